@@ -1,0 +1,309 @@
+// GroupManager<T>: the groups of one collection, their relations, activation and reports.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <iterator>
+#include <list>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+#include "actionGroup/Group.h"
+#include "actionGroup/Member.h"
+#include "actionGroup/ParseClusters.h"
+
+namespace quorvel::actionGroup {
+
+/// Owns a list of groups and relates members through join (+), separate (-), include (*) and
+/// exclude (%). Reports each action as one "GM ACTION: " line on a log stream it does not own.
+template <typename T>
+class GroupManager {
+public:
+    using GroupList = std::list<Group<T>*>;
+
+    GroupManager() = default;
+
+    /// Deep copy: new groups with the same members in the same order; same log and switch.
+    GroupManager(const GroupManager& other) : groups(copyGroups(other.groups)), log(other.log), verbose(other.verbose) {}
+
+    /// Takes the other manager's groups over; the other is left without groups.
+    GroupManager(GroupManager&& other) noexcept : groups(std::move(other.groups)), log(other.log), verbose(other.verbose) {
+        other.groups.clear();
+    }
+
+    /// Deep copy as the copy constructor; self-assignment changes nothing.
+    GroupManager& operator=(const GroupManager& other) {
+        if (this == &other) {
+            return *this;
+        }
+        // Copy first, so that a failing allocation leaves this manager as it was.
+        GroupList copy = copyGroups(other.groups);
+        deleteGroups();
+        groups.clear();
+        groups.swap(copy);
+        log = other.log;
+        verbose = other.verbose;
+        return *this;
+    }
+
+    GroupManager& operator=(GroupManager&& other) noexcept {
+        if (this != &other) {
+            deleteGroups();
+            groups.clear();
+            groups.swap(other.groups);
+            log = other.log;
+            verbose = other.verbose;
+        }
+        return *this;
+    }
+
+    /// Deletes every group; reports nothing.
+    ~GroupManager() { deleteGroups(); }
+
+    /// Sets the log stream (not owned) only when none is set yet.
+    void setLog(std::ostream* stream) {
+        if (log == nullptr) {
+            log = stream;
+        }
+    }
+
+    std::ostream* getLog() const { return log; }
+
+    void setVerbose(bool on) { verbose = on; }
+
+    /// True when a log stream is set and reporting is on.
+    bool isLogging() const { return log != nullptr && verbose; }
+
+    /// The list itself. Entries are owned by the manager; whoever erases one must delete it.
+    GroupList& getGroups() { return groups; }
+
+    /// Relation "+": puts both members into one group, merging their groups.
+    void join(const Member<T>& a, const Member<T>& b) {
+        logAction("+", a, b);
+        if (a == b) {
+            if (findGroup(a) == groups.end()) {
+                groupOf(a);
+            }
+            return;
+        }
+        const auto ga = findGroup(a);
+        const auto gb = findGroup(b);
+        if (ga == groups.end() && gb == groups.end()) {
+            groupOf(a)->add(b);
+            return;
+        }
+        if (ga != groups.end() && gb != groups.end()) {
+            if (ga != gb) {
+                merge(ga, gb);
+            }
+            return;
+        }
+        Group<T>* target = ga != groups.end() ? *ga : *gb;
+        target->add(a);
+        target->add(b);
+    }
+
+    /// Relation "-": takes `a` out of a group it shares with `b` and gives each a group.
+    void separate(const Member<T>& a, const Member<T>& b) {
+        logAction("-", a, b);
+        if (a == b) {
+            groupOf(a);
+            return;
+        }
+        const auto ga = findGroup(a);
+        const auto gb = findGroup(b);
+        const bool aGrouped = ga != groups.end();
+        const bool bGrouped = gb != groups.end();
+        if (aGrouped && bGrouped && ga == gb && (*ga)->size() > 1) {
+            try {
+                (*ga)->remove(a);
+                groupOf(a);
+            } catch (const std::domain_error& error) {
+                std::cerr << error.what() << std::endl;
+            }
+        }
+        if (!aGrouped) {
+            groupOf(a);
+        }
+        if (!bGrouped) {
+            groupOf(b);
+        }
+    }
+
+    /// Relation "*": adds `a` to the group of `b` (or to a group of its own when `b` has none).
+    void include(const Member<T>& a, const Member<T>& b) {
+        logAction("*", a, b);
+        if (a == b) {
+            if (findGroup(a) == groups.end()) {
+                groupOf(a);
+            }
+            return;
+        }
+        const auto gb = findGroup(b);
+        Group<T>* target = gb != groups.end() ? *gb : groupOf(a);
+        target->add(a);
+    }
+
+    /// Relation "%": takes `a` out of the group of `b`; gives `b` a group when it has none.
+    void exclude(const Member<T>& a, const Member<T>& b) {
+        logAction("%", a, b);
+        const auto gb = findGroup(b);
+        if (gb == groups.end()) {
+            groupOf(b);
+            return;
+        }
+        if ((*gb)->contains(a)) {
+            (*gb)->remove(a);
+            if ((*gb)->empty()) {
+                delete *gb;
+                groups.erase(gb);
+            }
+        }
+    }
+
+    /// Reports, then deletes every group.
+    void reset() {
+        if (isLogging()) {
+            *log << "GM ACTION: reset" << std::endl;
+        }
+        deleteGroups();
+        groups.clear();
+    }
+
+    /// Switches on every group that holds the member and off every other group, in list order.
+    void activateExclusive(const Member<T>& member) {
+        if (isLogging()) {
+            *log << "GM ACTION: exlusive activation of: " << member.getName() << std::endl;
+        }
+        for (Group<T>* group : groups) {
+            group->setState(group->contains(member));
+        }
+    }
+
+    /// Switches every group off.
+    void deactivateAll() {
+        if (isLogging()) {
+            *log << "GM ACTION: deactivate all!" << std::endl;
+        }
+        std::for_each(groups.begin(), groups.end(), [](Group<T>* group) { group->setState(false); });
+    }
+
+    /// Applies the accepted statements of an action file whose two names are keys of `members`,
+    /// in file order; other statements are skipped silently. Reader messages go to std::cerr.
+    void applyActionFile(const std::map<std::string, Member<T>>& members, const char* fileName) {
+        ParseClusters reader(fileName);
+        for (auto statement = reader.begin(); statement != reader.end(); ++statement) {
+            const auto left = members.find(statement->left);
+            const auto right = members.find(statement->right);
+            if (left == members.end() || right == members.end()) {
+                continue;
+            }
+            const Member<T> a = left->second;
+            const Member<T> b = right->second;
+            switch (statement->operatorCode) {
+                case 0: join(a, b); break;
+                case 1: separate(a, b); break;
+                case 2: include(a, b); break;
+                case 3: exclude(a, b); break;
+                default: break;
+            }
+        }
+    }
+
+    /// Writes "GroupManager (n)", then each group numbered from 1, between the two rule lines.
+    void print(std::ostream& os) const {
+        os << "GroupManager (" << groups.size() << ")\n";
+        os << "<<--------------\n";
+        int counter = 1;
+        for (const Group<T>* group : groups) {
+            os << counter++ << " - ";
+            group->print(os);
+        }
+        os << "--------------->>\n";
+    }
+
+private:
+    using Position = typename GroupList::iterator;
+
+    /// The first group in list order that holds the member, or the end.
+    Position findGroup(const Member<T>& member) {
+        return std::find_if(groups.begin(), groups.end(), std::bind(Belong<T>(), std::placeholders::_1, member));
+    }
+
+    /// The last one-member group that holds the member; a new one appended when there is none.
+    Group<T>* groupOf(const Member<T>& member) {
+        Group<T>* found = nullptr;
+        for (Group<T>* group : groups) {
+            if (group->size() == 1 && group->contains(member)) {
+                found = group;
+            }
+        }
+        if (found != nullptr) {
+            return found;
+        }
+        auto fresh = std::make_unique<Group<T>>();
+        fresh->add(member);
+        groups.push_back(fresh.get());
+        return fresh.release();
+    }
+
+    /// Replaces the two groups by one group holding their union, appended at the end.
+    void merge(Position ga, Position gb) {
+        auto united = std::make_unique<Group<T>>();
+        std::set_union((*ga)->begin(), (*ga)->end(), (*gb)->begin(), (*gb)->end(),
+                       std::inserter(*united, united->end()));
+        groups.push_back(united.get());
+        united.release();
+        delete *ga;
+        groups.erase(ga);
+        delete *gb;
+        groups.erase(gb);
+    }
+
+    void logAction(const char* op, const Member<T>& a, const Member<T>& b) {
+        if (isLogging()) {
+            *log << "GM ACTION: " << a.getName() << "<" << op << ">" << b.getName() << std::endl;
+        }
+    }
+
+    void deleteGroups() {
+        for (Group<T>*& group : groups) {
+            delete group;
+            group = nullptr;
+        }
+    }
+
+    static GroupList copyGroups(const GroupList& source) {
+        GroupList copy;
+        try {
+            for (const Group<T>* group : source) {
+                auto fresh = std::make_unique<Group<T>>(*group);
+                copy.push_back(fresh.get());
+                fresh.release();
+            }
+        } catch (...) {
+            for (Group<T>* group : copy) {
+                delete group;
+            }
+            throw;
+        }
+        return copy;
+    }
+
+    GroupList groups;
+    std::ostream* log = nullptr;
+    bool verbose = false;
+};
+
+/// Prints the manager.
+template <typename T>
+std::ostream& operator<<(std::ostream& os, const GroupManager<T>& manager) {
+    manager.print(os);
+    return os;
+}
+
+}  // namespace quorvel::actionGroup

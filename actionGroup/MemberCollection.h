@@ -1,0 +1,151 @@
+// MemberCollection<T>: a numbered collection of members by name, with its group manager.
+#pragma once
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actionGroup/Group.h"
+#include "actionGroup/GroupManager.h"
+#include "actionGroup/Member.h"
+
+namespace quorvel::actionGroup {
+
+/// Members keyed by name, numbered from 1 in order of making, each collection with its own
+/// GroupManager. Reports "MC: ID(n) ..." lines through the manager's log stream and switch.
+/// Never owns the elements.
+template <typename T>
+class MemberCollection {
+public:
+    using MemberMap = std::map<std::string, Member<T>>;
+
+    /// An empty collection with the next number; no log stream, reporting off.
+    MemberCollection() : id(++lastId) {}
+
+    /// A new collection (new number) assigned from `source`; writes no report.
+    MemberCollection(const MemberCollection& source) : MemberCollection() { *this = source; }
+
+    /// Copies the members and, deeply, the groups, log stream and switch; the number stays.
+    MemberCollection& operator=(const MemberCollection& source) {
+        logLine(") Creating a Copy!");
+        if (this == &source) {
+            return *this;
+        }
+        MemberMap copy = source.members;
+        groupManager = source.groupManager;
+        members.swap(copy);
+        return *this;
+    }
+
+    ~MemberCollection() = default;
+
+    void setLog(std::ostream* log) { groupManager.setLog(log); }
+    void setVerbose(bool on) { groupManager.setVerbose(on); }
+    bool isLogging() const { return groupManager.isLogging(); }
+    std::ostream* getLog() const { return groupManager.getLog(); }
+
+    /// The collection's number.
+    int getId() const { return id; }
+
+    GroupManager<T>& getGroupManager() { return groupManager; }
+
+    /// The name-to-member map itself.
+    MemberMap& getMemberMap() { return members; }
+
+    /// Stores the member under its name; throws std::domain_error when the name is present.
+    std::pair<typename MemberMap::iterator, bool> add(const Member<T>& member) {
+        logLine(") Adding " + member.getName());
+        std::string name = member.getName();
+        if (members.find(name) != members.end()) {
+            throw std::domain_error("#Error: Already member in collection!");
+        }
+        return members.insert(std::make_pair(std::move(name), member));
+    }
+
+    /// Removes the member of that name and takes it out of every group, deleting groups it
+    /// empties. Throws std::domain_error when the name is not stored; nothing changes then.
+    void remove(const Member<T>& member) {
+        logLine(") Removing " + member.getName());
+        const auto found = members.find(member.getName());
+        if (found == members.end()) {
+            throw std::domain_error("#Error: Member not found in collection!");
+        }
+        auto& groups = groupManager.getGroups();
+        groups.erase(std::remove_if(groups.begin(), groups.end(),
+                                    std::bind(RemoveGroup<T>(), std::placeholders::_1, member)),
+                     groups.end());
+        members.erase(found);
+    }
+
+    /// The stored handle of that name; throws std::domain_error when there is none.
+    Member<T>& find(const std::string& name) {
+        const auto found = members.find(name);
+        if (found == members.end()) {
+            throw std::domain_error("#Error: Member not found in collection!");
+        }
+        return found->second;
+    }
+
+    /// A new vector of copies of the members in name order. The caller owns it and gives it
+    /// back with deleteVector.
+    std::vector<Member<T>>* getVector() {
+        logLine(") Returing a vector - do NOT forget to delete it!");
+        auto snapshot = std::make_unique<std::vector<Member<T>>>();
+        snapshot->reserve(members.size());
+        for (const auto& entry : members) {
+            snapshot->push_back(entry.second);
+        }
+        return snapshot.release();
+    }
+
+    /// Frees a vector from getVector (null is allowed); the report is written in any case.
+    void deleteVector(std::vector<Member<T>>* vector) {
+        logLine(") Deleting a previously returned vector!");
+        delete vector;
+    }
+
+    /// Writes the framed block: members in name order, then the group manager.
+    void print(std::ostream& out) {
+        std::unique_ptr<std::vector<Member<T>>> snapshot(getVector());
+        out << "\n<<************************************";
+        out << "\nMCOLLECTION ID(" << id << ") START [[";
+        out << "\n\nMembers (" << snapshot->size() << ") :\n";
+        out << "<<--------------\n";
+        for (const Member<T>& member : *snapshot) {
+            out << member << "\n";
+        }
+        out << "--------------->>\n";
+        deleteVector(snapshot.release());
+        out << "\n\n" << groupManager;
+        out << "\n]] MCOLLECTION END";
+        out << "\n*************************************>>\n";
+    }
+
+private:
+    void logLine(const std::string& text) {
+        if (isLogging()) {
+            *getLog() << "MC: ID(" << id << text << std::endl;
+        }
+    }
+
+    int id;
+    MemberMap members;
+    GroupManager<T> groupManager;
+
+    inline static int lastId = 0;
+};
+
+/// Prints the collection (which may log, hence non-const).
+template <typename T>
+std::ostream& operator<<(std::ostream& out, MemberCollection<T>& collection) {
+    collection.print(out);
+    return out;
+}
+
+}  // namespace quorvel::actionGroup

@@ -1,0 +1,108 @@
+// ParseClusters: the action-file line parser and a streaming reader of accepted statements.
+#pragma once
+
+#include <cstddef>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+namespace quorvel::actionGroup {
+
+/// Reads an action file lazily, one line at a time, and hands out its accepted statements
+/// ("left <op> right" with both names non-empty) through an input iterator. Malformed lines
+/// and a missing or empty file are reported on std::cerr, prefixed with the file name.
+class ParseClusters {
+public:
+    /// One parsed line: the two trimmed names, the operator's code (0 "+", 1 "-", 2 "*", 3 "%")
+    /// and the comment from the first "#" on.
+    struct ActionToken {
+        std::string left;
+        std::string right;
+        int operatorCode = 0;
+        std::string comment;
+    };
+
+    /// The error of a malformed line. what() is the message; message() is the same text whole,
+    /// also when the raw line holds a NUL byte (where what(), a C string, stops).
+    class ParseError : public std::domain_error {
+    public:
+        explicit ParseError(const std::string& text) : std::domain_error(text), whole(std::make_shared<std::string>(text)) {}
+        const std::string& message() const noexcept { return *whole; }
+
+    private:
+        std::shared_ptr<const std::string> whole;  // shared, so that copying the error cannot throw
+    };
+
+    class iterator;
+
+    /// Opens the file for reading; a file that cannot be opened is reported by the first step.
+    explicit ParseClusters(const char* fileName);
+    ~ParseClusters();
+
+    ParseClusters(const ParseClusters&) = delete;
+    ParseClusters& operator=(const ParseClusters&) = delete;
+    ParseClusters(ParseClusters&&) = delete;
+    ParseClusters& operator=(ParseClusters&&) = delete;
+
+    /// An iterator standing on the first accepted statement, or equal to end().
+    iterator begin();
+    /// The end iterator.
+    iterator end();
+
+    /// Parses one line (without its line feed). Returns a token made with new, owned by the
+    /// caller. Throws ParseError, a std::domain_error, with "#Parse error at line:N [line]".
+    static ActionToken* parseLine(std::string line, int lineNumber);
+
+    /// The text without its leading and trailing blanks (code 32 only).
+    static std::string trim(std::string text);
+
+private:
+    std::string fileName;
+    std::ifstream input;
+};
+
+/// Input iterator over the accepted statements of one reader. Owns its current token and is
+/// therefore move-only; a step frees the previous token.
+class ParseClusters::iterator {
+public:
+    using iterator_category = std::input_iterator_tag;
+    using value_type = ActionToken;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const ActionToken*;
+    using reference = const ActionToken&;
+
+    /// The end iterator.
+    iterator() = default;
+    /// Stands on the reader's next accepted statement (reading up to it), or at the end.
+    explicit iterator(ParseClusters* reader);
+
+    iterator(const iterator&) = delete;
+    iterator& operator=(const iterator&) = delete;
+    iterator(iterator&& other) noexcept;
+    iterator& operator=(iterator&& other) noexcept;
+    ~iterator();
+
+    /// Moves to the next accepted statement; false when the end is reached.
+    bool readNext();
+
+    iterator& operator++();
+
+    /// The current statement; only valid while the iterator is not at the end.
+    const ActionToken& operator*() const { return *token; }
+    /// The current statement; null at the end.
+    const ActionToken* operator->() const { return token.get(); }
+
+    /// Equal when both stand on the same reader; an iterator equals end() once it has no reader.
+    bool operator==(const iterator& other) const { return reader == other.reader; }
+    bool operator!=(const iterator& other) const { return reader != other.reader; }
+
+private:
+    ParseClusters* reader = nullptr;
+    std::unique_ptr<ActionToken> token;
+    int lineNumber = 0;
+    std::string line;  // the one line in hand, kept so that its buffer is reused between steps
+};
+
+}  // namespace quorvel::actionGroup
