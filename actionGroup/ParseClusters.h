@@ -87,6 +87,11 @@ public:
     /// Moves to the next accepted statement; false when the end is reached.
     bool readNext();
 
+    /// The number of lines this iterator has read; also the number of the last line read.
+    int getLineNumber() const { return lineNumber; }
+    /// The last line read, as it stands in the file (without its line feed).
+    const std::string& getLine() const { return line; }
+
     iterator& operator++();
 
     /// The current statement; only valid while the iterator is not at the end.
