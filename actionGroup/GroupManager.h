@@ -28,10 +28,12 @@ public:
     GroupManager() = default;
 
     /// Deep copy: new groups with the same members in the same order; same log and switch.
-    GroupManager(const GroupManager& other) : groups(copyGroups(other.groups)), log(other.log), verbose(other.verbose) {}
+    GroupManager(const GroupManager& other)
+        : groups(copyGroups(other.groups)), log(other.log), verbose(other.verbose) {}
 
     /// Takes the other manager's groups over; the other is left without groups.
-    GroupManager(GroupManager&& other) noexcept : groups(std::move(other.groups)), log(other.log), verbose(other.verbose) {
+    GroupManager(GroupManager&& other) noexcept
+        : groups(std::move(other.groups)), log(other.log), verbose(other.verbose) {
         other.groups.clear();
     }
 

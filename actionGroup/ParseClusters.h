@@ -28,7 +28,8 @@ public:
     /// also when the raw line holds a NUL byte (where what(), a C string, stops).
     class ParseError : public std::domain_error {
     public:
-        explicit ParseError(const std::string& text) : std::domain_error(text), whole(std::make_shared<std::string>(text)) {}
+        explicit ParseError(const std::string& text)
+            : std::domain_error(text), whole(std::make_shared<std::string>(text)) {}
         const std::string& message() const noexcept { return *whole; }
 
     private:

@@ -62,11 +62,12 @@ int main() {
     printed << groups;
     std::cout << printed.str();
 
-    check(printed.str() == "GroupManager (2)\n"
-                           "<<--------------\n"
-                           "1 - Group{\nMember[open-]\nMember[quit-]\nMember[save-]\n}\n"
-                           "2 - Group{\nMember[redo+]\nMember[undo+]\n}\n"
-                           "--------------->>\n",
+    check(printed.str() ==
+              "GroupManager (2)\n"
+              "<<--------------\n"
+              "1 - Group{\nMember[open-]\nMember[quit-]\nMember[save-]\n}\n"
+              "2 - Group{\nMember[redo+]\nMember[undo+]\n}\n"
+              "--------------->>\n",
           "unexpected listing of the groups");
     check(!widgets[0]->isEnabled() && !widgets[1]->isEnabled() && !widgets[4]->isEnabled(),
           "the group without redo is still on");
