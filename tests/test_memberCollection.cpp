@@ -1,0 +1,503 @@
+// MemberCollection<T>: numbering, adding, finding, removing, snapshots, printing and copying.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "actionGroup/MemberCollection.h"
+#include "actionGroup/Menu.h"
+#include "support/Elements.h"
+
+namespace {
+
+using quorvel::actionGroup::Member;
+using quorvel::actionGroup::MemberCollection;
+using quorvel::actionGroup::Menu;
+using quorvel::test::Elements;
+
+using Names = std::vector<std::string>;
+
+// An element type used by the numbering test alone: the counter is kept per instantiation, so
+// the first collection of this type is the first of the executable whatever order tests run in.
+class Counted {
+public:
+    std::string name() const { return "counted"; }
+    void set(bool) {}
+    friend std::ostream& operator<<(std::ostream& os, const Counted&) { return os << "Counted"; }
+};
+
+// The number that a collection's printed block announces.
+template <typename T>
+int printedId(MemberCollection<T>& collection) {
+    std::ostringstream out;
+    collection.print(out);
+    const std::string text = out.str();
+    const std::string opening = "\nMCOLLECTION ID(";
+    const std::size_t at = text.find(opening);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    return std::stoi(text.substr(at + opening.size()));
+}
+
+Names memberNames(MemberCollection<Menu>& collection) {
+    Names names;
+    for (const auto& entry : collection.getMemberMap()) {
+        EXPECT_EQ(entry.first, entry.second.getName());
+        names.push_back(entry.first);
+    }
+    return names;
+}
+
+std::vector<Names> groupNames(MemberCollection<Menu>& collection) {
+    std::vector<Names> groups;
+    for (const auto* group : collection.getGroupManager().getGroups()) {
+        Names names;
+        for (const auto& member : *group) {
+            names.push_back(member.getName());
+        }
+        groups.push_back(names);
+    }
+    return groups;
+}
+
+std::string shown(const Member<Menu>& member) {
+    std::ostringstream out;
+    out << *member.get();
+    return out.str();
+}
+
+// The message of the std::domain_error that `action` throws; "" when it throws none.
+std::string domainErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::domain_error& error) {
+        return error.what();
+    }
+    return "";
+}
+
+TEST(MemberCollectionNumbering, FirstIsOneCopiesTakeTheNextAndAssignmentKeepsNumbers) {
+    MemberCollection<Counted> first;
+    EXPECT_EQ(printedId(first), 1);
+    MemberCollection<Counted> copy(first);
+    EXPECT_EQ(printedId(copy), 2);
+    MemberCollection<Counted> third;
+    EXPECT_EQ(printedId(third), 3);
+
+    copy = first;
+    EXPECT_EQ(printedId(copy), 2);
+    first = third;
+    EXPECT_EQ(printedId(first), 1);
+    MemberCollection<Counted> fourth;
+    EXPECT_EQ(printedId(fourth), 4) << "numbers are never reused";
+}
+
+TEST(MemberCollectionNumbering, NumbersFollowEachOtherForMenusToo) {
+    MemberCollection<Menu> before;
+    MemberCollection<Menu> copy(before);
+    MemberCollection<Menu> after;
+    EXPECT_EQ(copy.getId(), before.getId() + 1);
+    EXPECT_EQ(after.getId(), before.getId() + 2);
+    EXPECT_EQ(printedId(copy), copy.getId());
+}
+
+// A collection with its own log stream and reporting on.
+class LoggedCollection : public testing::Test {
+protected:
+    LoggedCollection() {
+        collection.setLog(&log);
+        collection.setVerbose(true);
+    }
+
+    std::string line(const std::string& text) const {
+        return "MC: ID(" + std::to_string(collection.getId()) + ") " + text + "\n";
+    }
+
+    Elements<Menu> elements;
+    std::ostringstream log;
+    MemberCollection<Menu> collection;
+};
+
+TEST_F(LoggedCollection, EmptyCollectionPrintsItsBlock) {
+    std::ostringstream out;
+    out << collection << "|";
+
+    const std::string id = std::to_string(collection.getId());
+    EXPECT_EQ(out.str(), "\n<<" + std::string(36, '*') +
+                             "\nMCOLLECTION ID(" + id + ") START [["
+                             "\n\nMembers (0) :\n"
+                             "<<--------------\n"
+                             "--------------->>\n"
+                             "\n\n"
+                             "GroupManager (0)\n"
+                             "<<--------------\n"
+                             "--------------->>\n"
+                             "\n]] MCOLLECTION END"
+                             "\n" + std::string(37, '*') + ">>\n"
+                             "|");
+}
+
+TEST_F(LoggedCollection, PrintListsMembersInNameOrderThenTheGroups) {
+    std::vector<Member<Menu>> menus;
+    for (int i = 0; i <= 10; ++i) {
+        menus.push_back(elements.make("m" + std::to_string(i), i % 3 != 0));
+    }
+    // Added out of order, so that only the map's order can give the listing below.
+    for (auto it = menus.rbegin(); it != menus.rend(); ++it) {
+        collection.add(*it);
+    }
+    collection.getGroupManager().join(menus[1], menus[2]);
+    collection.getGroupManager().join(menus[10], menus[3]);
+    log.str("");
+
+    std::ostringstream out;
+    collection.print(out);
+
+    const std::string id = std::to_string(collection.getId());
+    EXPECT_EQ(out.str(), "\n<<" + std::string(36, '*') +
+                             "\nMCOLLECTION ID(" + id + ") START [["
+                             "\n\nMembers (11) :\n"
+                             "<<--------------\n"
+                             "Member[Menu(m0)=<false>]\n"
+                             "Member[Menu(m1)=<true>]\n"
+                             "Member[Menu(m10)=<true>]\n"
+                             "Member[Menu(m2)=<true>]\n"
+                             "Member[Menu(m3)=<false>]\n"
+                             "Member[Menu(m4)=<true>]\n"
+                             "Member[Menu(m5)=<true>]\n"
+                             "Member[Menu(m6)=<false>]\n"
+                             "Member[Menu(m7)=<true>]\n"
+                             "Member[Menu(m8)=<true>]\n"
+                             "Member[Menu(m9)=<false>]\n"
+                             "--------------->>\n"
+                             "\n\n"
+                             "GroupManager (2)\n"
+                             "<<--------------\n"
+                             "1 - Group{\n"
+                             "Member[Menu(m1)=<true>]\n"
+                             "Member[Menu(m2)=<true>]\n"
+                             "}\n"
+                             "2 - Group{\n"
+                             "Member[Menu(m10)=<true>]\n"
+                             "Member[Menu(m3)=<false>]\n"
+                             "}\n"
+                             "--------------->>\n"
+                             "\n]] MCOLLECTION END"
+                             "\n" + std::string(37, '*') + ">>\n");
+    EXPECT_EQ(log.str(), line("Returing a vector - do NOT forget to delete it!") +
+                             line("Deleting a previously returned vector!"));
+}
+
+TEST_F(LoggedCollection, PrintLogsTheSnapshotBeforeTheBlockAndTheGiveBackAfterTheMembers) {
+    collection.add(elements.make("m1"));
+    MemberCollection<Menu> sameStream;
+    sameStream.setLog(&log);
+    sameStream.setVerbose(true);
+    sameStream.add(elements.make("m1"));
+    log.str("");
+
+    // Printed into its own log, the two report lines show where they fall in the block.
+    sameStream.print(log);
+
+    const std::string id = std::to_string(sameStream.getId());
+    EXPECT_EQ(log.str(), "MC: ID(" + id + ") Returing a vector - do NOT forget to delete it!\n"
+                         "\n<<" + std::string(36, '*') +
+                         "\nMCOLLECTION ID(" + id + ") START [["
+                         "\n\nMembers (1) :\n"
+                         "<<--------------\n"
+                         "Member[Menu(m1)=<true>]\n"
+                         "--------------->>\n"
+                         "MC: ID(" + id + ") Deleting a previously returned vector!\n"
+                         "\n\n"
+                         "GroupManager (0)\n"
+                         "<<--------------\n"
+                         "--------------->>\n"
+                         "\n]] MCOLLECTION END"
+                         "\n" + std::string(37, '*') + ">>\n");
+}
+
+TEST_F(LoggedCollection, AddStoresACopyUnderTheNameAndReports) {
+    const Member<Menu> m1 = elements.make("m1");
+    const auto result = collection.add(m1);
+
+    EXPECT_TRUE(result.second);
+    EXPECT_EQ(result.first->first, "m1");
+    EXPECT_EQ(result.first->second.get(), m1.get());
+    EXPECT_EQ(collection.find("m1").get(), m1.get());
+    EXPECT_EQ(log.str(), line("Adding m1"));
+    EXPECT_TRUE(collection.getGroupManager().getGroups().empty());
+}
+
+TEST_F(LoggedCollection, FailingOperationsLeaveTheCollectionAsItWas) {
+    const Member<Menu> m1 = elements.make("m1");
+    const Member<Menu> m2 = elements.make("m2");
+    const Member<Menu> m3 = elements.make("m3");
+    collection.add(m1);
+    collection.add(m2);
+    collection.add(m3);
+    collection.getGroupManager().join(m1, m2);
+    const Member<Menu> otherM1 = elements.make("m1");
+    const Member<Menu> m9 = elements.make("m9");
+
+    struct Case {
+        const char* name;
+        std::function<void()> action;
+        std::string message;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"add of a present name", [&] { collection.add(otherM1); }, "#Error: Already member in collection!",
+         line("Adding m1")},
+        {"remove of a missing name", [&] { collection.remove(m9); }, "#Error: Member not found in collection!",
+         line("Removing m9")},
+        {"find of a missing name", [&] { collection.find("m9"); }, "#Error: Member not found in collection!", ""},
+        {"find is case-sensitive", [&] { collection.find("M1"); }, "#Error: Member not found in collection!", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.str("");
+        EXPECT_EQ(domainErrorOf(c.action), c.message);
+        EXPECT_EQ(log.str(), c.logged);
+        EXPECT_EQ(memberNames(collection), (Names{"m1", "m2", "m3"}));
+        EXPECT_EQ(groupNames(collection), (std::vector<Names>{{"m1", "m2"}}));
+        EXPECT_EQ(collection.find("m1").get(), m1.get()) << "the stored handle stays";
+    }
+}
+
+// Groups [{m2, m3}, {m1}, {m2, m4, m5}] over members m1..m6; m6 is in no group.
+class CollectionWithGroups : public LoggedCollection {
+protected:
+    CollectionWithGroups() {
+        for (int i = 1; i <= 6; ++i) {
+            m.push_back(elements.make("m" + std::to_string(i)));
+            collection.add(m.back());
+        }
+        auto& manager = collection.getGroupManager();
+        manager.join(m[1], m[2]);
+        manager.separate(m[0], m[0]);
+        manager.join(m[3], m[4]);
+        manager.include(m[1], m[3]);
+        log.str("");
+    }
+
+    std::vector<Member<Menu>> m;
+};
+
+TEST_F(CollectionWithGroups, RemovingAMemberPrunesItsGroups) {
+    ASSERT_EQ(groupNames(collection), (std::vector<Names>{{"m2", "m3"}, {"m1"}, {"m2", "m4", "m5"}}));
+
+    struct Case {
+        const char* name;
+        std::string removed;
+        Names members;
+        std::vector<Names> groups;
+    };
+    const Case cases[] = {
+        {"alone in its group: the group goes", "m1", {"m2", "m3", "m4", "m5", "m6"},
+         {{"m2", "m3"}, {"m2", "m4", "m5"}}},
+        {"in two shared groups: leaves each, the groups stay", "m2", {"m1", "m3", "m4", "m5", "m6"},
+         {{"m3"}, {"m1"}, {"m4", "m5"}}},
+        {"in one shared group", "m3", {"m1", "m2", "m4", "m5", "m6"}, {{"m2"}, {"m1"}, {"m2", "m4", "m5"}}},
+        {"in no group: groups untouched", "m6", {"m1", "m2", "m3", "m4", "m5"},
+         {{"m2", "m3"}, {"m1"}, {"m2", "m4", "m5"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemberCollection<Menu> subject(collection);
+        log.str("");
+        // Another element answering the same name: only the name counts.
+        subject.remove(elements.make(c.removed));
+        EXPECT_EQ(memberNames(subject), c.members);
+        EXPECT_EQ(groupNames(subject), c.groups);
+        EXPECT_EQ(log.str(), "MC: ID(" + std::to_string(subject.getId()) + ") Removing " + c.removed + "\n");
+    }
+}
+
+TEST_F(CollectionWithGroups, RemovingEveryMemberLeavesNoGroup) {
+    for (const Member<Menu>& member : m) {
+        collection.remove(member);
+    }
+    EXPECT_TRUE(collection.getMemberMap().empty());
+    EXPECT_TRUE(collection.getGroupManager().getGroups().empty());
+}
+
+TEST_F(LoggedCollection, DeleteVectorOfNullOnlyReports) {
+    collection.add(elements.make("m1"));
+    log.str("");
+
+    collection.deleteVector(nullptr);
+
+    EXPECT_EQ(log.str(), line("Deleting a previously returned vector!"));
+    EXPECT_EQ(memberNames(collection), Names{"m1"});
+}
+
+TEST_F(LoggedCollection, GetVectorIsAnIndependentSnapshotOnTheSameElements) {
+    const Member<Menu> m2 = elements.make("m2");
+    const Member<Menu> m10 = elements.make("m10");
+    const Member<Menu> m1 = elements.make("m1");
+    collection.add(m2);
+    collection.add(m10);
+    collection.add(m1);
+    log.str("");
+
+    std::vector<Member<Menu>>* snapshot = collection.getVector();
+    EXPECT_EQ(log.str(), line("Returing a vector - do NOT forget to delete it!"));
+    collection.remove(m1);
+    collection.add(elements.make("m0"));
+
+    ASSERT_EQ(snapshot->size(), 3U);
+    EXPECT_EQ((*snapshot)[0].get(), m1.get());
+    EXPECT_EQ((*snapshot)[1].get(), m10.get());
+    EXPECT_EQ((*snapshot)[2].get(), m2.get());
+    (*snapshot)[2].setState(false);
+    EXPECT_EQ(shown(collection.find("m2")), "Menu(m2)=<false>");
+
+    log.str("");
+    collection.deleteVector(snapshot);
+    EXPECT_EQ(log.str(), line("Deleting a previously returned vector!"));
+}
+
+TEST(MemberCollectionLogging, NothingIsReportedWithoutAStreamOrWithReportingOff) {
+    struct Case {
+        const char* name;
+        bool giveStream;
+        bool verbose;
+    };
+    const Case cases[] = {
+        {"no stream, reporting on", false, true},
+        {"stream, reporting never switched on", true, false},
+        {"stream, reporting switched off again", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Elements<Menu> elements;
+        std::ostringstream log;
+        MemberCollection<Menu> collection;
+        if (c.giveStream) {
+            collection.setLog(&log);
+        }
+        collection.setVerbose(c.verbose);
+        if (c.giveStream && c.verbose) {
+            collection.setVerbose(false);
+        }
+        EXPECT_FALSE(collection.isLogging());
+
+        const Member<Menu> m1 = elements.make("m1");
+        const Member<Menu> m2 = elements.make("m2");
+        collection.add(m1);
+        collection.add(m2);
+        collection.getGroupManager().join(m1, m2);
+        EXPECT_THROW(collection.add(m1), std::domain_error);
+        EXPECT_THROW(collection.remove(elements.make("m9")), std::domain_error);
+        collection.deleteVector(collection.getVector());
+        collection.deleteVector(nullptr);
+        std::ostringstream out;
+        collection.print(out);
+        MemberCollection<Menu> copy(collection);
+        copy = collection;
+        collection.remove(m1);
+
+        EXPECT_EQ(log.str(), "");
+        EXPECT_EQ(groupNames(collection), (std::vector<Names>{{"m2"}}));
+    }
+}
+
+TEST(MemberCollectionLogging, SetLogTwiceKeepsTheFirstStream) {
+    Elements<Menu> elements;
+    std::ostringstream first;
+    std::ostringstream second;
+    MemberCollection<Menu> collection;
+    EXPECT_EQ(collection.getLog(), nullptr);
+    collection.setLog(&first);
+    collection.setLog(&second);
+    collection.setVerbose(true);
+
+    collection.add(elements.make("m0"));
+
+    EXPECT_EQ(collection.getLog(), &first);
+    EXPECT_EQ(collection.getGroupManager().getLog(), &first);
+    EXPECT_EQ(first.str(), "MC: ID(" + std::to_string(collection.getId()) + ") Adding m0\n");
+    EXPECT_EQ(second.str(), "");
+}
+
+TEST_F(CollectionWithGroups, CopyConstructionWritesNoReportAndSharesTheLog) {
+    MemberCollection<Menu> copy(collection);
+
+    EXPECT_EQ(log.str(), "");
+    EXPECT_NE(copy.getId(), collection.getId());
+    EXPECT_EQ(copy.getLog(), &log);
+    EXPECT_TRUE(copy.isLogging());
+    EXPECT_EQ(memberNames(copy), memberNames(collection));
+    EXPECT_EQ(groupNames(copy), groupNames(collection));
+    EXPECT_NE(copy.getGroupManager().getGroups().front(), collection.getGroupManager().getGroups().front())
+        << "groups are copied, not shared";
+
+    copy.add(elements.make("m7"));
+    EXPECT_EQ(log.str(), "MC: ID(" + std::to_string(copy.getId()) + ") Adding m7\n");
+}
+
+TEST_F(CollectionWithGroups, CopyAssignmentReportsWithTheTargetsNumberAndTakesTheSourcesLog) {
+    std::ostringstream targetLog;
+    MemberCollection<Menu> target;
+    target.setLog(&targetLog);
+    target.setVerbose(true);
+    target.add(elements.make("x"));
+    const Member<Menu> y = elements.make("y");
+    target.add(y);
+    target.getGroupManager().join(y, y);
+    targetLog.str("");
+    const int targetId = target.getId();
+
+    target = collection;
+
+    EXPECT_EQ(targetLog.str(), "MC: ID(" + std::to_string(targetId) + ") Creating a Copy!\n");
+    EXPECT_EQ(log.str(), "");
+    EXPECT_EQ(target.getId(), targetId);
+    EXPECT_EQ(memberNames(target), memberNames(collection));
+    EXPECT_EQ(groupNames(target), groupNames(collection));
+    EXPECT_EQ(target.getLog(), &log);
+}
+
+TEST_F(CollectionWithGroups, SelfAssignmentOnlyReports) {
+    MemberCollection<Menu>& alias = collection;
+    collection = alias;
+
+    EXPECT_EQ(log.str(), line("Creating a Copy!"));
+    EXPECT_EQ(memberNames(collection), (Names{"m1", "m2", "m3", "m4", "m5", "m6"}));
+    EXPECT_EQ(groupNames(collection), (std::vector<Names>{{"m2", "m3"}, {"m1"}, {"m2", "m4", "m5"}}));
+}
+
+TEST_F(CollectionWithGroups, RemovingFromACopyLeavesTheSourceWhileStatesStayShared) {
+    const auto sourceMembers = memberNames(collection);
+    const auto sourceGroups = groupNames(collection);
+    const auto check = [&](MemberCollection<Menu>& copy) {
+        copy.remove(m[1]);
+        copy.remove(m[0]);
+        EXPECT_EQ(memberNames(copy), (Names{"m3", "m4", "m5", "m6"}));
+        EXPECT_EQ(groupNames(copy), (std::vector<Names>{{"m3"}, {"m4", "m5"}}));
+        EXPECT_EQ(memberNames(collection), sourceMembers);
+        EXPECT_EQ(groupNames(collection), sourceGroups);
+
+        copy.getGroupManager().deactivateAll();
+        EXPECT_EQ(shown(collection.find("m3")), "Menu(m3)=<false>");
+        copy.getGroupManager().activateExclusive(m[2]);
+        EXPECT_EQ(shown(collection.find("m3")), "Menu(m3)=<true>");
+    };
+    {
+        SCOPED_TRACE("copy construction");
+        MemberCollection<Menu> copy(collection);
+        check(copy);
+    }
+    {
+        SCOPED_TRACE("copy assignment");
+        MemberCollection<Menu> copy;
+        copy = collection;
+        check(copy);
+    }
+}
+
+}  // namespace
