@@ -1,0 +1,25 @@
+// Item: the element type of quorvel-check, a bare name with an on/off state.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace quorvel::check {
+
+/// A member of a checked action file: just its name, printed as the name alone.
+class Item {
+public:
+    explicit Item(std::string itemName) : name(std::move(itemName)) {}
+
+    std::string getName() const { return name; }
+    void setState(bool on) { state = on; }
+
+    friend std::ostream& operator<<(std::ostream& os, const Item& item) { return os << item.name; }
+
+private:
+    std::string name;
+    bool state = false;
+};
+
+}  // namespace quorvel::check

@@ -1,0 +1,119 @@
+// Options: the command line of quorvel-check.
+#include "check/Options.h"
+
+#include <fstream>
+
+#include "actionGroup/ParseClusters.h"
+
+namespace quorvel::check {
+
+namespace {
+
+// Names are trimmed as the parser trims them, so that " m1" in a list matches m1 in a file.
+void addName(std::set<std::string>& names, const std::string& text) {
+    const std::string name = actionGroup::ParseClusters::trim(text);
+    if (!name.empty()) {
+        names.insert(name);
+    }
+}
+
+void addList(std::set<std::string>& names, const std::string& list) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        addName(names, list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) {
+            return;
+        }
+        start = comma + 1;
+    }
+}
+
+void addFile(std::set<std::string>& names, const std::string& fileName) {
+    std::ifstream input(fileName);
+    if (!input) {
+        throw UsageError("cannot read the members file '" + fileName + "'");
+    }
+    std::string line;
+    while (std::getline(input, line)) {
+        addName(names, line);
+    }
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& args) {
+    Options options;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            options.files.push_back(arg);
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string option = arg.substr(0, equals);
+        const bool takesValue = option == "--members" || option == "--members-file";
+        if (!takesValue && equals != std::string::npos) {
+            throw UsageError("option '" + option + "' takes no value");
+        }
+        if (takesValue) {
+            std::string value;
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                throw UsageError("option '" + option + "' needs a value");
+            }
+            if (!options.members) {
+                options.members.emplace();
+            }
+            if (option == "--members") {
+                addList(*options.members, value);
+            } else {
+                addFile(*options.members, value);
+            }
+        } else if (option == "--groups") {
+            options.groups = true;
+        } else if (option == "--dot") {
+            options.dot = true;
+        } else if (option == "--help" || option == "-h") {
+            options.help = true;
+        } else if (option == "--") {
+            optionsEnded = true;
+        } else {
+            throw UsageError("unknown option '" + arg + "'");
+        }
+    }
+    if (options.files.empty() && !options.help) {
+        throw UsageError("no action file given");
+    }
+    return options;
+}
+
+const char* helpText() {
+    return "Usage: quorvel-check [options] FILE...\n"
+           "Checks action files with the quorvel reader: every malformed line, and every missing or\n"
+           "empty file, is reported on standard error in the reader's own words.\n"
+           "\n"
+           "Options:\n"
+           "  --members NAMES     the names that exist, comma-separated; a statement naming any\n"
+           "                      other name is reported as \"FILE#Unknown member at line:N [line]\"\n"
+           "  --members-file F    the same, one name a line; both may be given, and repeated\n"
+           "  --groups            apply the statements, in order, to a group manager without\n"
+           "                      groups and print the groups as the manager prints them\n"
+           "  --dot               print the same groups as a Graphviz graph, for dot -Tsvg\n"
+           "                      (after the listing when --groups is given too)\n"
+           "  --help              print this help and exit\n"
+           "  --                  every later argument is a FILE\n"
+           "\n"
+           "Without --members and --members-file, every name in the files is a member.\n"
+           "Several files are applied one after the other to the same group manager, as a\n"
+           "program calling applyActionFile once per file would, and print as one result.\n"
+           "\n"
+           "Exit status: 0 when every file is clean; 1 when a file has a malformed line, is\n"
+           "missing or empty, or names an unknown member; 2 for a usage error.\n";
+}
+
+}  // namespace quorvel::check

@@ -1,0 +1,34 @@
+// Options: the command line of quorvel-check.
+#pragma once
+
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quorvel::check {
+
+/// A command line that cannot be run; what() says why.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct Options {
+    std::vector<std::string> files;
+    /// The names given with --members and --members-file; none when neither was given.
+    std::optional<std::set<std::string>> members;
+    bool groups = false;
+    bool dot = false;
+    bool help = false;
+};
+
+/// Reads the arguments (without the program name); reads the members files it names.
+/// Throws UsageError for an unknown option, a missing value, an unreadable members file or no FILE.
+Options parseOptions(const std::vector<std::string>& args);
+
+/// The text of --help.
+const char* helpText();
+
+}  // namespace quorvel::check
