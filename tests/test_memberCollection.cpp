@@ -117,6 +117,15 @@ protected:
         return "MC: ID(" + std::to_string(collection.getId()) + ") " + text + "\n";
     }
 
+    // The text with every "@" replaced by the collection's number.
+    std::string withId(std::string text) const {
+        const std::string id = std::to_string(collection.getId());
+        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + id.size())) {
+            text.replace(at, 1, id);
+        }
+        return text;
+    }
+
     Elements<Menu> elements;
     std::ostringstream log;
     MemberCollection<Menu> collection;
@@ -126,19 +135,22 @@ TEST_F(LoggedCollection, EmptyCollectionPrintsItsBlock) {
     std::ostringstream out;
     out << collection << "|";
 
-    const std::string id = std::to_string(collection.getId());
-    EXPECT_EQ(out.str(), "\n<<" + std::string(36, '*') +
-                             "\nMCOLLECTION ID(" + id + ") START [["
-                             "\n\nMembers (0) :\n"
-                             "<<--------------\n"
-                             "--------------->>\n"
-                             "\n\n"
-                             "GroupManager (0)\n"
-                             "<<--------------\n"
-                             "--------------->>\n"
-                             "\n]] MCOLLECTION END"
-                             "\n" + std::string(37, '*') + ">>\n"
-                             "|");
+    EXPECT_EQ(out.str(), withId(R"(
+<<************************************
+MCOLLECTION ID(@) START [[
+
+Members (0) :
+<<--------------
+--------------->>
+
+
+GroupManager (0)
+<<--------------
+--------------->>
+
+]] MCOLLECTION END
+*************************************>>
+|)"));
 }
 
 TEST_F(LoggedCollection, PrintListsMembersInNameOrderThenTheGroups) {
@@ -157,67 +169,71 @@ TEST_F(LoggedCollection, PrintListsMembersInNameOrderThenTheGroups) {
     std::ostringstream out;
     collection.print(out);
 
-    const std::string id = std::to_string(collection.getId());
-    EXPECT_EQ(out.str(), "\n<<" + std::string(36, '*') +
-                             "\nMCOLLECTION ID(" + id + ") START [["
-                             "\n\nMembers (11) :\n"
-                             "<<--------------\n"
-                             "Member[Menu(m0)=<false>]\n"
-                             "Member[Menu(m1)=<true>]\n"
-                             "Member[Menu(m10)=<true>]\n"
-                             "Member[Menu(m2)=<true>]\n"
-                             "Member[Menu(m3)=<false>]\n"
-                             "Member[Menu(m4)=<true>]\n"
-                             "Member[Menu(m5)=<true>]\n"
-                             "Member[Menu(m6)=<false>]\n"
-                             "Member[Menu(m7)=<true>]\n"
-                             "Member[Menu(m8)=<true>]\n"
-                             "Member[Menu(m9)=<false>]\n"
-                             "--------------->>\n"
-                             "\n\n"
-                             "GroupManager (2)\n"
-                             "<<--------------\n"
-                             "1 - Group{\n"
-                             "Member[Menu(m1)=<true>]\n"
-                             "Member[Menu(m2)=<true>]\n"
-                             "}\n"
-                             "2 - Group{\n"
-                             "Member[Menu(m10)=<true>]\n"
-                             "Member[Menu(m3)=<false>]\n"
-                             "}\n"
-                             "--------------->>\n"
-                             "\n]] MCOLLECTION END"
-                             "\n" + std::string(37, '*') + ">>\n");
-    EXPECT_EQ(log.str(), line("Returing a vector - do NOT forget to delete it!") +
-                             line("Deleting a previously returned vector!"));
+    EXPECT_EQ(out.str(), withId(R"(
+<<************************************
+MCOLLECTION ID(@) START [[
+
+Members (11) :
+<<--------------
+Member[Menu(m0)=<false>]
+Member[Menu(m1)=<true>]
+Member[Menu(m10)=<true>]
+Member[Menu(m2)=<true>]
+Member[Menu(m3)=<false>]
+Member[Menu(m4)=<true>]
+Member[Menu(m5)=<true>]
+Member[Menu(m6)=<false>]
+Member[Menu(m7)=<true>]
+Member[Menu(m8)=<true>]
+Member[Menu(m9)=<false>]
+--------------->>
+
+
+GroupManager (2)
+<<--------------
+1 - Group{
+Member[Menu(m1)=<true>]
+Member[Menu(m2)=<true>]
+}
+2 - Group{
+Member[Menu(m10)=<true>]
+Member[Menu(m3)=<false>]
+}
+--------------->>
+
+]] MCOLLECTION END
+*************************************>>
+)"));
+    EXPECT_EQ(log.str(),
+              line("Returing a vector - do NOT forget to delete it!") + line("Deleting a previously returned vector!"));
 }
 
 TEST_F(LoggedCollection, PrintLogsTheSnapshotBeforeTheBlockAndTheGiveBackAfterTheMembers) {
     collection.add(elements.make("m1"));
-    MemberCollection<Menu> sameStream;
-    sameStream.setLog(&log);
-    sameStream.setVerbose(true);
-    sameStream.add(elements.make("m1"));
     log.str("");
 
     // Printed into its own log, the two report lines show where they fall in the block.
-    sameStream.print(log);
+    collection.print(log);
 
-    const std::string id = std::to_string(sameStream.getId());
-    EXPECT_EQ(log.str(), "MC: ID(" + id + ") Returing a vector - do NOT forget to delete it!\n"
-                         "\n<<" + std::string(36, '*') +
-                         "\nMCOLLECTION ID(" + id + ") START [["
-                         "\n\nMembers (1) :\n"
-                         "<<--------------\n"
-                         "Member[Menu(m1)=<true>]\n"
-                         "--------------->>\n"
-                         "MC: ID(" + id + ") Deleting a previously returned vector!\n"
-                         "\n\n"
-                         "GroupManager (0)\n"
-                         "<<--------------\n"
-                         "--------------->>\n"
-                         "\n]] MCOLLECTION END"
-                         "\n" + std::string(37, '*') + ">>\n");
+    EXPECT_EQ(log.str(), withId(R"(MC: ID(@) Returing a vector - do NOT forget to delete it!
+
+<<************************************
+MCOLLECTION ID(@) START [[
+
+Members (1) :
+<<--------------
+Member[Menu(m1)=<true>]
+--------------->>
+MC: ID(@) Deleting a previously returned vector!
+
+
+GroupManager (0)
+<<--------------
+--------------->>
+
+]] MCOLLECTION END
+*************************************>>
+)"));
 }
 
 TEST_F(LoggedCollection, AddStoresACopyUnderTheNameAndReports) {
@@ -297,12 +313,18 @@ TEST_F(CollectionWithGroups, RemovingAMemberPrunesItsGroups) {
         std::vector<Names> groups;
     };
     const Case cases[] = {
-        {"alone in its group: the group goes", "m1", {"m2", "m3", "m4", "m5", "m6"},
+        {"alone in its group: the group goes",
+         "m1",
+         {"m2", "m3", "m4", "m5", "m6"},
          {{"m2", "m3"}, {"m2", "m4", "m5"}}},
-        {"in two shared groups: leaves each, the groups stay", "m2", {"m1", "m3", "m4", "m5", "m6"},
+        {"in two shared groups: leaves each, the groups stay",
+         "m2",
+         {"m1", "m3", "m4", "m5", "m6"},
          {{"m3"}, {"m1"}, {"m4", "m5"}}},
         {"in one shared group", "m3", {"m1", "m2", "m4", "m5", "m6"}, {{"m2"}, {"m1"}, {"m2", "m4", "m5"}}},
-        {"in no group: groups untouched", "m6", {"m1", "m2", "m3", "m4", "m5"},
+        {"in no group: groups untouched",
+         "m6",
+         {"m1", "m2", "m3", "m4", "m5"},
          {{"m2", "m3"}, {"m1"}, {"m2", "m4", "m5"}}},
     };
     for (const Case& c : cases) {
