@@ -2,7 +2,6 @@
 #pragma once
 
 #include <algorithm>
-#include <functional>
 #include <iostream>
 #include <iterator>
 #include <list>
@@ -233,7 +232,8 @@ private:
 
     /// The first group in list order that holds the member, or the end.
     Position findGroup(const Member<T>& member) {
-        return std::find_if(groups.begin(), groups.end(), std::bind(Belong<T>(), std::placeholders::_1, member));
+        return std::find_if(groups.begin(), groups.end(),
+                            [&member](Group<T>* group) { return Belong<T>()(group, member); });
     }
 
     /// The last one-member group that holds the member; a new one appended when there is none.
@@ -258,8 +258,9 @@ private:
         auto united = std::make_unique<Group<T>>();
         std::set_union((*ga)->begin(), (*ga)->end(), (*gb)->begin(), (*gb)->end(),
                        std::inserter(*united, united->end()));
-        groups.push_back(united.get());
-        united.release();
+        // The entry is made before ownership moves, so that a failing allocation cannot leak.
+        groups.push_back(nullptr);
+        groups.back() = united.release();
         delete *ga;
         groups.erase(ga);
         delete *gb;
@@ -284,8 +285,8 @@ private:
         try {
             for (const Group<T>* group : source) {
                 auto fresh = std::make_unique<Group<T>>(*group);
-                copy.push_back(fresh.get());
-                fresh.release();
+                copy.push_back(nullptr);
+                copy.back() = fresh.release();
             }
         } catch (...) {
             for (Group<T>* group : copy) {

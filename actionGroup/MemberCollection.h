@@ -2,7 +2,6 @@
 #pragma once
 
 #include <algorithm>
-#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -78,7 +77,7 @@ public:
         }
         auto& groups = groupManager.getGroups();
         groups.erase(std::remove_if(groups.begin(), groups.end(),
-                                    std::bind(RemoveGroup<T>(), std::placeholders::_1, member)),
+                                    [member](Group<T>* group) { return RemoveGroup<T>()(group, member); }),
                      groups.end());
         members.erase(found);
     }
@@ -134,7 +133,7 @@ private:
         }
     }
 
-    int id;
+    int id = 0;
     MemberMap members;
     GroupManager<T> groupManager;
 

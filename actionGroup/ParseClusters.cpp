@@ -1,6 +1,8 @@
 // ParseClusters: the action-file line parser and a streaming reader of accepted statements.
 #include "actionGroup/ParseClusters.h"
 
+#include <algorithm>
+#include <array>
 #include <iostream>
 #include <utility>
 
@@ -14,14 +16,11 @@ ParseClusters::ParseError parseError(const std::string& line, int lineNumber) {
     return ParseClusters::ParseError("#Parse error at line:" + utils::intToString(lineNumber) + " [" + line + "]");
 }
 
+// The position in this table is the operator's code.
 int operatorCodeOf(const std::string& op) {
-    static const char* const operators[] = {"<+>", "<->", "<*>", "<%>"};
-    for (int code = 0; code < 4; ++code) {
-        if (op == operators[code]) {
-            return code;
-        }
-    }
-    return -1;
+    static const std::array<const char*, 4> operators{"<+>", "<->", "<*>", "<%>"};
+    const auto found = std::find(operators.begin(), operators.end(), op);
+    return found == operators.end() ? -1 : static_cast<int>(found - operators.begin());
 }
 
 }  // namespace
@@ -34,17 +33,20 @@ ParseClusters::~ParseClusters() = default;
 
 ParseClusters::iterator ParseClusters::begin() { return iterator(this); }
 
-ParseClusters::iterator ParseClusters::end() { return iterator(); }
+ParseClusters::iterator ParseClusters::end() { return {}; }
 
 std::string ParseClusters::trim(std::string text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) {
-        return std::string();
+        return {};
     }
     const std::size_t last = text.find_last_not_of(' ');
-    return text.substr(first, last - first + 1);
+    text.erase(last + 1);
+    text.erase(0, first);
+    return text;
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): by value, as the interface has it
 ParseClusters::ActionToken* ParseClusters::parseLine(std::string line, int lineNumber) {
     auto token = std::make_unique<ActionToken>();
     if (trim(line).empty()) {

@@ -17,7 +17,8 @@ public:
         auto menu = std::make_unique<actionGroup::Menu>("m" + utils::intToString(count), "no action", true);
         ++count;
         actionGroup::Member<actionGroup::Menu> handle(menu.get());
-        menu.release();
+        // The handle is made, so the menu passes to the caller.
+        static_cast<void>(menu.release());
         return handle;
     }
 

@@ -23,6 +23,9 @@ public:
 
     Scenario(const Scenario&) = delete;
     Scenario& operator=(const Scenario&) = delete;
+    Scenario(Scenario&&) = delete;
+    Scenario& operator=(Scenario&&) = delete;
+    ~Scenario() = default;
 
     /// Runs the five numbered steps, narrating on std::cout.
     void run();
