@@ -1,0 +1,199 @@
+// Fuzzes the action-file reader and applyActionFile: any bytes as a file applied to menus.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "actionGroup/GroupManager.h"
+#include "actionGroup/Member.h"
+#include "actionGroup/MemberCollection.h"
+#include "actionGroup/Menu.h"
+#include "actionGroup/ParseClusters.h"
+#include "fuzz/FuzzCheck.h"
+
+using quorvel::actionGroup::GroupManager;
+using quorvel::actionGroup::Member;
+using quorvel::actionGroup::MemberCollection;
+using quorvel::actionGroup::Menu;
+using quorvel::actionGroup::ParseClusters;
+using quorvel::fuzz::require;
+
+namespace {
+
+const char* const menuNames[] = {"m0", "m1", "m2", "m3", "m4", "m5", "m10"};
+
+// Sends std::cerr into a string for the lifetime of the object.
+class CaptureCerr {
+public:
+    CaptureCerr() : saved(std::cerr.rdbuf(captured.rdbuf())) {}
+    ~CaptureCerr() { std::cerr.rdbuf(saved); }
+    CaptureCerr(const CaptureCerr&) = delete;
+    CaptureCerr& operator=(const CaptureCerr&) = delete;
+    std::string text() const { return captured.str(); }
+
+private:
+    std::ostringstream captured;
+    std::streambuf* saved;
+};
+
+const std::string& actionFilePath() {
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("quorvel-fuzz-actions-" + std::to_string(getpid()) + ".txt"))
+            .string();
+    return path;
+}
+
+// The file's lines as the format defines them: split at line feeds, no empty line after a final one.
+std::vector<std::string> linesOf(const std::string& content) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        const std::size_t feed = content.find('\n', start);
+        const std::size_t end = feed == std::string::npos ? content.size() : feed;
+        lines.push_back(content.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+struct Statement {
+    std::string left;
+    std::string right;
+    int operatorCode;
+};
+
+// What the reader must hand out and report for the content, from parseLine line by line.
+void expectedReading(const std::string& content, const std::string& fileName, std::vector<Statement>& statements,
+                     std::string& messages) {
+    const std::vector<std::string> lines = linesOf(content);
+    if (lines.empty()) {
+        messages = fileName + "#Error: File not found or corrupted!\n";
+        return;
+    }
+    int number = 0;
+    for (const std::string& line : lines) {
+        ++number;
+        try {
+            std::unique_ptr<ParseClusters::ActionToken> token(ParseClusters::parseLine(line, number));
+            if (!token->left.empty() && !token->right.empty()) {
+                statements.push_back({token->left, token->right, token->operatorCode});
+            }
+        } catch (const ParseClusters::ParseError& error) {
+            messages += fileName + error.message() + "\n";
+        }
+    }
+}
+
+const char* const operatorTexts[] = {"+", "-", "*", "%"};
+
+std::vector<std::vector<std::string>> namesOfGroups(GroupManager<Menu>& manager) {
+    std::vector<std::vector<std::string>> names;
+    for (const auto* group : manager.getGroups()) {
+        names.emplace_back();
+        for (const Member<Menu>& member : *group) {
+            names.back().push_back(member.getName());
+        }
+    }
+    return names;
+}
+
+void checkGroups(GroupManager<Menu>& manager, const MemberCollection<Menu>::MemberMap& members) {
+    for (const auto* group : manager.getGroups()) {
+        require(group != nullptr, "no null group in the list");
+        require(!group->empty(), "no empty group in the list");
+        std::string previous;
+        bool first = true;
+        for (const Member<Menu>& member : *group) {
+            const std::string name = member.getName();
+            require(first || previous < name, "a group's members are in ascending name order");
+            require(members.count(name) == 1, "only members of the map are grouped");
+            previous = name;
+            first = false;
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Member<Menu>::setNameMethod(&Menu::getName);
+    Member<Menu>::setStateMethod(&Menu::setState);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string content(reinterpret_cast<const char*>(data), size);
+    const std::string& path = actionFilePath();
+    {
+        std::ofstream file(path, std::ios::binary | std::ios::trunc);
+        file << content;
+        require(static_cast<bool>(file.flush()), "the action file is written");
+    }
+
+    std::vector<std::unique_ptr<Menu>> menus;
+    MemberCollection<Menu> mc;
+    std::ostringstream log;
+    for (const char* name : menuNames) {
+        menus.push_back(std::make_unique<Menu>(name, "no action", true));
+        mc.add(Member<Menu>(menus.back().get()));
+    }
+    mc.setLog(&log);
+    mc.setVerbose(true);
+    GroupManager<Menu>& gm = mc.getGroupManager();
+
+    std::string messages;
+    try {
+        CaptureCerr cerr;
+        gm.applyActionFile(mc.getMemberMap(), path.c_str());
+        messages = cerr.text();
+    } catch (const std::exception&) {
+        require(false, "applyActionFile throws nothing for any file content");
+    }
+    checkGroups(gm, mc.getMemberMap());
+
+    std::vector<Statement> statements;
+    std::string wantMessages;
+    expectedReading(content, path, statements, wantMessages);
+    require(messages == wantMessages, "the reader reports exactly the malformed lines, or the empty file");
+
+    // The same statements applied by hand must give the same log and the same groups.
+    GroupManager<Menu> replay;
+    std::ostringstream replayLog;
+    replay.setLog(&replayLog);
+    replay.setVerbose(true);
+    std::string wantLog;
+    for (const Statement& statement : statements) {
+        const auto& members = mc.getMemberMap();
+        const auto left = members.find(statement.left);
+        const auto right = members.find(statement.right);
+        if (left == members.end() || right == members.end()) {
+            continue;
+        }
+        wantLog += "GM ACTION: " + statement.left + "<" + operatorTexts[statement.operatorCode] + ">" +
+                   statement.right + "\n";
+        switch (statement.operatorCode) {
+            case 0: replay.join(left->second, right->second); break;
+            case 1: replay.separate(left->second, right->second); break;
+            case 2: replay.include(left->second, right->second); break;
+            default: replay.exclude(left->second, right->second); break;
+        }
+    }
+    require(log.str() == wantLog, "one report line per applied statement, in file order");
+    require(replayLog.str() == wantLog, "the relation operations report as the file states them");
+    require(namesOfGroups(gm) == namesOfGroups(replay), "applying the file equals calling the operations");
+
+    std::ostringstream printed;
+    printed << mc;
+    require(printed.str().find("GroupManager (" + std::to_string(gm.getGroups().size()) + ")\n") !=
+                std::string::npos,
+            "the printed collection shows its group count");
+    return 0;
+}

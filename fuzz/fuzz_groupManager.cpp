@@ -1,0 +1,286 @@
+// Fuzzes GroupManager and MemberCollection: bytes as relations, activations, resets, removals.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "actionGroup/Group.h"
+#include "actionGroup/GroupManager.h"
+#include "actionGroup/Member.h"
+#include "actionGroup/MemberCollection.h"
+#include "actionGroup/Menu.h"
+#include "fuzz/FuzzCheck.h"
+
+using quorvel::actionGroup::Group;
+using quorvel::actionGroup::GroupManager;
+using quorvel::actionGroup::Member;
+using quorvel::actionGroup::MemberCollection;
+using quorvel::actionGroup::Menu;
+using quorvel::fuzz::require;
+using quorvel::fuzz::stateOf;
+
+namespace {
+
+const char* const menuNames[] = {"m0", "m1", "m10", "m2", "m3", "x y"};
+constexpr int menuCount = 6;
+
+enum Step { Join, Separate, Include, Exclude, Activate, DeactivateAll, Reset, Remove, Add, Assign, Verbosity, StepKinds };
+
+const char* const operatorTexts[] = {"+", "-", "*", "%"};
+
+using Groups = std::list<Group<Menu>*>;
+
+bool anyGroup(const Groups& groups, const Member<Menu>& member) {
+    return std::any_of(groups.begin(), groups.end(), [&](const Group<Menu>* group) { return group->contains(member); });
+}
+
+const Group<Menu>* firstGroup(const Groups& groups, const Member<Menu>& member) {
+    for (const Group<Menu>* group : groups) {
+        if (group->contains(member)) {
+            return group;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<std::vector<std::string>> namesOf(const Groups& groups) {
+    std::vector<std::vector<std::string>> names;
+    for (const Group<Menu>* group : groups) {
+        names.emplace_back();
+        for (const Member<Menu>& member : *group) {
+            names.back().push_back(member.getName());
+        }
+    }
+    return names;
+}
+
+void checkList(const Groups& groups) {
+    for (const Group<Menu>* group : groups) {
+        require(group != nullptr, "no null group in the list");
+        require(!group->empty(), "no empty group in the list");
+        std::string previous;
+        bool first = true;
+        for (const Member<Menu>& member : *group) {
+            const std::string name = member.getName();
+            require(first || previous < name, "a group's members are in ascending name order");
+            previous = name;
+            first = false;
+        }
+    }
+}
+
+// The fuzzed world: six menus, two collections that hold them, and what the checks expect.
+struct World {
+    std::vector<std::unique_ptr<Menu>> menus;
+    std::vector<Member<Menu>> handles;
+    MemberCollection<Menu> collections[2];
+    std::ostringstream logs[2];
+    int logOf[2] = {0, 1};  // the index of the stream each collection reports to
+    bool verbose[2] = {true, true};
+
+    World() {
+        for (const char* name : menuNames) {
+            menus.push_back(std::make_unique<Menu>(name, "no action", true));
+            handles.emplace_back(menus.back().get());
+        }
+        for (int c = 0; c < 2; ++c) {
+            for (const Member<Menu>& handle : handles) {
+                collections[c].add(handle);
+            }
+            collections[c].setLog(&logs[c]);
+            collections[c].setVerbose(true);
+        }
+    }
+
+    std::vector<bool> states() const {
+        std::vector<bool> now;
+        for (const auto& menu : menus) {
+            now.push_back(stateOf(*menu));
+        }
+        return now;
+    }
+};
+
+void runStep(World& world, std::uint8_t opByte, std::uint8_t argByte) {
+    const int kind = opByte % StepKinds;
+    const int t = (opByte / StepKinds) % 2;
+    const int a = argByte % menuCount;
+    const int b = (argByte / menuCount) % menuCount;
+    MemberCollection<Menu>& mc = world.collections[t];
+    GroupManager<Menu>& gm = mc.getGroupManager();
+    Groups& groups = gm.getGroups();
+    const Member<Menu>& ma = world.handles[a];
+    const Member<Menu>& mb = world.handles[b];
+    const std::string na = menuNames[a];
+    const std::string nb = menuNames[b];
+
+    std::string report;
+    const std::string mcPrefix = "MC: ID(" + std::to_string(mc.getId()) + ") ";
+    const std::vector<bool> before = world.states();
+    std::vector<bool> after = before;
+    const bool bGroupedBefore = anyGroup(groups, mb);
+    const int reportedTo = world.verbose[t] ? world.logOf[t] : -1;
+    const bool present = mc.getMemberMap().count(na) == 1;
+    world.logs[0].str("");
+    world.logs[1].str("");
+
+    switch (kind) {
+        case Join:
+        case Separate:
+        case Include:
+        case Exclude:
+            report = "GM ACTION: " + na + "<" + operatorTexts[kind] + ">" + nb + "\n";
+            if (kind == Join) {
+                gm.join(ma, mb);
+                require(std::any_of(groups.begin(), groups.end(),
+                                    [&](const Group<Menu>* g) { return g->contains(ma) && g->contains(mb); }),
+                        "after join(a, b) one group holds both");
+            } else if (kind == Separate) {
+                gm.separate(ma, mb);
+                require(anyGroup(groups, ma) && anyGroup(groups, mb), "after separate(a, b) both are grouped");
+                if (a == b) {
+                    require(std::any_of(groups.begin(), groups.end(),
+                                        [&](const Group<Menu>* g) { return g->size() == 1 && g->contains(ma); }),
+                            "after separate(a, a) a has a one-member group");
+                }
+            } else if (kind == Include) {
+                gm.include(ma, mb);
+                if (a != b && bGroupedBefore) {
+                    require(firstGroup(groups, mb)->contains(ma), "after include(a, b) the group of b holds a");
+                } else if (a != b) {
+                    require(!anyGroup(groups, mb), "include(a, b) gives b no group");
+                    require(std::any_of(groups.begin(), groups.end(),
+                                        [&](const Group<Menu>* g) { return g->size() == 1 && g->contains(ma); }),
+                            "include(a, b) without a group of b gives a a one-member group");
+                }
+                require(anyGroup(groups, ma), "after include(a, b) a is grouped");
+            } else {
+                gm.exclude(ma, mb);
+                if (a != b || !bGroupedBefore) {
+                    require(anyGroup(groups, mb), "after exclude(a, b) b is grouped");
+                }
+                if (a != b && bGroupedBefore) {
+                    require(!firstGroup(groups, mb)->contains(ma), "after exclude(a, b) the group of b lacks a");
+                }
+            }
+            break;
+        case Activate:
+            report = "GM ACTION: exlusive activation of: " + na + "\n";
+            gm.activateExclusive(ma);
+            for (int k = 0; k < menuCount; ++k) {
+                for (const Group<Menu>* group : groups) {
+                    if (group->contains(world.handles[k])) {
+                        after[k] = group->contains(ma);  // the last group in list order wins
+                    }
+                }
+            }
+            break;
+        case DeactivateAll:
+            report = "GM ACTION: deactivate all!\n";
+            gm.deactivateAll();
+            for (int k = 0; k < menuCount; ++k) {
+                if (anyGroup(groups, world.handles[k])) {
+                    after[k] = false;
+                }
+            }
+            break;
+        case Reset:
+            report = "GM ACTION: reset\n";
+            gm.reset();
+            require(groups.empty(), "reset leaves no group");
+            break;
+        case Remove: {
+            report = mcPrefix + "Removing " + na + "\n";
+            const auto groupsBefore = namesOf(groups);
+            try {
+                mc.remove(ma);
+                require(present, "remove of an absent member throws");
+            } catch (const std::domain_error& error) {
+                require(!present && std::string(error.what()) == "#Error: Member not found in collection!",
+                        "remove throws \"#Error: Member not found in collection!\" for an absent member only");
+            }
+            // Relations need no membership, so a failed removal leaves a grouped non-member grouped.
+            require(!present || !anyGroup(groups, ma), "a removed member is in no group");
+            require(present || namesOf(groups) == groupsBefore, "a failed removal leaves the groups alone");
+            require(mc.getMemberMap().count(na) == 0, "a removed member is not in the map");
+            break;
+        }
+        case Add: {
+            report = mcPrefix + "Adding " + na + "\n";
+            const auto groupsBefore = namesOf(groups);
+            try {
+                mc.add(ma);
+                require(!present, "add of a present member throws");
+            } catch (const std::domain_error& error) {
+                require(present && std::string(error.what()) == "#Error: Already member in collection!",
+                        "add throws \"#Error: Already member in collection!\" for a present member only");
+            }
+            require(mc.getMemberMap().count(na) == 1, "an added member is in the map");
+            require(namesOf(groups) == groupsBefore, "add leaves the groups alone");
+            break;
+        }
+        case Assign: {
+            const int s = (argByte % 2 == 0) ? 1 - t : t;
+            report = mcPrefix + "Creating a Copy!\n";
+            MemberCollection<Menu>& source = world.collections[s];
+            mc = source;
+            require(mc.getMemberMap().size() == source.getMemberMap().size(), "a copy has the source's members");
+            require(namesOf(groups) == namesOf(source.getGroupManager().getGroups()), "a copy has the source's groups");
+            if (s != t) {
+                world.logOf[t] = world.logOf[s];
+                world.verbose[t] = world.verbose[s];
+            }
+            break;
+        }
+        default:
+            world.verbose[t] = !world.verbose[t];
+            mc.setVerbose(world.verbose[t]);
+            break;
+    }
+
+    // A report goes to the stream the collection reported to before the step, when its switch was on.
+    std::string want[2];
+    if (kind != Verbosity && reportedTo >= 0) {
+        want[reportedTo] = report;
+    }
+    require(world.logs[0].str() == want[0] && world.logs[1].str() == want[1],
+            "each action writes its one report line before its checks, to its own log only");
+
+    for (int k = 0; k < menuCount; ++k) {
+        require(stateOf(*world.menus[k]) == after[k],
+                "activation sets grouped members by the last group holding them; others keep their state");
+    }
+    for (MemberCollection<Menu>& collection : world.collections) {
+        checkList(collection.getGroupManager().getGroups());
+    }
+    for (const Group<Menu>* group : world.collections[0].getGroupManager().getGroups()) {
+        const Groups& other = world.collections[1].getGroupManager().getGroups();
+        require(std::find(other.begin(), other.end(), group) == other.end(), "two collections never share a group");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Member<Menu>::setNameMethod(&Menu::getName);
+    Member<Menu>::setStateMethod(&Menu::setState);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    try {
+        World world;
+        for (std::size_t i = 0; i + 1 < size; i += 2) {
+            runStep(world, data[i], data[i + 1]);
+        }
+    } catch (const std::exception&) {
+        require(false, "no step throws but the collection's own errors");
+    }
+    return 0;
+}
