@@ -177,8 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (left == members.end() || right == members.end()) {
             continue;
         }
-        wantLog += "GM ACTION: " + statement.left + "<" + operatorTexts[statement.operatorCode] + ">" +
-                   statement.right + "\n";
+        wantLog +=
+            "GM ACTION: " + statement.left + "<" + operatorTexts[statement.operatorCode] + ">" + statement.right + "\n";
         switch (statement.operatorCode) {
             case 0: replay.join(left->second, right->second); break;
             case 1: replay.separate(left->second, right->second); break;
@@ -192,8 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::ostringstream printed;
     printed << mc;
-    require(printed.str().find("GroupManager (" + std::to_string(gm.getGroups().size()) + ")\n") !=
-                std::string::npos,
+    require(printed.str().find("GroupManager (" + std::to_string(gm.getGroups().size()) + ")\n") != std::string::npos,
             "the printed collection shows its group count");
     return 0;
 }

@@ -30,7 +30,20 @@ namespace {
 const char* const menuNames[] = {"m0", "m1", "m10", "m2", "m3", "x y"};
 constexpr int menuCount = 6;
 
-enum Step { Join, Separate, Include, Exclude, Activate, DeactivateAll, Reset, Remove, Add, Assign, Verbosity, StepKinds };
+enum Step {
+    Join,
+    Separate,
+    Include,
+    Exclude,
+    Activate,
+    DeactivateAll,
+    Reset,
+    Remove,
+    Add,
+    Assign,
+    Verbosity,
+    StepKinds
+};
 
 const char* const operatorTexts[] = {"+", "-", "*", "%"};
 
