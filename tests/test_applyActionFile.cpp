@@ -4,6 +4,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "actionGroup/GroupManager.h"
@@ -80,8 +81,15 @@ protected:
     std::string err;
 };
 
+struct ElementName {
+    template <typename T>
+    static std::string GetName(int) {
+        return std::is_same_v<T, Menu> ? "Menu" : "Widget";
+    }
+};
+
 using ElementTypes = testing::Types<Menu, Widget>;
-TYPED_TEST_SUITE(ApplyActionFile, ElementTypes);
+TYPED_TEST_SUITE(ApplyActionFile, ElementTypes, ElementName);
 
 TYPED_TEST(ApplyActionFile, AppliesTheFiveLineExample) {
     this->apply(
