@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,9 @@ struct Case {
     Token want;         // when `error` is empty
     std::string error;  // the complete message of the std::domain_error
 };
+
+// Failure messages name the case rather than dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 const Token kEmpty{"", "", 0, ""};
 
