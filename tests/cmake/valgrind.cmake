@@ -33,8 +33,9 @@ endforeach()
 add_executable(ondrik-demo-plain ${QUORVEL_PLAIN_SOURCES})
 target_include_directories(ondrik-demo-plain PRIVATE "${PROJECT_SOURCE_DIR}")
 target_compile_features(ondrik-demo-plain PRIVATE cxx_std_17)
-# Given after CMAKE_CXX_FLAGS and CMAKE_EXE_LINKER_FLAGS, so they undo any sanitizer there.
-target_compile_options(ondrik-demo-plain PRIVATE -fno-sanitize=all)
+# Given after CMAKE_CXX_FLAGS and CMAKE_EXE_LINKER_FLAGS, so they undo any sanitizer there;
+# DWARF 4, since older valgrind releases cannot read the DWARF 5 that clang writes.
+target_compile_options(ondrik-demo-plain PRIVATE -fno-sanitize=all $<$<CONFIG:Debug,RelWithDebInfo>:-gdwarf-4>)
 target_link_options(ondrik-demo-plain PRIVATE -fno-sanitize=all)
 quorvel_warnings(ondrik-demo-plain)
 
