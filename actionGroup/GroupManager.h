@@ -22,8 +22,10 @@ namespace quorvel::actionGroup {
 template <typename T>
 class GroupManager {
 public:
+    /// The groups in the order they were appended; every entry is owned by the manager.
     using GroupList = std::list<Group<T>*>;
 
+    /// No groups, no log stream, reporting off.
     GroupManager() = default;
 
     /// Deep copy: new groups with the same members in the same order; same log and switch.
@@ -51,6 +53,7 @@ public:
         return *this;
     }
 
+    /// Deletes this manager's groups and takes the other's over; the other is left without groups.
     GroupManager& operator=(GroupManager&& other) noexcept {
         if (this != &other) {
             deleteGroups();
@@ -72,8 +75,10 @@ public:
         }
     }
 
+    /// The log stream, or null when none is set.
     std::ostream* getLog() const { return log; }
 
+    /// Switches reporting on or off; reports are written only when a log stream is set too.
     void setVerbose(bool on) { verbose = on; }
 
     /// True when a log stream is set and reporting is on.

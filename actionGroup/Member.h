@@ -69,8 +69,10 @@ public:
         }
     }
 
+    /// Another handle on the same element; no registration check.
     Member(const Member& other) = default;
 
+    /// Designates the other handle's element from now on.
     Member& operator=(const Member& other) {
         if (this != &other) {
             element = other.element;
@@ -96,8 +98,10 @@ public:
 
     // Every comparison asks both names afresh, the right operand's first: nothing is cached,
     // so a renamed element is seen at once.
+    /// Equal when the two elements answer the same name.
     friend bool operator==(const Member& left, const Member& right) { return compareNames(left, right) == 0; }
 
+    /// True when the two elements answer different names.
     friend bool operator!=(const Member& left, const Member& right) { return compareNames(left, right) != 0; }
 
     /// Byte order of the names; a handle without element sorts first.

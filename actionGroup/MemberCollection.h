@@ -22,6 +22,7 @@ namespace quorvel::actionGroup {
 template <typename T>
 class MemberCollection {
 public:
+    /// Name to member, in name order.
     using MemberMap = std::map<std::string, Member<T>>;
 
     /// An empty collection with the next number; no log stream, reporting off.
@@ -44,14 +45,19 @@ public:
 
     ~MemberCollection() = default;
 
+    /// Sets the manager's log stream (not owned) when it has none yet.
     void setLog(std::ostream* log) { groupManager.setLog(log); }
+    /// Switches the reports of the collection and its manager on or off.
     void setVerbose(bool on) { groupManager.setVerbose(on); }
+    /// True when a log stream is set and reporting is on.
     bool isLogging() const { return groupManager.isLogging(); }
+    /// The manager's log stream, or null.
     std::ostream* getLog() const { return groupManager.getLog(); }
 
     /// The collection's number.
     int getId() const { return id; }
 
+    /// The collection's own group manager.
     GroupManager<T>& getGroupManager() { return groupManager; }
 
     /// The name-to-member map itself.

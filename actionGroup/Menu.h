@@ -15,8 +15,11 @@ public:
     /// A copy of the name.
     std::string getName() const { return name; }
 
+    /// Renames the menu; not while handles on it are stored in a group.
     void setName(std::string newName);
+    /// Switches the menu on (true) or off.
     void setState(bool on);
+    /// Replaces the action text, which is stored only.
     void setAction(std::string newAction);
 
     /// Writes "Menu(", the name, ")=<", "true" or "false", ">"; no newline, no action text.

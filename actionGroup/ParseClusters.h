@@ -93,6 +93,7 @@ public:
     /// The last line read, as it stands in the file (without its line feed).
     const std::string& getLine() const { return line; }
 
+    /// Moves to the next accepted statement, or to the end.
     iterator& operator++();
 
     /// The current statement; only valid while the iterator is not at the end.
@@ -102,6 +103,7 @@ public:
 
     /// Equal when both stand on the same reader; an iterator equals end() once it has no reader.
     bool operator==(const iterator& other) const { return reader == other.reader; }
+    /// Not equal while they stand on different readers.
     bool operator!=(const iterator& other) const { return reader != other.reader; }
 
 private:

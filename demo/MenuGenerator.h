@@ -13,6 +13,7 @@ namespace quorvel::demo {
 /// handle on it. The caller owns the menu (through the handle's get()) and deletes it.
 class MenuGenerator {
 public:
+    /// The next menu's handle; throws std::domain_error when Menu's methods are not registered.
     actionGroup::Member<actionGroup::Menu> operator()() {
         auto menu = std::make_unique<actionGroup::Menu>("m" + utils::intToString(count), "no action", true);
         ++count;

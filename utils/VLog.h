@@ -10,6 +10,7 @@ namespace quorvel::utils {
 /// empty line. A file that cannot be opened leaves the stream failed, silently.
 class VLog : public std::ofstream {
 public:
+    /// Creates or truncates the file and writes the time line and an empty line.
     explicit VLog(const char* fileName);
     ~VLog() override;
 
