@@ -3,10 +3,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <list>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "actionGroup/Group.h"
@@ -14,8 +18,27 @@
 #include "actionGroup/Menu.h"
 #include "support/Elements.h"
 
+// Outside the anonymous namespace: Member<T> needs its stream output, which no test calls.
+namespace groupElements {
+
+/// An element that records the order in which its kind is switched.
+struct Recorder {
+    explicit Recorder(std::string name) : label(std::move(name)) {}
+    std::string name() const { return label; }
+    void setOn(bool on) { switched().push_back(label + (on ? "+" : "-")); }
+    friend std::ostream& operator<<(std::ostream& os, const Recorder& recorder) { return os << recorder.label; }
+    static std::vector<std::string>& switched() {
+        static std::vector<std::string> log;
+        return log;
+    }
+    std::string label;
+};
+
+}  // namespace groupElements
+
 namespace {
 
+using groupElements::Recorder;
 using quorvel::actionGroup::Belong;
 using quorvel::actionGroup::Group;
 using quorvel::actionGroup::Member;
@@ -76,7 +99,14 @@ protected:
 };
 
 using ElementTypes = ::testing::Types<Menu, Widget>;
-TYPED_TEST_SUITE(GroupTest, ElementTypes);
+/// Readable names for the typed tests.
+struct ElementName {
+    template <typename T>
+    static std::string GetName(int) {
+        return std::is_same_v<T, Menu> ? "Menu" : "Widget";
+    }
+};
+TYPED_TEST_SUITE(GroupTest, ElementTypes, ElementName);
 
 TYPED_TEST(GroupTest, AddKeepsTheFirstHandleOfAName) {
     Group<TypeParam> group;
@@ -119,8 +149,9 @@ TYPED_TEST(GroupTest, RemoveOfAnAbsentMemberThrowsAndChangesNothing) {
             EXPECT_STREQ(error.what(), "#Error: Can not remove a member that does not exists!");
         }
         ASSERT_EQ(group.size(), before.size());
-        EXPECT_TRUE(std::equal(group.begin(), group.end(), before.begin(),
-                               [](const Member<TypeParam>& l, const Member<TypeParam>& r) { return l.get() == r.get(); }));
+        EXPECT_TRUE(
+            std::equal(group.begin(), group.end(), before.begin(),
+                       [](const Member<TypeParam>& l, const Member<TypeParam>& r) { return l.get() == r.get(); }));
     }
 }
 
@@ -167,7 +198,8 @@ TYPED_TEST(GroupTest, BelongFindsTheEarlierGroup) {
     Group<TypeParam> third = this->groupOf({"m5", "m6"});
     std::list<Group<TypeParam>*> groups{&first, &second, &third};
     const auto findGroup = [&groups](const Member<TypeParam>& member) {
-        return std::find_if(groups.begin(), groups.end(), std::bind(Belong<TypeParam>(), std::placeholders::_1, member));
+        return std::find_if(groups.begin(), groups.end(),
+                            std::bind(Belong<TypeParam>(), std::placeholders::_1, member));
     };
 
     EXPECT_TRUE(Belong<TypeParam>()(&third, this->make("m5")));
@@ -209,7 +241,7 @@ protected:
     std::list<Group<T>*> groups;
 };
 
-TYPED_TEST_SUITE(RemoveGroupTest, ElementTypes);
+TYPED_TEST_SUITE(RemoveGroupTest, ElementTypes, ElementName);
 
 TYPED_TEST(RemoveGroupTest, DeletesTheGroupThatBecameEmpty) {
     this->append({"m5"});
@@ -238,19 +270,6 @@ TYPED_TEST(RemoveGroupTest, KeepsTheOrderOfTheGroupsLeft) {
     EXPECT_EQ(this->prune(this->make("m9")), (std::vector<bool>{false, false, false}));
     EXPECT_EQ(this->groups.size(), 3U);
 }
-
-/// An element that records the order in which its kind is switched.
-struct Recorder {
-    explicit Recorder(std::string name) : label(std::move(name)) {}
-    std::string name() const { return label; }
-    void setOn(bool on) { switched().push_back(label + (on ? "+" : "-")); }
-    friend std::ostream& operator<<(std::ostream& os, const Recorder& recorder) { return os << recorder.label; }
-    static std::vector<std::string>& switched() {
-        static std::vector<std::string> log;
-        return log;
-    }
-    std::string label;
-};
 
 TEST(GroupSetState, VisitsMembersInNameOrderAndSkipsNullElements) {
     Member<Recorder>::setNameMethod(&Recorder::name);

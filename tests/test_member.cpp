@@ -1,20 +1,21 @@
 // Member<T>: registration check, null elements, identity and order by name, shared elements.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "actionGroup/Member.h"
 #include "actionGroup/Menu.h"
 #include "support/Elements.h"
 
-namespace {
-
-using quorvel::actionGroup::Member;
-using quorvel::actionGroup::Menu;
+// Outside the anonymous namespace: the static_assert of Member<T> needs their stream output,
+// which no test calls for Unregistered.
+namespace memberElements {
 
 /// An element that records every name asked of it and every state switch.
 struct Probe {
@@ -27,7 +28,9 @@ struct Probe {
         switches().push_back(value);
         on = value;
     }
-    friend std::ostream& operator<<(std::ostream& os, const Probe& probe) { return os << "Probe(" << probe.label << ")"; }
+    friend std::ostream& operator<<(std::ostream& os, const Probe& probe) {
+        return os << "Probe(" << probe.label << ")";
+    }
 
     static std::vector<std::string>& asked() {
         static std::vector<std::string> names;
@@ -48,6 +51,15 @@ struct Unregistered {
     void setOn(bool) {}
     friend std::ostream& operator<<(std::ostream& os, const Unregistered&) { return os << "U"; }
 };
+
+}  // namespace memberElements
+
+namespace {
+
+using memberElements::Probe;
+using memberElements::Unregistered;
+using quorvel::actionGroup::Member;
+using quorvel::actionGroup::Menu;
 
 std::string constructionError(Menu* menu) {
     try {
@@ -255,6 +267,13 @@ TEST_F(MemberTest, PrintsTheElementInBrackets) {
     std::ostringstream os;
     os << member << member;
     EXPECT_EQ(os.str(), "Member[Menu(m0)=<false>]Member[Menu(m0)=<false>]");
+}
+
+TEST_F(MemberTest, PrintsAnyElementTypeThroughItsOwnOutput) {
+    Probe probe("p");
+    std::ostringstream os;
+    os << Member<Probe>(&probe);
+    EXPECT_EQ(os.str(), "Member[Probe(p)]");
 }
 
 TEST_F(MemberTest, EveryComparisonAsksBothNamesRightFirst) {
