@@ -33,8 +33,7 @@ void writeDot(std::ostream& os, const std::map<std::string, actionGroup::Member<
     }
     int number = 1;
     for (const actionGroup::Group<Item>* group : groups) {
-        os << "    " << groupId(number) << " [shape=box, label=" << quoted("group " + std::to_string(number))
-           << "];\n";
+        os << "    " << groupId(number) << " [shape=box, label=" << quoted("group " + std::to_string(number)) << "];\n";
         for (const actionGroup::Member<Item>& member : *group) {
             os << "    " << groupId(number) << " -- " << memberId(member.getName()) << ";\n";
         }

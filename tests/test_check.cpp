@@ -104,11 +104,7 @@ const Case kCases[] = {
      "malformed.txt#Parse error at line:8 [m1#x <+> m2]\n"
      "malformed.txt#Parse error at line:9 [  a > b  ]\n",
      1},
-    {"MembersFromFileAndListCombine",
-     {"--members-file", "members.txt", "--members", "x", "five.txt"},
-     "",
-     "",
-     0},
+    {"MembersFromFileAndListCombine", {"--members-file", "members.txt", "--members", "x", "five.txt"}, "", "", 0},
 
     // Group listings.
     {"GroupsOfTheFiveLineExample",
@@ -236,7 +232,11 @@ const Case kCases[] = {
      "",
      "quorvel-check: option '--members' needs a value\n" + kUsageHint,
      2},
-    {"ValueOnAFlag", {"--groups=yes", "clean.txt"}, "", "quorvel-check: option '--groups' takes no value\n" + kUsageHint, 2},
+    {"ValueOnAFlag",
+     {"--groups=yes", "clean.txt"},
+     "",
+     "quorvel-check: option '--groups' takes no value\n" + kUsageHint,
+     2},
     {"UnreadableMembersFile",
      {"--members-file", "nobody.txt", "clean.txt"},
      "",

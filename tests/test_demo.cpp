@@ -51,8 +51,7 @@ std::string managerBlock(const std::vector<Names>& groups, bool on) {
 // Members all on, as they are until the exclusive activation.
 std::string collectionBlock(int id, const Names& members, const std::string& manager) {
     std::string text = "\n<<" + std::string(36, '*') + "\nMCOLLECTION ID(" + std::to_string(id) +
-                       ") START [[\n\nMembers (" + std::to_string(members.size()) +
-                       ") :\n<<--------------\n";
+                       ") START [[\n\nMembers (" + std::to_string(members.size()) + ") :\n<<--------------\n";
     for (const std::string& name : members) {
         text += memberLine(name, true);
     }
@@ -65,9 +64,8 @@ std::string tailWithoutM3(const std::vector<Names>& mcGroups) {
     const Names mcMembers{"m1", "m10", "m2", "m3", "m4", "m5", "m6", "m7", "m8", "m9"};
     const Names mc2Members{"m1", "m10", "m3", "m4", "m5", "m6", "m7", "m8", "m9"};
     return collectionBlock(1, mcMembers, managerBlock(mcGroups, true)) +
-           collectionBlock(2, mc2Members, managerBlock({{"m1"}, {"m3"}}, true)) +
-           "\n\nActivating group that has m3\n" + managerBlock(mcGroups, false) + "All disabled: \n" +
-           managerBlock(mcGroups, false) + "\n\nEND\n";
+           collectionBlock(2, mc2Members, managerBlock({{"m1"}, {"m3"}}, true)) + "\n\nActivating group that has m3\n" +
+           managerBlock(mcGroups, false) + "All disabled: \n" + managerBlock(mcGroups, false) + "\n\nEND\n";
 }
 
 // --- Files of a run ---------------------------------------------------------------------------
@@ -97,9 +95,10 @@ struct LogFrame {
 LogFrame logFrame() {
     const std::string whole = expectedLog();
     const std::string endOfPrint = "Writing gm to log file:\nGroupManager (0)\n<<--------------\n--------------->>\n\n";
-    const std::string lastPrints = "MC: ID(1) Returing a vector - do NOT forget to delete it!\n"
-                                   "MC: ID(1) Deleting a previously returned vector!\n"
-                                   "MC: ID(2) Returing a vector - do NOT forget to delete it!\n";
+    const std::string lastPrints =
+        "MC: ID(1) Returing a vector - do NOT forget to delete it!\n"
+        "MC: ID(1) Deleting a previously returned vector!\n"
+        "MC: ID(2) Returing a vector - do NOT forget to delete it!\n";
     const std::size_t before = whole.find(endOfPrint);
     const std::size_t after = whole.rfind(lastPrints);
     if (before == std::string::npos || after == std::string::npos) {
@@ -118,9 +117,10 @@ std::string lines(const Names& texts) {
 
 // The first line of the log: the text of ctime, e.g. "Thu Feb  1 09:05:33 2024".
 void expectTimeLine(const std::string& log) {
-    static const std::regex ctimeLine("(Mon|Tue|Wed|Thu|Fri|Sat|Sun) "
-                                      "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
-                                      "[ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}");
+    static const std::regex ctimeLine(
+        "(Mon|Tue|Wed|Thu|Fri|Sat|Sun) "
+        "(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+        "[ 123][0-9] [0-2][0-9]:[0-5][0-9]:[0-6][0-9] [0-9]{4}");
     const std::string first = log.substr(0, log.find('\n'));
     EXPECT_TRUE(std::regex_match(first, ctimeLine)) << "time line: [" << first << "]";
 }
@@ -171,36 +171,43 @@ struct Scenario {
     const char* name;
     std::optional<std::string> menus;  // content of menus.txt; none: there is no such file
     std::vector<std::string> args;
-    bool logIsFolder;   // a folder named ondrik-demo.log stands in the way of the log
-    std::string err;    // standard error, exactly
-    std::string tail;   // standard output after kLastFixedText
-    Names applied;      // the log's report lines of the statements applied from menus.txt
+    bool logIsFolder;  // a folder named ondrik-demo.log stands in the way of the log
+    std::string err;   // standard error, exactly
+    std::string tail;  // standard output after kLastFixedText
+    Names applied;     // the log's report lines of the statements applied from menus.txt
 };
 
-const std::string kFaultyMenus = "m1 <+> m2\n"
-                                 "m3 m4\n"
-                                 "m5 <+ m6\n"
-                                 "m2 <*> m7\n"
-                                 "m1 < + > m3\n"
-                                 "# a comment line: m9 <+> m10\n"
-                                 "  m9 m10 # no operator before the comment\n"
-                                 "m8 <-> \n"
-                                 "m4 <%> m4";
+const std::string kFaultyMenus =
+    "m1 <+> m2\n"
+    "m3 m4\n"
+    "m5 <+ m6\n"
+    "m2 <*> m7\n"
+    "m1 < + > m3\n"
+    "# a comment line: m9 <+> m10\n"
+    "  m9 m10 # no operator before the comment\n"
+    "m8 <-> \n"
+    "m4 <%> m4";
 
-const Names kFixtureApplied{
-    "GM ACTION: m1<+>m2",  "GM ACTION: m3<+>m4",   "GM ACTION: m2<+>m3",   "GM ACTION: m5<*>m6",
-    "GM ACTION: m7<*>m3",  "GM ACTION: m6<->m6",   "GM ACTION: m4<->m1",   "GM ACTION: m9<%>m8",
-    "GM ACTION: m9<+>m8",  "GM ACTION: m7<%>m1",   "GM ACTION: m6<*>m2",   "GM ACTION: m10<*>m1",
-    "GM ACTION: m10<+>m10", "GM ACTION: m5<%>m5"};
+const Names kFixtureApplied{"GM ACTION: m1<+>m2",   "GM ACTION: m3<+>m4", "GM ACTION: m2<+>m3", "GM ACTION: m5<*>m6",
+                            "GM ACTION: m7<*>m3",   "GM ACTION: m6<->m6", "GM ACTION: m4<->m1", "GM ACTION: m9<%>m8",
+                            "GM ACTION: m9<+>m8",   "GM ACTION: m7<%>m1", "GM ACTION: m6<*>m2", "GM ACTION: m10<*>m1",
+                            "GM ACTION: m10<+>m10", "GM ACTION: m5<%>m5"};
 
 std::vector<Scenario> scenarios() {
     const std::string fixture = readFile(kData / "menus.txt");
     return {
-        {"fixture with arguments", fixture, {"--help", "menus.txt", "-v"}, false, "", fixtureTail(),
-         kFixtureApplied},
-        {"no menus.txt", std::nullopt, {}, false, "menus.txt#Error: File not found or corrupted!\n",
-         tailWithoutM3({}), {}},
-        {"faulty menus.txt", kFaultyMenus, {}, false,
+        {"fixture with arguments", fixture, {"--help", "menus.txt", "-v"}, false, "", fixtureTail(), kFixtureApplied},
+        {"no menus.txt",
+         std::nullopt,
+         {},
+         false,
+         "menus.txt#Error: File not found or corrupted!\n",
+         tailWithoutM3({}),
+         {}},
+        {"faulty menus.txt",
+         kFaultyMenus,
+         {},
+         false,
          "menus.txt#Parse error at line:2 [m3 m4]\n"
          "menus.txt#Parse error at line:3 [m5 <+ m6]\n"
          "menus.txt#Parse error at line:5 [m1 < + > m3]\n"
