@@ -44,11 +44,25 @@ private:
     std::streambuf* saved;
 };
 
+// The one action file of this process, removed when the fuzzer ends normally.
+class ActionFile {
+public:
+    ActionFile()
+        : path((std::filesystem::temp_directory_path() / ("quorvel-fuzz-actions-" + std::to_string(getpid()) + ".txt"))
+                   .string()) {}
+    ~ActionFile() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    ActionFile(const ActionFile&) = delete;
+    ActionFile& operator=(const ActionFile&) = delete;
+
+    const std::string path;
+};
+
 const std::string& actionFilePath() {
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("quorvel-fuzz-actions-" + std::to_string(getpid()) + ".txt"))
-            .string();
-    return path;
+    static const ActionFile file;
+    return file.path;
 }
 
 // The file's lines as the format defines them: split at line feeds, no empty line after a final one.
