@@ -22,6 +22,9 @@ public:
 
     Checker(const Checker&) = delete;
     Checker& operator=(const Checker&) = delete;
+    Checker(Checker&&) = delete;
+    Checker& operator=(Checker&&) = delete;
+    ~Checker() = default;
 
     /// Reads the whole file; reports malformed lines, a missing or empty file and statements
     /// naming an unknown member on std::cerr. True when nothing was reported.
