@@ -1,6 +1,7 @@
 // Fuzzes the action-file reader and applyActionFile: any bytes as a file applied to menus.
 #include <unistd.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -28,7 +29,7 @@ using quorvel::fuzz::require;
 
 namespace {
 
-const char* const menuNames[] = {"m0", "m1", "m2", "m3", "m4", "m5", "m10"};
+const std::array<const char*, 7> menuNames = {"m0", "m1", "m2", "m3", "m4", "m5", "m10"};
 
 // Sends std::cerr into a string for the lifetime of the object.
 class CaptureCerr {
@@ -106,7 +107,7 @@ void expectedReading(const std::string& content, const std::string& fileName, st
     }
 }
 
-const char* const operatorTexts[] = {"+", "-", "*", "%"};
+const std::array<const char*, 4> operatorTexts = {"+", "-", "*", "%"};
 
 std::vector<std::vector<std::string>> namesOfGroups(GroupManager<Menu>& manager) {
     std::vector<std::vector<std::string>> names;

@@ -1,5 +1,6 @@
 // Fuzzes GroupManager and MemberCollection: bytes as relations, activations, resets, removals.
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -27,8 +28,8 @@ using quorvel::fuzz::stateOf;
 
 namespace {
 
-const char* const menuNames[] = {"m0", "m1", "m10", "m2", "m3", "x y"};
 constexpr int menuCount = 6;
+const std::array<const char*, menuCount> menuNames = {"m0", "m1", "m10", "m2", "m3", "x y"};
 
 enum Step {
     Join,
@@ -45,7 +46,7 @@ enum Step {
     StepKinds
 };
 
-const char* const operatorTexts[] = {"+", "-", "*", "%"};
+const std::array<const char*, 4> operatorTexts = {"+", "-", "*", "%"};
 
 using Groups = std::list<Group<Menu>*>;
 
@@ -92,10 +93,10 @@ void checkList(const Groups& groups) {
 struct World {
     std::vector<std::unique_ptr<Menu>> menus;
     std::vector<Member<Menu>> handles;
-    MemberCollection<Menu> collections[2];
-    std::ostringstream logs[2];
-    int logOf[2] = {0, 1};  // the index of the stream each collection reports to
-    bool verbose[2] = {true, true};
+    std::array<MemberCollection<Menu>, 2> collections;
+    std::array<std::ostringstream, 2> logs;
+    std::array<int, 2> logOf = {0, 1};  // the index of the stream each collection reports to
+    std::array<bool, 2> verbose = {true, true};
 
     World() {
         for (const char* name : menuNames) {
@@ -258,7 +259,7 @@ void runStep(World& world, std::uint8_t opByte, std::uint8_t argByte) {
     }
 
     // A report goes to the stream the collection reported to before the step, when its switch was on.
-    std::string want[2];
+    std::array<std::string, 2> want;
     if (kind != Verbosity && reportedTo >= 0) {
         want[reportedTo] = report;
     }

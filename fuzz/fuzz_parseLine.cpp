@@ -1,4 +1,5 @@
 // Fuzzes ParseClusters::parseLine: any bytes as one line, checked against the format's rules.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -50,7 +51,7 @@ Outcome expectedOutcome(const std::string& line) {
         outcome.error = true;
         return outcome;
     }
-    static const char* const operators[] = {"<+>", "<->", "<*>", "<%>"};
+    static const std::array<const char*, 4> operators = {"<+>", "<->", "<*>", "<%>"};
     const std::string op = line.substr(open, close - open + 1);
     outcome.error = true;
     for (int code = 0; code < 4; ++code) {
@@ -86,7 +87,7 @@ void checkToken(const ParseClusters::ActionToken& token, const std::string& line
 void checkError(const ParseClusters::ParseError& error, const std::string& line, int lineNumber) {
     require(expectedOutcome(line).error, "only a malformed line is rejected");
     const std::string want = "#Parse error at line:" + std::to_string(lineNumber) + " [" + line + "]";
-    require(error.message() == want, "the message is \"#Parse error at line:\" N \" [\" line \"]\"");
+    require(error.message() == want, R"(the message is "#Parse error at line:" N " [" line "]")");
     require(std::string(error.what()) == want.substr(0, want.find('\0')), "what() is the message as a C string");
 }
 
