@@ -1,9 +1,9 @@
 // ParseClusters: the action-file line parser and a streaming reader of accepted statements.
 #include "actionGroup/ParseClusters.h"
 
-#include <algorithm>
-#include <array>
+#include <cstring>
 #include <iostream>
+#include <string_view>
 #include <utility>
 
 #include "utils/intToString.h"
@@ -16,11 +16,80 @@ ParseClusters::ParseError parseError(const std::string& line, int lineNumber) {
     return ParseClusters::ParseError("#Parse error at line:" + utils::intToString(lineNumber) + " [" + line + "]");
 }
 
-// The position in this table is the operator's code.
-int operatorCodeOf(const std::string& op) {
-    static const std::array<const char*, 4> operators{"<+>", "<->", "<*>", "<%>"};
-    const auto found = std::find(operators.begin(), operators.end(), op);
-    return found == operators.end() ? -1 : static_cast<int>(found - operators.begin());
+// The text between first and last without the blanks at either end.
+std::string_view trimmed(const char* first, const char* last) {
+    while (first != last && *first == ' ') {
+        ++first;
+    }
+    while (last != first && *(last - 1) == ' ') {
+        --last;
+    }
+    return {first, static_cast<std::size_t>(last - first)};
+}
+
+// The first `wanted` in [first, last), or null.
+const char* findIn(const char* first, const char* last, char wanted) {
+    return static_cast<const char*>(std::memchr(first, wanted, static_cast<std::size_t>(last - first)));
+}
+
+// The operator's code, "<+>" 0, "<->" 1, "<*>" 2, "<%>" 3; -1 for any other text.
+int operatorCodeOf(std::string_view op) {
+    if (op.size() != 3 || op[0] != '<' || op[2] != '>') {
+        return -1;
+    }
+    switch (op[1]) {
+        case '+': return 0;
+        case '-': return 1;
+        case '*': return 2;
+        case '%': return 3;
+        default: return -1;
+    }
+}
+
+// The steps of parseLine on the line's characters, into a token whose strings are empty. Names
+// are appended to them, so that a token used again keeps its buffers.
+void parseInto(const std::string& line, int lineNumber, ParseClusters::ActionToken& token) {
+    const char* const end = line.data() + line.size();
+    const char* const text = trimmed(line.data(), end).data();
+    if (text == end) {
+        return;
+    }
+
+    // Only blanks stand before `text`, so the first "#", "<" and ">" are all at or after it.
+    const char* hash = findIn(text, end, '#');
+    const bool commentLine = hash == text;
+    if (hash != nullptr) {
+        token.comment.append(hash, end);
+    } else {
+        hash = end;
+    }
+
+    // The "<" and the ">" only count before the first "#", so the comment is not searched.
+    const char* const open = findIn(text, hash, '<');
+    if (open != nullptr) {
+        token.left.append(trimmed(text, open));
+    } else if (!commentLine) {
+        throw parseError(line, lineNumber);
+    }
+
+    const char* const close = open == nullptr ? nullptr : findIn(open, hash, '>');
+    if (close != nullptr) {
+        token.right.append(trimmed(close + 1, hash));
+        const int code = operatorCodeOf({open, static_cast<std::size_t>(close - open + 1)});
+        if (code < 0) {
+            throw parseError(line, lineNumber);
+        }
+        token.operatorCode = code;
+    } else if (!commentLine) {
+        throw parseError(line, lineNumber);
+    }
+}
+
+void clear(ParseClusters::ActionToken& token) {
+    token.left.clear();
+    token.right.clear();
+    token.operatorCode = 0;
+    token.comment.clear();
 }
 
 }  // namespace
@@ -32,8 +101,6 @@ ParseClusters::ParseClusters(const char* name) : fileName(name != nullptr ? name
 ParseClusters::~ParseClusters() = default;
 
 ParseClusters::iterator ParseClusters::begin() { return iterator(this); }
-
-ParseClusters::iterator ParseClusters::end() { return {}; }
 
 std::string ParseClusters::trim(std::string text) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -49,37 +116,7 @@ std::string ParseClusters::trim(std::string text) {
 // NOLINTNEXTLINE(performance-unnecessary-value-param): by value, as the interface has it
 ParseClusters::ActionToken* ParseClusters::parseLine(std::string line, int lineNumber) {
     auto token = std::make_unique<ActionToken>();
-    if (trim(line).empty()) {
-        return token.release();
-    }
-
-    bool commentLine = false;
-    std::size_t hash = line.find('#');
-    if (hash != std::string::npos) {
-        token->comment = line.substr(hash);
-        commentLine = trim(line.substr(0, hash)).empty();
-    } else {
-        hash = line.size();
-    }
-
-    const std::size_t open = line.find('<');
-    if (open != std::string::npos && open < hash) {
-        token->left = trim(line.substr(0, open));
-    } else if (!commentLine) {
-        throw parseError(line, lineNumber);
-    }
-
-    const std::size_t close = open == std::string::npos ? std::string::npos : line.find('>', open);
-    if (close != std::string::npos && close < hash) {
-        token->right = trim(line.substr(close + 1, hash - close - 1));
-        const int code = operatorCodeOf(trim(line.substr(open, close - open + 1)));
-        if (code < 0) {
-            throw parseError(line, lineNumber);
-        }
-        token->operatorCode = code;
-    } else if (!commentLine) {
-        throw parseError(line, lineNumber);
-    }
+    parseInto(line, lineNumber, *token);
     return token.release();
 }
 
@@ -88,6 +125,7 @@ ParseClusters::iterator::iterator(ParseClusters* walked) : reader(walked) { read
 ParseClusters::iterator::iterator(iterator&& other) noexcept
     : reader(std::exchange(other.reader, nullptr)),
       token(std::move(other.token)),
+      spare(std::move(other.spare)),
       lineNumber(std::exchange(other.lineNumber, 0)),
       line(std::move(other.line)) {}
 
@@ -95,13 +133,12 @@ ParseClusters::iterator& ParseClusters::iterator::operator=(iterator&& other) no
     if (this != &other) {
         reader = std::exchange(other.reader, nullptr);
         token = std::move(other.token);
+        spare = std::move(other.spare);
         lineNumber = std::exchange(other.lineNumber, 0);
         line = std::move(other.line);
     }
     return *this;
 }
-
-ParseClusters::iterator::~iterator() = default;
 
 ParseClusters::iterator& ParseClusters::iterator::operator++() {
     readNext();
@@ -109,24 +146,32 @@ ParseClusters::iterator& ParseClusters::iterator::operator++() {
 }
 
 bool ParseClusters::iterator::readNext() {
-    token.reset();
+    if (token) {
+        spare = std::move(token);
+    }
     if (reader == nullptr) {
         return false;
     }
     while (std::getline(reader->input, line)) {
         ++lineNumber;
+        if (!spare) {
+            spare = std::make_unique<ActionToken>();
+        }
+        clear(*spare);
         try {
-            token.reset(parseLine(line, lineNumber));
+            parseInto(line, lineNumber, *spare);
         } catch (const ParseError& error) {
             // The whole message, not what(): a NUL byte in the line must not cut it short.
             std::cerr << reader->fileName << error.message() << std::endl;
+            continue;
         } catch (const std::domain_error& error) {
             std::cerr << reader->fileName << error.what() << std::endl;
+            continue;
         }
-        if (token && !token->left.empty() && !token->right.empty()) {
+        if (!spare->left.empty() && !spare->right.empty()) {
+            token = std::move(spare);
             return true;
         }
-        token.reset();
     }
     if (lineNumber == 0) {
         std::cerr << reader->fileName << "#Error: File not found or corrupted!" << std::endl;

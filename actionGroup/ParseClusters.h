@@ -83,7 +83,7 @@ public:
     iterator& operator=(const iterator&) = delete;
     iterator(iterator&& other) noexcept;
     iterator& operator=(iterator&& other) noexcept;
-    ~iterator();
+    ~iterator() = default;
 
     /// Moves to the next accepted statement; false when the end is reached.
     bool readNext();
@@ -109,8 +109,12 @@ public:
 private:
     ParseClusters* reader = nullptr;
     std::unique_ptr<ActionToken> token;
+    std::unique_ptr<ActionToken> spare;  // the token of the last step, its buffers kept for the next line
     int lineNumber = 0;
     std::string line;  // the one line in hand, kept so that its buffer is reused between steps
 };
+
+// Inline, as every loop condition makes one.
+inline ParseClusters::iterator ParseClusters::end() { return {}; }
 
 }  // namespace quorvel::actionGroup
