@@ -65,7 +65,7 @@ public:
 
     /// Stores the member under its name; throws std::domain_error when the name is present.
     std::pair<typename MemberMap::iterator, bool> add(const Member<T>& member) {
-        logLine(") Adding " + member.getName());
+        logLine(") Adding ", member);
         std::string name = member.getName();
         if (members.find(name) != members.end()) {
             throw std::domain_error("#Error: Already member in collection!");
@@ -76,7 +76,7 @@ public:
     /// Removes the member of that name and takes it out of every group, deleting groups it
     /// empties. Throws std::domain_error when the name is not stored; nothing changes then.
     void remove(const Member<T>& member) {
-        logLine(") Removing " + member.getName());
+        logLine(") Removing ", member);
         const auto found = members.find(member.getName());
         if (found == members.end()) {
             throw std::domain_error("#Error: Member not found in collection!");
@@ -133,9 +133,16 @@ public:
     }
 
 private:
-    void logLine(const std::string& text) {
+    void logLine(const char* text) {
         if (isLogging()) {
             *getLog() << "MC: ID(" << id << text << std::endl;
+        }
+    }
+
+    // The name is asked only when the line is written.
+    void logLine(const char* text, const Member<T>& member) {
+        if (isLogging()) {
+            *getLog() << "MC: ID(" << id << text << member.getName() << std::endl;
         }
     }
 
