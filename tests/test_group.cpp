@@ -46,12 +46,7 @@ using quorvel::actionGroup::Menu;
 using quorvel::actionGroup::RemoveGroup;
 using quorvel::test::Widget;
 
-bool isOn(const Menu& menu) {
-    std::ostringstream os;
-    os << menu;
-    const std::string text = os.str();
-    return text.size() >= 7 && text.compare(text.size() - 7, 7, "=<true>") == 0;
-}
+using quorvel::test::isOn;
 
 bool isOn(const Widget& widget) { return widget.isEnabled(); }
 

@@ -241,12 +241,7 @@ TYPED_TEST(RelationTest, EveryStepOfTheFourRelations) {
     }
 }
 
-bool isOn(const Member<Menu>& member) {
-    std::ostringstream os;
-    os << *member.get();
-    const std::string text = os.str();
-    return text.size() >= 7 && text.compare(text.size() - 7, 7, "=<true>") == 0;
-}
+bool isOn(const Member<Menu>& member) { return quorvel::test::isOn(*member.get()); }
 
 class ManagerTest : public ::testing::Test {
 protected:

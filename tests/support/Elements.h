@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,15 @@
 #include "actionGroup/Menu.h"
 
 namespace quorvel::test {
+
+/// A menu's state, read from its printed form "Menu(name)=<true>": Menu has no state getter.
+inline bool isOn(const actionGroup::Menu& menu) {
+    std::ostringstream printed;
+    printed << menu;
+    const std::string text = printed.str();
+    const std::string on = "=<true>";
+    return text.size() >= on.size() && text.compare(text.size() - on.size(), on.size(), on) == 0;
+}
 
 /// Registers Menu's two methods with Member<Menu>; idempotent.
 inline void registerMenu() {
