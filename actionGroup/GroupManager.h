@@ -210,13 +210,19 @@ public:
             }
             const Member<T> a = left->second;
             const Member<T> b = right->second;
-            switch (statement->operatorCode) {
-                case 0: join(a, b); break;
-                case 1: separate(a, b); break;
-                case 2: include(a, b); break;
-                case 3: exclude(a, b); break;
-                default: break;
-            }
+            applyStatement(statement->operatorCode, a, b);
+        }
+    }
+
+    /// The relation an action file's operator code names: 0 join, 1 separate, 2 include,
+    /// 3 exclude; any other code does nothing.
+    void applyStatement(int operatorCode, const Member<T>& a, const Member<T>& b) {
+        switch (operatorCode) {
+            case 0: join(a, b); break;
+            case 1: separate(a, b); break;
+            case 2: include(a, b); break;
+            case 3: exclude(a, b); break;
+            default: break;
         }
     }
 

@@ -76,7 +76,7 @@ bool Checker::checkFile(const std::string& fileName) {
                       << statement.getLine() << "]" << std::endl;
             continue;
         }
-        apply(statement->operatorCode, *a, *b);
+        manager.applyStatement(statement->operatorCode, *a, *b);
     }
     return !watch.anything();
 }
@@ -92,18 +92,6 @@ const Checker::Handle* Checker::member(const std::string& name) {
 void Checker::add(const std::string& name) {
     Item* item = items.emplace(name, std::make_unique<Item>(name)).first->second.get();
     members.emplace(name, Handle(item));
-}
-
-// The same dispatch as GroupManager::applyActionFile, so that the groups are those a program
-// reading the same files would build.
-void Checker::apply(int operatorCode, const Handle& a, const Handle& b) {
-    switch (operatorCode) {
-        case 0: manager.join(a, b); break;
-        case 1: manager.separate(a, b); break;
-        case 2: manager.include(a, b); break;
-        case 3: manager.exclude(a, b); break;
-        default: break;
-    }
 }
 
 }  // namespace quorvel::check

@@ -40,7 +40,6 @@ private:
     /// The member of that name, made first when every name counts; null when it is unknown.
     const Handle* member(const std::string& name);
     void add(const std::string& name);
-    void apply(int operatorCode, const Handle& a, const Handle& b);
 
     bool everyNameCounts;
     std::map<std::string, std::unique_ptr<Item>> items;
