@@ -213,3 +213,32 @@ TYPED_TEST(ApplyActionFile, LeavesOutMembersRemovedFromTheCollection) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each operator code picks its relation; a code no operator has does nothing and reports nothing.
+TYPED_TEST(ApplyActionFile, ApplyStatementDispatchesOnTheOperatorCode) {
+    struct Case {
+        int code;
+        Groups want;
+        std::string log;
+    };
+    const Case cases[] = {
+        {0, {{"m1", "m2"}}, "GM ACTION: m1<+>m2\n"},
+        {1, {{"m1"}, {"m2"}}, "GM ACTION: m1<->m2\n"},
+        {2, {{"m1"}}, "GM ACTION: m1<*>m2\n"},
+        {3, {{"m2"}}, "GM ACTION: m1<%>m2\n"},
+        {4, {}, ""},
+        {-1, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        this->manager.reset();
+        this->log.str("");
+        this->manager.applyStatement(c.code, this->m(1), this->m(2));
+        EXPECT_EQ(this->groups(), c.want);
+        EXPECT_EQ(this->log.str(), c.log);
+    }
+}
+
+}  // namespace
