@@ -25,6 +25,9 @@ using quorvel::actionGroup::Member;
 using quorvel::actionGroup::MemberCollection;
 using quorvel::actionGroup::Menu;
 using quorvel::actionGroup::ParseClusters;
+using quorvel::fuzz::checkList;
+using quorvel::fuzz::namesOf;
+using quorvel::fuzz::registerMenu;
 using quorvel::fuzz::require;
 
 namespace {
@@ -109,29 +112,11 @@ void expectedReading(const std::string& content, const std::string& fileName, st
 
 const std::array<const char*, 4> operatorTexts = {"+", "-", "*", "%"};
 
-std::vector<std::vector<std::string>> namesOfGroups(GroupManager<Menu>& manager) {
-    std::vector<std::vector<std::string>> names;
-    for (const auto* group : manager.getGroups()) {
-        names.emplace_back();
-        for (const Member<Menu>& member : *group) {
-            names.back().push_back(member.getName());
-        }
-    }
-    return names;
-}
-
 void checkGroups(GroupManager<Menu>& manager, const MemberCollection<Menu>::MemberMap& members) {
+    checkList(manager.getGroups());
     for (const auto* group : manager.getGroups()) {
-        require(group != nullptr, "no null group in the list");
-        require(!group->empty(), "no empty group in the list");
-        std::string previous;
-        bool first = true;
         for (const Member<Menu>& member : *group) {
-            const std::string name = member.getName();
-            require(first || previous < name, "a group's members are in ascending name order");
-            require(members.count(name) == 1, "only members of the map are grouped");
-            previous = name;
-            first = false;
+            require(members.count(member.getName()) == 1, "only members of the map are grouped");
         }
     }
 }
@@ -139,8 +124,7 @@ void checkGroups(GroupManager<Menu>& manager, const MemberCollection<Menu>::Memb
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Member<Menu>::setNameMethod(&Menu::getName);
-    Member<Menu>::setStateMethod(&Menu::setState);
+    registerMenu();
     return 0;
 }
 
@@ -203,7 +187,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(log.str() == wantLog, "one report line per applied statement, in file order");
     require(replayLog.str() == wantLog, "the relation operations report as the file states them");
-    require(namesOfGroups(gm) == namesOfGroups(replay), "applying the file equals calling the operations");
+    require(namesOf(gm.getGroups()) == namesOf(replay.getGroups()), "applying the file equals calling the operations");
 
     std::ostringstream printed;
     printed << mc;

@@ -23,6 +23,9 @@ using quorvel::actionGroup::GroupManager;
 using quorvel::actionGroup::Member;
 using quorvel::actionGroup::MemberCollection;
 using quorvel::actionGroup::Menu;
+using quorvel::fuzz::checkList;
+using quorvel::fuzz::namesOf;
+using quorvel::fuzz::registerMenu;
 using quorvel::fuzz::require;
 using quorvel::fuzz::stateOf;
 
@@ -48,7 +51,7 @@ enum Step {
 
 const std::array<const char*, 4> operatorTexts = {"+", "-", "*", "%"};
 
-using Groups = std::list<Group<Menu>*>;
+using Groups = quorvel::fuzz::GroupList;
 
 bool anyGroup(const Groups& groups, const Member<Menu>& member) {
     return std::any_of(groups.begin(), groups.end(), [&](const Group<Menu>* group) { return group->contains(member); });
@@ -61,32 +64,6 @@ const Group<Menu>* firstGroup(const Groups& groups, const Member<Menu>& member) 
         }
     }
     return nullptr;
-}
-
-std::vector<std::vector<std::string>> namesOf(const Groups& groups) {
-    std::vector<std::vector<std::string>> names;
-    for (const Group<Menu>* group : groups) {
-        names.emplace_back();
-        for (const Member<Menu>& member : *group) {
-            names.back().push_back(member.getName());
-        }
-    }
-    return names;
-}
-
-void checkList(const Groups& groups) {
-    for (const Group<Menu>* group : groups) {
-        require(group != nullptr, "no null group in the list");
-        require(!group->empty(), "no empty group in the list");
-        std::string previous;
-        bool first = true;
-        for (const Member<Menu>& member : *group) {
-            const std::string name = member.getName();
-            require(first || previous < name, "a group's members are in ascending name order");
-            previous = name;
-            first = false;
-        }
-    }
 }
 
 // The fuzzed world: six menus, two collections that hold them, and what the checks expect.
@@ -282,8 +259,7 @@ void runStep(World& world, std::uint8_t opByte, std::uint8_t argByte) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Member<Menu>::setNameMethod(&Menu::getName);
-    Member<Menu>::setStateMethod(&Menu::setState);
+    registerMenu();
     return 0;
 }
 
