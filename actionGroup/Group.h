@@ -53,10 +53,12 @@ struct Belong {
 template <typename T>
 struct RemoveGroup {
     bool operator()(Group<T>* group, const Member<T>& member) const {
-        if (!group->contains(member)) {
+        // A copy: `member` may be a reference to the very handle that remove erases.
+        const Member<T> target = member;
+        if (!group->contains(target)) {
             return false;
         }
-        group->remove(member);
+        group->remove(target);
         if (!group->empty()) {
             return false;
         }

@@ -3,14 +3,17 @@
 
 #include <algorithm>
 #include <iostream>
+#include <istream>
 #include <iterator>
 #include <list>
 #include <map>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
 
+#include "actionGroup/Diagnostic.h"
 #include "actionGroup/Group.h"
 #include "actionGroup/Member.h"
 #include "actionGroup/ParseClusters.h"
@@ -88,7 +91,11 @@ public:
     GroupList& getGroups() { return groups; }
 
     /// Relation "+": puts both members into one group, merging their groups.
-    void join(const Member<T>& a, const Member<T>& b) {
+    void join(const Member<T>& first, const Member<T>& second) {
+        // Copies: either argument may be a reference to a handle held by a group that this
+        // relation changes or deletes.
+        const Member<T> a = first;
+        const Member<T> b = second;
         logAction("+", a, b);
         if (a == b) {
             if (findGroup(a) == groups.end()) {
@@ -114,7 +121,11 @@ public:
     }
 
     /// Relation "-": takes `a` out of a group it shares with `b` and gives each a group.
-    void separate(const Member<T>& a, const Member<T>& b) {
+    void separate(const Member<T>& first, const Member<T>& second) {
+        // Copies: either argument may be a reference to a handle held by a group that this
+        // relation changes or deletes.
+        const Member<T> a = first;
+        const Member<T> b = second;
         logAction("-", a, b);
         if (a == b) {
             groupOf(a);
@@ -141,7 +152,11 @@ public:
     }
 
     /// Relation "*": adds `a` to the group of `b` (or to a group of its own when `b` has none).
-    void include(const Member<T>& a, const Member<T>& b) {
+    void include(const Member<T>& first, const Member<T>& second) {
+        // Copies: either argument may be a reference to a handle held by a group that this
+        // relation changes or deletes.
+        const Member<T> a = first;
+        const Member<T> b = second;
         logAction("*", a, b);
         if (a == b) {
             if (findGroup(a) == groups.end()) {
@@ -155,7 +170,11 @@ public:
     }
 
     /// Relation "%": takes `a` out of the group of `b`; gives `b` a group when it has none.
-    void exclude(const Member<T>& a, const Member<T>& b) {
+    void exclude(const Member<T>& first, const Member<T>& second) {
+        // Copies: either argument may be a reference to a handle held by a group that this
+        // relation changes or deletes.
+        const Member<T> a = first;
+        const Member<T> b = second;
         logAction("%", a, b);
         const auto gb = findGroup(b);
         if (gb == groups.end()) {
@@ -190,6 +209,26 @@ public:
         }
     }
 
+    /// Switches on every element that shares a group with the member and off every other element
+    /// that is in some group, whatever the order of the list; elements in no group keep their
+    /// state. Each element's state method is called once, in name order.
+    void activateRelated(const Member<T>& member) {
+        if (isLogging()) {
+            *log << "GM ACTION: related activation of: " << member.getName() << std::endl;
+        }
+        std::set<Member<T>> related;
+        std::set<Member<T>> grouped;
+        for (const Group<T>* group : groups) {
+            if (group->contains(member)) {
+                related.insert(group->begin(), group->end());
+            }
+            grouped.insert(group->begin(), group->end());
+        }
+        for (const Member<T>& element : grouped) {
+            element.setState(related.find(element) != related.end());
+        }
+    }
+
     /// Switches every group off.
     void deactivateAll() {
         if (isLogging()) {
@@ -201,17 +240,23 @@ public:
     /// Applies the accepted statements of an action file whose two names are keys of `members`,
     /// in file order; other statements are skipped silently. Reader messages go to std::cerr.
     void applyActionFile(const std::map<std::string, Member<T>>& members, const char* fileName) {
-        ParseClusters reader(fileName);
-        for (auto statement = reader.begin(); statement != reader.end(); ++statement) {
-            const auto left = members.find(statement->left);
-            const auto right = members.find(statement->right);
-            if (left == members.end() || right == members.end()) {
-                continue;
-            }
-            const Member<T> a = left->second;
-            const Member<T> b = right->second;
-            applyStatement(statement->operatorCode, a, b);
-        }
+        applyActionFile(members, fileName, DiagnosticSink());
+    }
+
+    /// As above, with the reader's diagnostics going to `sink`, which also hears of each statement
+    /// naming a member not in `members` when it asks for them.
+    void applyActionFile(const std::map<std::string, Member<T>>& members, const char* fileName,
+                         const DiagnosticSink& sink) {
+        ParseClusters reader(fileName, sink);
+        applyStatements(members, reader);
+    }
+
+    /// As above, reading the stream `input` (owned by the caller); `name` stands for the file name
+    /// in the diagnostics.
+    void applyActionFile(const std::map<std::string, Member<T>>& members, std::istream& input, const std::string& name,
+                         const DiagnosticSink& sink = DiagnosticSink()) {
+        ParseClusters reader(input, name, sink);
+        applyStatements(members, reader);
     }
 
     /// The relation an action file's operator code names: 0 join, 1 separate, 2 include,
@@ -276,6 +321,24 @@ private:
         groups.erase(ga);
         delete *gb;
         groups.erase(gb);
+    }
+
+    void applyStatements(const std::map<std::string, Member<T>>& members, ParseClusters& reader) {
+        const DiagnosticSink& sink = reader.getSink();
+        for (auto statement = reader.begin(); statement != reader.end(); ++statement) {
+            const auto left = members.find(statement->left);
+            const auto right = members.find(statement->right);
+            if (left == members.end() || right == members.end()) {
+                if (sink.wants(DiagnosticKind::UnknownMember)) {
+                    sink.report(lineDiagnostic(DiagnosticKind::UnknownMember, reader.getFileName(),
+                                               statement.getLineNumber(), statement.getLine()));
+                }
+                continue;
+            }
+            const Member<T> a = left->second;
+            const Member<T> b = right->second;
+            applyStatement(statement->operatorCode, a, b);
+        }
     }
 
     void logAction(const char* op, const Member<T>& a, const Member<T>& b) {

@@ -98,19 +98,15 @@ public:
 
     // Every comparison asks both names afresh, the right operand's first: nothing is cached,
     // so a renamed element is seen at once.
-    /// Equal when the two elements answer the same name.
-    friend bool operator==(const Member& left, const Member& right) { return compareNames(left, right) == 0; }
+    /// Equal when the two elements answer the same name; two handles without element are equal,
+    /// and one without element equals none with.
+    friend bool operator==(const Member& left, const Member& right) { return compare(left, right) == 0; }
 
-    /// True when the two elements answer different names.
-    friend bool operator!=(const Member& left, const Member& right) { return compareNames(left, right) != 0; }
+    /// True when the two handles are not equal.
+    friend bool operator!=(const Member& left, const Member& right) { return compare(left, right) != 0; }
 
-    /// Byte order of the names; a handle without element sorts first.
-    friend bool operator<(const Member& left, const Member& right) {
-        if (left.element == nullptr) {
-            return true;
-        }
-        return compareNames(left, right) < 0;
-    }
+    /// Byte order of the names; handles without element sort first, equal among themselves.
+    friend bool operator<(const Member& left, const Member& right) { return compare(left, right) < 0; }
 
     /// Writes "Member[", the element's own output, "]".
     friend std::ostream& operator<<(std::ostream& os, const Member& member) {
@@ -118,6 +114,14 @@ public:
     }
 
 private:
+    // Handles without element come before every other and ask no name.
+    static int compare(const Member& left, const Member& right) {
+        if (left.element == nullptr || right.element == nullptr) {
+            return (left.element != nullptr ? 1 : 0) - (right.element != nullptr ? 1 : 0);
+        }
+        return compareNames(left, right);
+    }
+
     static int compareNames(const Member& left, const Member& right) {
         const std::string rightName = right.getName();
         const std::string leftName = left.getName();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -81,10 +82,13 @@ public:
         if (found == members.end()) {
             throw std::domain_error("#Error: Member not found in collection!");
         }
+        // One entry at a time: a group that RemoveGroup deletes leaves the list at once, so that
+        // an exception from a later comparison cannot leave a deleted group behind.
+        const Member<T> target = member;
         auto& groups = groupManager.getGroups();
-        groups.erase(std::remove_if(groups.begin(), groups.end(),
-                                    [member](Group<T>* group) { return RemoveGroup<T>()(group, member); }),
-                     groups.end());
+        for (auto group = groups.begin(); group != groups.end();) {
+            group = RemoveGroup<T>()(*group, target) ? groups.erase(group) : std::next(group);
+        }
         members.erase(found);
     }
 
@@ -95,6 +99,21 @@ public:
             throw std::domain_error("#Error: Member not found in collection!");
         }
         return found->second;
+    }
+
+    /// True when a member of that name is stored.
+    bool contains(const std::string& name) const { return members.find(name) != members.end(); }
+
+    /// The stored handle of that name, or null when there is none; never throws.
+    Member<T>* tryFind(const std::string& name) {
+        const auto found = members.find(name);
+        return found == members.end() ? nullptr : &found->second;
+    }
+
+    /// The stored handle of that name, or null when there is none; never throws.
+    const Member<T>* tryFind(const std::string& name) const {
+        const auto found = members.find(name);
+        return found == members.end() ? nullptr : &found->second;
     }
 
     /// A new vector of copies of the members in name order. The caller owns it and gives it
@@ -109,10 +128,11 @@ public:
         return snapshot.release();
     }
 
-    /// Frees a vector from getVector (null is allowed); the report is written in any case.
+    /// Frees a vector from getVector (null is allowed); the report is written in any case, and
+    /// the vector is freed even when writing the report throws.
     void deleteVector(std::vector<Member<T>>* vector) {
+        const std::unique_ptr<std::vector<Member<T>>> owned(vector);
         logLine(") Deleting a previously returned vector!");
-        delete vector;
     }
 
     /// Writes the framed block: members in name order, then the group manager.

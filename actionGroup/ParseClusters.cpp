@@ -2,7 +2,6 @@
 #include "actionGroup/ParseClusters.h"
 
 #include <cstring>
-#include <iostream>
 #include <string_view>
 #include <utility>
 
@@ -13,7 +12,14 @@ namespace quorvel::actionGroup {
 namespace {
 
 ParseClusters::ParseError parseError(const std::string& line, int lineNumber) {
-    return ParseClusters::ParseError("#Parse error at line:" + utils::intToString(lineNumber) + " [" + line + "]");
+    return ParseClusters::ParseError(lineMessage(DiagnosticKind::MalformedLine, lineNumber, line));
+}
+
+// A line that names an operator, so that a missing name makes it an incomplete statement;
+// blank and comment lines have no names to miss.
+bool isStatementLine(const std::string& line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    return first != std::string::npos && line[first] != '#';
 }
 
 // The text between first and last without the blanks at either end.
@@ -94,9 +100,15 @@ void clear(ParseClusters::ActionToken& token) {
 
 }  // namespace
 
-ParseClusters::ParseClusters(const char* name) : fileName(name != nullptr ? name : "") {
+ParseClusters::ParseClusters(const char* name) : ParseClusters(name, DiagnosticSink()) {}
+
+ParseClusters::ParseClusters(const char* name, DiagnosticSink diagnostics)
+    : fileName(name != nullptr ? name : ""), source(&input), sink(std::move(diagnostics)) {
     input.open(fileName.c_str(), std::ios::in);
 }
+
+ParseClusters::ParseClusters(std::istream& stream, std::string name, DiagnosticSink diagnostics)
+    : fileName(std::move(name)), source(&stream), sink(std::move(diagnostics)) {}
 
 ParseClusters::~ParseClusters() = default;
 
@@ -152,7 +164,7 @@ bool ParseClusters::iterator::readNext() {
     if (reader == nullptr) {
         return false;
     }
-    while (std::getline(reader->input, line)) {
+    while (std::getline(*reader->source, line)) {
         ++lineNumber;
         if (!spare) {
             spare = std::make_unique<ActionToken>();
@@ -162,19 +174,32 @@ bool ParseClusters::iterator::readNext() {
             parseInto(line, lineNumber, *spare);
         } catch (const ParseError& error) {
             // The whole message, not what(): a NUL byte in the line must not cut it short.
-            std::cerr << reader->fileName << error.message() << std::endl;
+            reader->sink.report({DiagnosticKind::MalformedLine, reader->fileName, lineNumber, line, error.message()});
             continue;
         } catch (const std::domain_error& error) {
-            std::cerr << reader->fileName << error.what() << std::endl;
+            reader->sink.report({DiagnosticKind::MalformedLine, reader->fileName, lineNumber, line, error.what()});
             continue;
         }
         if (!spare->left.empty() && !spare->right.empty()) {
             token = std::move(spare);
             return true;
         }
+        if (reader->sink.wants(DiagnosticKind::IncompleteStatement) && isStatementLine(line)) {
+            reader->sink.report(
+                lineDiagnostic(DiagnosticKind::IncompleteStatement, reader->fileName, lineNumber, line));
+        }
     }
+    // A read that fails before any line was read is told apart from an empty file by nothing
+    // a caller could act on, so both keep the one message; after a line, a failure is not an end.
     if (lineNumber == 0) {
-        std::cerr << reader->fileName << "#Error: File not found or corrupted!" << std::endl;
+        reader->sink.report(
+            {DiagnosticKind::UnreadableFile, reader->fileName, 0, {}, "#Error: File not found or corrupted!"});
+    } else if (reader->source->bad()) {
+        reader->sink.report({DiagnosticKind::ReadError,
+                             reader->fileName,
+                             lineNumber,
+                             {},
+                             "#Error: Read error after line:" + utils::intToString(lineNumber)});
     }
     reader = nullptr;
     return false;

@@ -3,16 +3,20 @@
 
 #include <cstddef>
 #include <fstream>
+#include <istream>
 #include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "actionGroup/Diagnostic.h"
+
 namespace quorvel::actionGroup {
 
-/// Reads an action file lazily, one line at a time, and hands out its accepted statements
-/// ("left <op> right" with both names non-empty) through an input iterator. Malformed lines
-/// and a missing or empty file are reported on std::cerr, prefixed with the file name.
+/// Reads an action file (or any input stream) lazily, one line at a time, and hands out its
+/// accepted statements ("left <op> right" with both names non-empty) through an input iterator.
+/// Malformed lines, a missing or empty file and a read error are reported, prefixed with the
+/// file name, to a DiagnosticSink: by default on std::cerr.
 class ParseClusters {
 public:
     /// One parsed line: the two trimmed names, the operator's code (0 "+", 1 "-", 2 "*", 3 "%")
@@ -40,6 +44,11 @@ public:
 
     /// Opens the file for reading; a file that cannot be opened is reported by the first step.
     explicit ParseClusters(const char* fileName);
+    /// As above, with the diagnostics going to `sink`.
+    ParseClusters(const char* fileName, DiagnosticSink sink);
+    /// Reads from a stream the caller owns, which must outlive the reader. `name` stands in the
+    /// messages where a file name would; an empty stream is reported as an empty file is.
+    ParseClusters(std::istream& input, std::string name, DiagnosticSink sink = DiagnosticSink());
     ~ParseClusters();
 
     ParseClusters(const ParseClusters&) = delete;
@@ -59,9 +68,16 @@ public:
     /// The text without its leading and trailing blanks (code 32 only).
     static std::string trim(std::string text);
 
+    /// The file name, or the name given for the stream, with which every message begins.
+    const std::string& getFileName() const { return fileName; }
+    /// Where the reader's diagnostics go.
+    const DiagnosticSink& getSink() const { return sink; }
+
 private:
     std::string fileName;
     std::ifstream input;
+    std::istream* source;  // `input`, or the caller's stream
+    DiagnosticSink sink;
 };
 
 /// Input iterator over the accepted statements of one reader. Owns its current token and is
