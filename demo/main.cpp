@@ -11,6 +11,7 @@
 #include "demo/Scenario.h"
 #include "demo/onUnexpected.h"
 #include "utils/VLog.h"
+#include "utils/flushStandardOutput.h"
 
 using quorvel::actionGroup::Member;
 using quorvel::actionGroup::Menu;
@@ -40,5 +41,10 @@ int main() {
         delete menu.get();
     }
     scenario.deleteMenu();
+    // A narrative that never reached its reader is not a complete run.
+    if (!quorvel::utils::flushStandardOutput()) {
+        std::cerr << "ondrik-demo: standard output could not be written" << std::endl;
+        return 1;
+    }
     return 0;
 }

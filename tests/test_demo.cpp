@@ -165,6 +165,22 @@ TEST(DemoFixture, StandardOutputErrorAndLogAreExactlyTheExpectedOnes) {
     EXPECT_EQ(afterTimeLine(log), expectedLog());
 }
 
+// --- Standard output that cannot be written ----------------------------------------------------
+
+TEST(DemoFixture, OutputThatCannotBeWrittenFailsTheRunWithOneMessage) {
+    using quorvel::test::Output;
+    for (const Output output : {Output::Full, Output::ClosedPipe}) {
+        SCOPED_TRACE(output == Output::Full ? "/dev/full" : "closed pipe");
+        TempDir dir;
+        writeFile(dir.path() / "menus.txt", readFile(kData / "menus.txt"));
+        const ProcessResult run = runProcess(QUORVEL_DEMO_EXE, {}, dir.path(), output);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "ondrik-demo: standard output could not be written\n");
+        // The log does not depend on standard output.
+        EXPECT_EQ(afterTimeLine(readFile(dir.path() / "ondrik-demo.log")), expectedLog());
+    }
+}
+
 // --- Variations of the run that share their checks ---------------------------------------------
 
 struct Scenario {

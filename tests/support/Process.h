@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -37,16 +38,29 @@ inline void writeFile(const std::filesystem::path& path, const std::string& cont
     out << content;
 }
 
+/// Where a program's standard output goes: to a file that is read back, to /dev/full (every
+/// write fails), or to a pipe whose reading end is closed, with SIGPIPE ignored.
+enum class Output { Captured, Full, ClosedPipe };
+
 /// Runs `program` with `args` in `workDir`, standard input from /dev/null.
 inline ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
-                                const std::filesystem::path& workDir) {
+                                const std::filesystem::path& workDir, Output output = Output::Captured) {
     const std::filesystem::path outPath = workDir / ".stdout";
     const std::filesystem::path errPath = workDir / ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     // The actions run in order: the redirections are opened before the change of folder.
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int pipeEnds[2] = {-1, -1};
+    if (output == Output::Captured) {
+        posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    } else if (output == Output::Full) {
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/full", O_WRONLY, 0);
+    } else if (pipe(pipeEnds) == 0) {
+        close(pipeEnds[0]);
+        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    }
     posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
 
     std::vector<std::string> argvText{program};
@@ -59,7 +73,14 @@ inline ProcessResult runProcess(const std::string& program, const std::vector<st
 
     posix_spawn_file_actions_addchdir_np(&actions, workDir.c_str());
     pid_t pid = 0;
+    // An ignored signal stays ignored in the child.
+    const bool ignorePipe = output == Output::ClosedPipe;
+    const sighandler_t previous = ignorePipe ? signal(SIGPIPE, SIG_IGN) : SIG_DFL;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    if (ignorePipe) {
+        signal(SIGPIPE, previous);
+        close(pipeEnds[1]);
+    }
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         throw std::runtime_error("cannot start " + program);
