@@ -1,0 +1,81 @@
+// ActionCollection: the named QActions under a widget, and tags, as one collection with groups.
+#pragma once
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "actionGroup/Diagnostic.h"
+#include "actionGroup/MemberCollection.h"
+#include "qt/ActionElement.h"
+
+namespace quorvel::qt {
+
+/// The logging category ("quorvel.actionfile") of the diagnostics that go to qWarning.
+Q_DECLARE_LOGGING_CATEGORY(lcActionFile)
+
+/// The default sink of applyActionFile: each diagnostic it reports by default (malformed lines,
+/// unreadable files, read errors) as a qWarning in lcActionFile, with the diagnostic's text; the
+/// message context carries the file and line, for a message pattern with %{file} and %{line}.
+actionGroup::DiagnosticSink warningSink();
+
+/// A MemberCollection of ActionElements that owns the elements and hands their members to the
+/// collection and its group manager. The actions stay Qt's: an action Qt destroys stays a member
+/// by its name, and switching it does nothing.
+class ActionCollection {
+public:
+    /// The underlying collection of members.
+    using Collection = actionGroup::MemberCollection<ActionElement>;
+
+    /// An empty collection.
+    ActionCollection() = default;
+    ~ActionCollection() = default;
+
+    // The members point at the elements owned here, so the collection is neither copied nor moved.
+    ActionCollection(const ActionCollection&) = delete;
+    ActionCollection& operator=(const ActionCollection&) = delete;
+    ActionCollection(ActionCollection&&) = delete;
+    ActionCollection& operator=(ActionCollection&&) = delete;
+
+    /// Adds the action as a member named by its objectName; false, adding nothing, for null, for
+    /// an action without objectName and for a name already present.
+    bool addAction(QAction* action);
+
+    /// Adds every named QAction among the descendants of root (findChildren), as addAction does;
+    /// returns how many were added.
+    int addActions(const QObject* root);
+
+    /// Adds a tag, a member without action; false, adding nothing, for an empty or present name.
+    bool addTag(const QString& name);
+
+    /// True when a member has that name.
+    bool contains(const QString& name) const;
+
+    /// The element of that name, or null; never throws.
+    ActionElement* element(const QString& name);
+
+    /// Applies the relations of the action file at path (a file name or a resource, ":/...") whose
+    /// two names are members; diagnostics go to warningSink(). True when none was reported.
+    bool applyActionFile(const QString& path);
+
+    /// As applyActionFile(path), with the diagnostics going to sink; true when the sink was given none.
+    bool applyActionFile(const QString& path, const actionGroup::DiagnosticSink& sink);
+
+    /// Enables every element that shares a group with the member of that name and disables every
+    /// other grouped element, whatever the order of the groups; elements in no group keep their
+    /// state. False, changing nothing, when there is no member of that name.
+    bool activate(const QString& name);
+
+    /// The collection itself: relations, groups, printing and logging.
+    Collection& members() { return collection; }
+
+private:
+    bool addElement(std::unique_ptr<ActionElement> element);
+
+    std::vector<std::unique_ptr<ActionElement>> elements;
+    Collection collection;  // after `elements`, so that it is destroyed first
+};
+
+}  // namespace quorvel::qt
