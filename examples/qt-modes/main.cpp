@@ -1,0 +1,42 @@
+// qt-modes: a Qt Widgets program whose modes switch its menu and toolbar actions through quorvel.
+#include <QApplication>
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QImage>
+#include <QTextStream>
+#include <cstring>
+
+#include "ModesWindow.h"
+
+int main(int argc, char* argv[]) {
+    // A screenshot needs no display: the platform is chosen before the application is made.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("qt-modes"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Modes that switch a window's actions in groups."));
+    parser.addHelpOption();
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Render the window with its Edit menu open to <file> (PNG) "
+                                                       "and exit."),
+                                        QStringLiteral("file"));
+    parser.addOption(screenshot);
+    parser.process(app);
+
+    quorvel::examples::ModesWindow window;
+    if (parser.isSet(screenshot)) {
+        const QString file = parser.value(screenshot);
+        if (!window.grabWithMenu(QStringLiteral("editMenu")).save(file, "PNG")) {
+            QTextStream(stderr) << "qt-modes: cannot write " << file << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    window.show();
+    return QApplication::exec();
+}
