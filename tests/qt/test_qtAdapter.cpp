@@ -1,0 +1,324 @@
+// quorvel::qt: action elements, tags, the actions under a widget, action files and destroyed actions.
+#include <QAction>
+#include <QByteArray>
+#include <QFile>
+#include <QMessageLogContext>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "qt/ActionCollection.h"
+#include "qt/ActionElement.h"
+
+using quorvel::actionGroup::Diagnostic;
+using quorvel::actionGroup::DiagnosticKind;
+using quorvel::actionGroup::DiagnosticSink;
+using quorvel::qt::ActionCollection;
+using quorvel::qt::ActionElement;
+
+Q_DECLARE_METATYPE(DiagnosticKind)
+
+namespace {
+
+// A widget owning named actions, with a collection over them and a folder for action files.
+class Window {
+public:
+    explicit Window(const QStringList& names) {
+        for (const QString& name : names) {
+            auto* const action = new QAction(name, &widget);
+            action->setObjectName(name);
+        }
+        collection.addActions(&widget);
+    }
+
+    QAction* action(const QString& name) const { return widget.findChild<QAction*>(name); }
+
+    // Writes an action file into the folder and returns its path.
+    QString write(const QString& fileName, const QByteArray& content) const {
+        const QString path = folder.filePath(fileName);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
+            qFatal("cannot write %s", qPrintable(path));
+        }
+        return path;
+    }
+
+    // The names of the named actions that are enabled, in the widget's order.
+    QStringList enabled() const {
+        QStringList names;
+        for (const QAction* const action : widget.findChildren<QAction*>()) {
+            if (!action->objectName().isEmpty() && action->isEnabled()) {
+                names << action->objectName();
+            }
+        }
+        return names;
+    }
+
+    QWidget widget;
+    ActionCollection collection;
+    QTemporaryDir folder;
+};
+
+std::string printed(const ActionElement& element) {
+    std::ostringstream out;
+    out << element;
+    return out.str();
+}
+
+// Catches the messages of one scope, with their context; the previous handler comes back after.
+class CaughtMessages {
+public:
+    struct Message {
+        QString category;
+        QString file;
+        int line;
+        QString text;
+    };
+
+    CaughtMessages() : previous(qInstallMessageHandler(&CaughtMessages::catchOne)) { caught().clear(); }
+    ~CaughtMessages() { qInstallMessageHandler(previous); }
+    CaughtMessages(const CaughtMessages&) = delete;
+    CaughtMessages& operator=(const CaughtMessages&) = delete;
+    CaughtMessages(CaughtMessages&&) = delete;
+    CaughtMessages& operator=(CaughtMessages&&) = delete;
+
+    static std::vector<Message>& caught() {
+        static std::vector<Message> messages;
+        return messages;
+    }
+
+private:
+    static void catchOne(QtMsgType /*type*/, const QMessageLogContext& context, const QString& text) {
+        caught().push_back({QString::fromUtf8(context.category), QString::fromUtf8(context.file), context.line, text});
+    }
+
+    QtMessageHandler previous;
+};
+
+}  // namespace
+
+class TestQtAdapter : public QObject {
+    Q_OBJECT
+
+private slots:
+    // An element keeps the name it was made with, so that renaming the action cannot break the
+    // sorted groups it is in, nor the lookup by name.
+    void renamedActionKeepsItsName() {
+        Window window({"bold", "italic", "underline"});
+        auto& members = window.collection.members();
+        members.getGroupManager().join(members.find("bold"), members.find("underline"));
+        window.action("bold")->setObjectName("zzz");
+        window.action("underline")->setObjectName("aaa");
+
+        QCOMPARE(QString::fromStdString(window.collection.element("bold")->name()), QString("bold"));
+        QVERIFY(!window.collection.contains("zzz"));
+        const auto& groups = members.getGroupManager().getGroups();
+        QCOMPARE(groups.size(), std::size_t{1});
+        QVERIFY(groups.front()->contains(members.find("bold")));
+        QVERIFY(groups.front()->contains(members.find("underline")));
+        QVERIFY(window.collection.activate("italic"));
+        QCOMPARE(window.enabled(), QStringList({"italic"}));
+    }
+
+    void streamOutput_data() {
+        QTest::addColumn<bool>("tag");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<bool>("destroy");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("enabled action") << false << true << false << "QAction(save)=<true>";
+        QTest::newRow("disabled action") << false << false << false << "QAction(save)=<false>";
+        QTest::newRow("destroyed action") << false << false << true << "QAction(save)=<destroyed>";
+        QTest::newRow("tag on") << true << true << false << "Tag(save)=<true>";
+        QTest::newRow("tag off") << true << false << false << "Tag(save)=<false>";
+    }
+
+    void streamOutput() {
+        QFETCH(bool, tag);
+        QFETCH(bool, on);
+        QFETCH(bool, destroy);
+        QFETCH(QString, expected);
+        auto action = std::make_unique<QAction>();
+        action->setObjectName("save");
+        ActionElement element = tag ? ActionElement(std::string("save")) : ActionElement(action.get());
+        element.setEnabled(on);
+        if (destroy) {
+            action.reset();
+        }
+        QCOMPARE(element.isTag(), tag);
+        QCOMPARE(element.isEnabled(), on);
+        QCOMPARE(QString::fromStdString(printed(element)), expected);
+    }
+
+    // Every named action among the widget's descendants, nested widgets included; unnamed
+    // actions, present names and null are refused.
+    void addsTheNamedActionsUnderAWidget() {
+        QWidget root;
+        auto* const open = new QAction(&root);
+        open->setObjectName("open");
+        new QAction("unnamed", &root);
+        auto* const panel = new QWidget(&root);
+        auto* const zoom = new QAction(panel);
+        zoom->setObjectName("zoom");
+
+        ActionCollection collection;
+        QVERIFY(collection.addTag("mode"));
+        QCOMPARE(collection.addActions(&root), 2);
+        QCOMPARE(collection.element("open")->action(), open);
+        QCOMPARE(collection.element("zoom")->action(), zoom);
+        QCOMPARE(collection.element("mode")->action(), nullptr);
+        QCOMPARE(collection.members().getMemberMap().size(), std::size_t{3});
+
+        QCOMPARE(collection.addActions(&root), 0);
+        QCOMPARE(collection.addActions(nullptr), 0);
+        QVERIFY(!collection.addAction(nullptr));
+        QVERIFY(!collection.addTag(""));
+        QVERIFY(!collection.addTag("open"));
+        auto* const twin = new QAction(&root);
+        twin->setObjectName("zoom");
+        QVERIFY(!collection.addAction(twin));
+        QCOMPARE(collection.element("zoom")->action(), zoom);
+        QCOMPARE(collection.element("missing"), nullptr);
+    }
+
+    // "copy" is in the groups of both modes; whichever group the list holds first, the mode
+    // chosen enables it, and "quit", in no group, keeps the state it had.
+    void activationIgnoresTheOrderOfGroups_data() {
+        QTest::addColumn<QByteArray>("relations");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("expected");
+        const QByteArray browseFirst = "browse <+> open\nbrowse <+> copy\nedit <+> cut\ncopy <*> edit\n";
+        const QByteArray editFirst = "edit <+> cut\nedit <+> copy\nbrowse <+> open\ncopy <*> browse\n";
+        QTest::newRow("browse's group first, browse") << browseFirst << "browse" << QStringList({"open", "copy"});
+        QTest::newRow("browse's group first, edit") << browseFirst << "edit" << QStringList({"cut", "copy"});
+        QTest::newRow("edit's group first, browse") << editFirst << "browse" << QStringList({"open", "copy"});
+        QTest::newRow("edit's group first, edit") << editFirst << "edit" << QStringList({"cut", "copy"});
+    }
+
+    void activationIgnoresTheOrderOfGroups() {
+        QFETCH(QByteArray, relations);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, expected);
+        Window window({"open", "cut", "copy", "quit"});
+        window.collection.addTag("browse");
+        window.collection.addTag("edit");
+        window.action("quit")->setEnabled(false);
+        QVERIFY(window.collection.applyActionFile(window.write("modes.txt", relations)));
+
+        QVERIFY(window.collection.activate(mode));
+        QCOMPARE(window.enabled(), expected);
+        QVERIFY(window.collection.element(mode)->isEnabled());
+    }
+
+    void activatingAnUnknownNameChangesNothing() {
+        Window window({"open", "cut"});
+        window.collection.members().getGroupManager().join(window.collection.members().find("open"),
+                                                           window.collection.members().find("open"));
+        QVERIFY(!window.collection.activate("missing"));
+        QCOMPARE(window.enabled(), QStringList({"open", "cut"}));
+    }
+
+    // A destroyed action stays a member by its name; switching it does nothing, and the group's
+    // other members are still switched (AddressSanitizer reports any use after free).
+    void destroyedActionStaysAMember() {
+        Window window({"open", "save", "print"});
+        window.collection.addTag("edit");
+        QVERIFY(window.collection.applyActionFile(window.write("edit.txt", "edit <+> save\nedit <+> print\n")));
+        delete window.action("save");
+
+        QVERIFY(window.collection.contains("save"));
+        ActionElement* const save = window.collection.element("save");
+        QCOMPARE(save->action(), nullptr);
+        QVERIFY(window.collection.activate("open"));
+        QCOMPARE(window.enabled(), QStringList({"open"}));
+        QVERIFY(!save->isEnabled());
+        QVERIFY(window.collection.activate("edit"));
+        QCOMPARE(window.enabled(), QStringList({"open", "print"}));
+        QVERIFY(save->isEnabled());
+
+        std::ostringstream out;
+        out << window.collection.members();
+        QVERIFY(out.str().find("Member[QAction(save)=<destroyed>]") != std::string::npos);
+    }
+
+    // Each diagnostic reaches the sink as a record with its line; the call answers false then.
+    void diagnosticsReachTheSink_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("withSkipped");
+        QTest::addColumn<DiagnosticKind>("kind");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("rawLine");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("malformed line") << QByteArray("open <+> save\nopen save\n") << true << false
+                                        << DiagnosticKind::MalformedLine << 2 << "open save"
+                                        << "#Parse error at line:2 [open save]";
+        QTest::newRow("missing file") << QByteArray() << false << false << DiagnosticKind::UnreadableFile << 0 << ""
+                                      << "#Error: File not found or corrupted!";
+        QTest::newRow("empty file") << QByteArray() << true << false << DiagnosticKind::UnreadableFile << 0 << ""
+                                    << "#Error: File not found or corrupted!";
+        QTest::newRow("unknown member, asked for") << QByteArray("# modes\nopen <+> paste\n") << true << true
+                                                   << DiagnosticKind::UnknownMember << 2 << "open <+> paste"
+                                                   << "#Unknown member at line:2 [open <+> paste]";
+    }
+
+    void diagnosticsReachTheSink() {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, exists);
+        QFETCH(bool, withSkipped);
+        QFETCH(DiagnosticKind, kind);
+        QFETCH(int, line);
+        QFETCH(QString, rawLine);
+        QFETCH(QString, message);
+        Window window({"open", "save"});
+        const QString path = exists ? window.write("actions.txt", content) : window.folder.filePath("none.txt");
+        std::vector<Diagnostic> received;
+        const DiagnosticSink sink([&received](const Diagnostic& diagnostic) { received.push_back(diagnostic); },
+                                  withSkipped);
+
+        QVERIFY(!window.collection.applyActionFile(path, sink));
+        QCOMPARE(received.size(), std::size_t{1});
+        const Diagnostic& got = received.front();
+        QCOMPARE(got.kind, kind);
+        QCOMPARE(QString::fromStdString(got.source), path);
+        QCOMPARE(got.line, line);
+        QCOMPARE(QString::fromStdString(got.rawLine), rawLine);
+        QCOMPARE(QString::fromStdString(got.message), message);
+    }
+
+    // Skipped statements are not diagnostics unless the sink asks for them: the file is clean.
+    void unknownMembersAreSilentByDefault() {
+        Window window({"open", "save"});
+        const QString path = window.write("actions.txt", "open <+> paste\nopen <+> save\n");
+        int received = 0;
+        QVERIFY(
+            window.collection.applyActionFile(path, DiagnosticSink([&received](const Diagnostic&) { ++received; })));
+        QCOMPARE(received, 0);
+        QVERIFY(window.collection.activate("save"));
+        QCOMPARE(window.enabled(), QStringList({"open", "save"}));
+    }
+
+    // By default a diagnostic is a warning of category quorvel.actionfile, its text the reader's
+    // own line, its context the file and line.
+    void diagnosticsGoToQWarningByDefault() {
+        Window window({"open"});
+        const QString path = window.write("actions.txt", "# one\nopen <+>\n<+> open\nnonsense\n");
+        {
+            const CaughtMessages messages;
+            QVERIFY(!window.collection.applyActionFile(path));
+        }
+        const auto& caught = CaughtMessages::caught();
+        QCOMPARE(caught.size(), std::size_t{1});
+        QCOMPARE(caught.front().category, QString("quorvel.actionfile"));
+        QCOMPARE(caught.front().file, path);
+        QCOMPARE(caught.front().line, 4);
+        QCOMPARE(caught.front().text, path + "#Parse error at line:4 [nonsense]");
+    }
+};
+
+QTEST_MAIN(TestQtAdapter)
+#include "test_qtAdapter.moc"
