@@ -73,9 +73,8 @@ constexpr const char* kSample =
 
 }  // namespace
 
-ModesWindow::ModesWindow(QWidget* parent) : QMainWindow(parent) {
+ModesWindow::ModesWindow(QWidget* parent) : QMainWindow(parent), text(new QPlainTextEdit(this)) {
     setWindowTitle(tr("qt-modes"));
-    text = new QPlainTextEdit(this);
     text->setPlainText(tr(kSample));
     setCentralWidget(text);
 
