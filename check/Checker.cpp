@@ -1,60 +1,25 @@
 // Checker: reads action files with the library's reader and applies them to one group manager.
 #include "check/Checker.h"
 
-#include <ios>
 #include <iostream>
-#include <streambuf>
 
 #include "actionGroup/ParseClusters.h"
+#include "utils/intToString.h"
 
 namespace quorvel::check {
 
-namespace {
-
-// The reader writes its messages straight to std::cerr and tells its caller nothing, so the
-// only sign that a file was not clean is that something went out on std::cerr meanwhile.
-class CountingBuffer : public std::streambuf {
-public:
-    explicit CountingBuffer(std::streambuf* forward) : target(forward) {}
-    std::streamsize written() const { return count; }
-
-protected:
-    int_type overflow(int_type c) override {
-        if (traits_type::eq_int_type(c, traits_type::eof())) {
-            return traits_type::not_eof(c);
-        }
-        ++count;
-        return target->sputc(traits_type::to_char_type(c));
+std::string formatDiagnostic(const actionGroup::Diagnostic& diagnostic, Format format) {
+    if (format == Format::Reader) {
+        return diagnostic.text();
     }
-    std::streamsize xsputn(const char_type* text, std::streamsize size) override {
-        count += size;
-        return target->sputn(text, size);
-    }
-    int sync() override { return target->pubsync(); }
+    const std::string where = actionGroup::isFileLevel(diagnostic.kind)
+                                  ? diagnostic.source
+                                  : diagnostic.source + ":" + utils::intToString(diagnostic.line);
+    return where + ": error: " + diagnostic.message;
+}
 
-private:
-    std::streambuf* target;
-    std::streamsize count = 0;
-};
-
-/// Counts what is written on std::cerr while it lives, passing everything through.
-class ErrorWatch {
-public:
-    ErrorWatch() : original(std::cerr.rdbuf()), buffer(original) { std::cerr.rdbuf(&buffer); }
-    ~ErrorWatch() { std::cerr.rdbuf(original); }
-    ErrorWatch(const ErrorWatch&) = delete;
-    ErrorWatch& operator=(const ErrorWatch&) = delete;
-
-    bool anything() const { return buffer.written() > 0; }
-
-private:
-    std::streambuf* original;
-    CountingBuffer buffer;
-};
-
-}  // namespace
-
-Checker::Checker(std::optional<std::set<std::string>> names) : everyNameCounts(!names) {
+Checker::Checker(std::optional<std::set<std::string>> names, Format messageFormat, std::ostream& errorStream)
+    : everyNameCounts(!names), format(messageFormat), errors(errorStream) {
     Handle::setNameMethod(&Item::getName);
     Handle::setStateMethod(&Item::setState);
     if (names) {
@@ -65,20 +30,35 @@ Checker::Checker(std::optional<std::set<std::string>> names) : everyNameCounts(!
 }
 
 bool Checker::checkFile(const std::string& fileName) {
-    ErrorWatch watch;
-    actionGroup::ParseClusters reader(fileName.c_str());
-    for (auto statement = reader.begin(); statement != reader.end(); ++statement) {
+    bool clean = true;
+    // Statements with an empty name and unknown members are skipped by a program without a
+    // word; a checker reports them.
+    const actionGroup::DiagnosticSink sink(
+        [this, &clean](const actionGroup::Diagnostic& diagnostic) {
+            clean = false;
+            errors << formatDiagnostic(diagnostic, format) << std::endl;
+        },
+        true);
+    const bool standardInput = fileName == "-";
+    std::unique_ptr<actionGroup::ParseClusters> reader =
+        standardInput ? std::make_unique<actionGroup::ParseClusters>(std::cin, "<stdin>", sink)
+                      : std::make_unique<actionGroup::ParseClusters>(fileName.c_str(), sink);
+    for (auto statement = reader->begin(); statement != reader->end(); ++statement) {
         const Handle* a = member(statement->left);
         const Handle* b = member(statement->right);
         if (a == nullptr || b == nullptr) {
-            // A program would skip the statement without a word; here it is worth one.
-            std::cerr << fileName << "#Unknown member at line:" << statement.getLineNumber() << " ["
-                      << statement.getLine() << "]" << std::endl;
+            sink.report(actionGroup::lineDiagnostic(actionGroup::DiagnosticKind::UnknownMember, reader->getFileName(),
+                                                    statement.getLineNumber(), statement.getLine()));
             continue;
         }
         manager.applyStatement(statement->operatorCode, *a, *b);
     }
-    return !watch.anything();
+    return clean;
+}
+
+const Item* Checker::item(const std::string& name) const {
+    const auto found = items.find(name);
+    return found == items.end() ? nullptr : found->second.get();
 }
 
 const Checker::Handle* Checker::member(const std::string& name) {
@@ -90,8 +70,8 @@ const Checker::Handle* Checker::member(const std::string& name) {
 }
 
 void Checker::add(const std::string& name) {
-    Item* item = items.emplace(name, std::make_unique<Item>(name)).first->second.get();
-    members.emplace(name, Handle(item));
+    Item* made = items.emplace(name, std::make_unique<Item>(name)).first->second.get();
+    members.emplace(name, Handle(made));
 }
 
 }  // namespace quorvel::check

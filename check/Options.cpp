@@ -53,7 +53,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
         const std::size_t equals = arg.find('=');
         const std::string option = arg.substr(0, equals);
-        const bool takesValue = option == "--members" || option == "--members-file";
+        const bool takesValue =
+            option == "--members" || option == "--members-file" || option == "--activate" || option == "--format";
         if (!takesValue && equals != std::string::npos) {
             throw UsageError("option '" + option + "' takes no value");
         }
@@ -66,13 +67,22 @@ Options parseOptions(const std::vector<std::string>& args) {
             } else {
                 throw UsageError("option '" + option + "' needs a value");
             }
-            if (!options.members) {
-                options.members.emplace();
-            }
-            if (option == "--members") {
-                addList(*options.members, value);
+            if (option == "--activate") {
+                options.activate = value;
+            } else if (option == "--format") {
+                if (value != "gnu" && value != "default") {
+                    throw UsageError("unknown format '" + value + "' (gnu or default)");
+                }
+                options.gnuFormat = value == "gnu";
             } else {
-                addFile(*options.members, value);
+                if (!options.members) {
+                    options.members.emplace();
+                }
+                if (option == "--members") {
+                    addList(*options.members, value);
+                } else {
+                    addFile(*options.members, value);
+                }
             }
         } else if (option == "--groups") {
             options.groups = true;
@@ -95,7 +105,8 @@ Options parseOptions(const std::vector<std::string>& args) {
 const char* helpText() {
     return "Usage: quorvel-check [options] FILE...\n"
            "Checks action files with the quorvel reader: every malformed line, and every missing or\n"
-           "empty file, is reported on standard error in the reader's own words.\n"
+           "empty file, is reported on standard error in the reader's own words. A FILE named -\n"
+           "is standard input, named <stdin> in the messages.\n"
            "\n"
            "Options:\n"
            "  --members NAMES     the names that exist, comma-separated; a statement naming any\n"
@@ -105,15 +116,27 @@ const char* helpText() {
            "                      groups and print the groups as the manager prints them\n"
            "  --dot               print the same groups as a Graphviz graph, for dot -Tsvg\n"
            "                      (after the listing when --groups is given too)\n"
+           "  --activate NAME     after the files, switch on every member that shares a group with\n"
+           "                      NAME and off every other grouped member, whatever the order of\n"
+           "                      the groups; then print each member as \"NAME on\" or \"NAME off\",\n"
+           "                      in name order (after --groups and --dot). Members start on.\n"
+           "  --format gnu        write each message as \"FILE:LINE: error: TEXT\" (\"FILE: error:\n"
+           "                      TEXT\" for a missing or empty file), as editors and CI read them;\n"
+           "                      --format default keeps the reader's form\n"
            "  --help              print this help and exit\n"
            "  --                  every later argument is a FILE\n"
            "\n"
            "Without --members and --members-file, every name in the files is a member.\n"
            "Several files are applied one after the other to the same group manager, as a\n"
            "program calling applyActionFile once per file would, and print as one result.\n"
+           "A statement with an empty name, which a program skips, is reported as\n"
+           "\"FILE#Incomplete statement at line:N [line]\"; a file that fails to read after some\n"
+           "lines as \"FILE#Error: Read error after line:N\".\n"
            "\n"
-           "Exit status: 0 when every file is clean; 1 when a file has a malformed line, is\n"
-           "missing or empty, or names an unknown member; 2 for a usage error.\n";
+           "Exit status: 0 when every file is clean; 1 when a file has a malformed line or an\n"
+           "incomplete statement, is missing, empty or fails to read, or names an unknown member;\n"
+           "2 for a usage error, or an --activate NAME that is not a member; 3 when standard\n"
+           "output could not be written.\n";
 }
 
 }  // namespace quorvel::check

@@ -22,10 +22,15 @@ struct Options {
     bool groups = false;
     bool dot = false;
     bool help = false;
+    /// The member to activate with activateRelated after the files, when given.
+    std::optional<std::string> activate;
+    /// --format gnu: diagnostics as "FILE:LINE: error: TEXT".
+    bool gnuFormat = false;
 };
 
 /// Reads the arguments (without the program name); reads the members files it names.
-/// Throws UsageError for an unknown option, a missing value, an unreadable members file or no FILE.
+/// Throws UsageError for an unknown option or format, a missing value, an unreadable members
+/// file or no FILE.
 Options parseOptions(const std::vector<std::string>& args);
 
 /// The text of --help.

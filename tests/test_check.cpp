@@ -104,6 +104,103 @@ const Case kCases[] = {
      "malformed.txt#Parse error at line:8 [m1#x <+> m2]\n"
      "malformed.txt#Parse error at line:9 [  a > b  ]\n",
      1},
+    // Statements with an empty name: a program skips them, the checker reports each one.
+    {"IncompleteStatements",
+     {"incomplete.txt"},
+     "",
+     "incomplete.txt#Incomplete statement at line:2 [m9 <+>]\n"
+     "incomplete.txt#Incomplete statement at line:3 [<*> m2]\n"
+     "incomplete.txt#Incomplete statement at line:5 [  <->  ]\n"
+     "incomplete.txt#Incomplete statement at line:6 [m3 <%> # the name is in the comment: m4]\n",
+     1},
+    {"IncompleteStatementsApplyNothing",
+     {"--groups", "incomplete.txt"},
+     "GroupManager (2)\n"
+     "<<--------------\n"
+     "1 - Group{\n"
+     "Member[m1]\n"
+     "Member[m2]\n"
+     "}\n"
+     "2 - Group{\n"
+     "Member[m3]\n"
+     "Member[m4]\n"
+     "}\n"
+     "--------------->>\n",
+     "incomplete.txt#Incomplete statement at line:2 [m9 <+>]\n"
+     "incomplete.txt#Incomplete statement at line:3 [<*> m2]\n"
+     "incomplete.txt#Incomplete statement at line:5 [  <->  ]\n"
+     "incomplete.txt#Incomplete statement at line:6 [m3 <%> # the name is in the comment: m4]\n",
+     1},
+
+    // --format gnu: the same diagnostics in the form editors and CI read.
+    {"GnuFormatOfEachKind",
+     {"--format", "gnu", "--members", "m1,m2,m5,m6", "malformed.txt", "incomplete.txt", "nope.txt"},
+     "",
+     "malformed.txt:3: error: #Parse error at line:3 [m9 m10]\n"
+     "malformed.txt:4: error: #Parse error at line:4 [m1 <+ m2]\n"
+     "malformed.txt:5: error: #Parse error at line:5 [m1 < + > m2]\n"
+     "malformed.txt:6: error: #Unknown member at line:6 [m3 <-> m4]\n"
+     "malformed.txt:7: error: #Parse error at line:7 [m1 <+ # > m2]\n"
+     "malformed.txt:8: error: #Parse error at line:8 [m1#x <+> m2]\n"
+     "malformed.txt:9: error: #Parse error at line:9 [  a > b  ]\n"
+     "incomplete.txt:2: error: #Incomplete statement at line:2 [m9 <+>]\n"
+     "incomplete.txt:3: error: #Incomplete statement at line:3 [<*> m2]\n"
+     "incomplete.txt:5: error: #Incomplete statement at line:5 [  <->  ]\n"
+     "incomplete.txt:6: error: #Incomplete statement at line:6 [m3 <%> # the name is in the comment: m4]\n"
+     "incomplete.txt:9: error: #Unknown member at line:9 [m4 <+> m3]\n"
+     "nope.txt: error: #Error: File not found or corrupted!\n",
+     1},
+    {"GnuFormatOfACleanFile", {"--format=gnu", "clean.txt"}, "", "", 0},
+    {"DefaultFormatByName",
+     {"--format", "default", "empty.txt"},
+     "",
+     "empty.txt#Error: File not found or corrupted!\n",
+     1},
+
+    // --activate: the members sharing a group with NAME on, every other grouped member off,
+    // whatever the order of the groups; a member in no group keeps its state.
+    {"ActivateAMemberOfOneGroup",
+     {"--members", "copy,edit,paste,read,view,spare", "--activate", "edit", "overlap.txt"},
+     "copy on\nedit on\npaste on\nread off\nspare on\nview off\n",
+     "",
+     0},
+    {"ActivateAMemberOfOneGroupReversed",
+     {"--members", "copy,edit,paste,read,view,spare", "--activate", "edit", "overlap-reversed.txt"},
+     "copy on\nedit on\npaste on\nread off\nspare on\nview off\n",
+     "",
+     0},
+    {"ActivateTheOtherGroup",
+     {"--activate=read", "overlap.txt"},
+     "copy on\nedit off\npaste off\nread on\nview on\n",
+     "",
+     0},
+    {"ActivateTheMemberOfTwoGroups",
+     {"--activate", "copy", "overlap-reversed.txt"},
+     "copy on\nedit on\npaste on\nread on\nview on\n",
+     "",
+     0},
+    {"ActivateAfterTheGroups",
+     {"--activate", "m2", "--groups", "five.txt"},
+     "GroupManager (2)\n"
+     "<<--------------\n"
+     "1 - Group{\n"
+     "Member[m1]\n"
+     "Member[m3]\n"
+     "Member[x]\n"
+     "}\n"
+     "2 - Group{\n"
+     "Member[m2]\n"
+     "}\n"
+     "--------------->>\n"
+     "m1 off\nm2 on\nm3 off\nm4 on\nx off\n",
+     "",
+     0},
+    {"ActivateAnUnknownMember",
+     {"--activate", "nobody", "overlap.txt"},
+     "",
+     "quorvel-check: --activate: no member named 'nobody'\n",
+     2},
+
     {"MembersFromFileAndListCombine", {"--members-file", "members.txt", "--members", "x", "five.txt"}, "", "", 0},
 
     // Group listings.
@@ -237,6 +334,16 @@ const Case kCases[] = {
      "",
      "quorvel-check: option '--groups' takes no value\n" + kUsageHint,
      2},
+    {"UnknownFormat",
+     {"--format", "msvc", "clean.txt"},
+     "",
+     "quorvel-check: unknown format 'msvc' (gnu or default)\n" + kUsageHint,
+     2},
+    {"ActivateWithoutValue",
+     {"clean.txt", "--activate"},
+     "",
+     "quorvel-check: option '--activate' needs a value\n" + kUsageHint,
+     2},
     {"UnreadableMembersFile",
      {"--members-file", "nobody.txt", "clean.txt"},
      "",
@@ -257,12 +364,74 @@ TEST_P(CheckCommandLine, PrintsAndExitsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Check, CheckCommandLine, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
+// A FILE named - is standard input, named <stdin> in the messages, and may stand among files.
+TEST_F(CheckTool, DashReadsStandardInput) {
+    struct StdinCase {
+        const char* name;
+        const char* input;  // fixture fed to standard input
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int exitCode;
+        std::vector<std::string> sameOutputAs;  // when given, out is that command line's output
+    };
+    const StdinCase cases[] = {
+        {"clean", "clean.txt", {"-"}, "", "", 0, {}},
+        {"malformed",
+         "malformed.txt",
+         {"--members", "m1,m2,m3,m4,m5,m6", "-"},
+         "",
+         "<stdin>#Parse error at line:3 [m9 m10]\n"
+         "<stdin>#Parse error at line:4 [m1 <+ m2]\n"
+         "<stdin>#Parse error at line:5 [m1 < + > m2]\n"
+         "<stdin>#Parse error at line:7 [m1 <+ # > m2]\n"
+         "<stdin>#Parse error at line:8 [m1#x <+> m2]\n"
+         "<stdin>#Parse error at line:9 [  a > b  ]\n",
+         1,
+         {}},
+        {"empty",
+         "empty.txt",
+         {"--format", "gnu", "-"},
+         "",
+         "<stdin>: error: #Error: File not found or corrupted!\n",
+         1,
+         {}},
+        {"among files", "five.txt", {"--groups", "-", "clean.txt"}, "", "", 0, {"--groups", "five.txt", "clean.txt"}},
+    };
+    for (const StdinCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProcessResult result =
+            runProcess(QUORVEL_CHECK_EXE, c.args, dir.path(), quorvel::test::Output::Captured, dir.path() / c.input);
+        EXPECT_EQ(result.out, c.sameOutputAs.empty() ? c.out : check(c.sameOutputAs).out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+    }
+}
+
+// Output that could not be written is no result: status 3 and one message, whatever the files.
+TEST_F(CheckTool, OutputThatCannotBeWrittenExitsWithThree) {
+    using quorvel::test::Output;
+    for (const Output output : {Output::Full, Output::ClosedPipe}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"--groups", "five.txt"}, std::vector<std::string>{"--dot", "malformed.txt"},
+              std::vector<std::string>{"--help"}}) {
+            SCOPED_TRACE((output == Output::Full ? "/dev/full " : "closed pipe ") + args.front());
+            const ProcessResult result = runProcess(QUORVEL_CHECK_EXE, args, dir.path(), output);
+            EXPECT_EQ(result.exitCode, 3);
+            const std::string message = "quorvel-check: standard output could not be written\n";
+            ASSERT_GE(result.err.size(), message.size());
+            EXPECT_EQ(result.err.substr(result.err.size() - message.size()), message);
+        }
+    }
+}
+
 TEST_F(CheckTool, HelpDescribesEveryOptionAndExitsZero) {
     const ProcessResult result = check({"--help"});
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out.rfind("Usage: quorvel-check [options] FILE...\n", 0), 0u) << result.out;
-    for (const char* option : {"--members NAMES", "--members-file F", "--groups", "--dot", "--help"}) {
+    for (const char* option :
+         {"--members NAMES", "--members-file F", "--groups", "--dot", "--activate NAME", "--format gnu", "--help"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }

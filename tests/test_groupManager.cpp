@@ -3,6 +3,7 @@
 
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -50,16 +51,35 @@ private:
 };
 
 template <typename T>
-void apply(GroupManager<T>& manager, Pool<T>& pool, const Relation& relation) {
-    const Member<T> a = pool[relation.a];
-    const Member<T> b = pool[relation.b];
-    switch (relation.op) {
+void relate(GroupManager<T>& manager, char op, const Member<T>& a, const Member<T>& b) {
+    switch (op) {
         case '+': manager.join(a, b); break;
         case '-': manager.separate(a, b); break;
         case '*': manager.include(a, b); break;
         case '%': manager.exclude(a, b); break;
-        default: FAIL() << "unknown relation " << relation.op;
+        default: FAIL() << "unknown relation " << op;
     }
+}
+
+template <typename T>
+void apply(GroupManager<T>& manager, Pool<T>& pool, const Relation& relation) {
+    relate(manager, relation.op, pool[relation.a], pool[relation.b]);
+}
+
+/// The handle of that name held by the first (or last) group that holds one; null when none does.
+template <typename T>
+const Member<T>* heldByAGroup(GroupManager<T>& manager, Pool<T>& pool, const char* name, bool last) {
+    const Member<T>* held = nullptr;
+    for (const Group<T>* group : manager.getGroups()) {
+        const auto found = group->find(pool[name]);
+        if (found != group->end()) {
+            held = &*found;
+            if (!last) {
+                break;
+            }
+        }
+    }
+    return held;
 }
 
 template <typename T>
@@ -238,6 +258,30 @@ TYPED_TEST(RelationTest, EveryStepOfTheFourRelations) {
         // Reported once, before the operation, whether or not it changed anything.
         EXPECT_EQ(log.str(),
                   std::string("GM ACTION: ") + c.operation.a + "<" + c.operation.op + ">" + c.operation.b + "\n");
+    }
+}
+
+// The same steps with each operand a reference to the very handle that a group holds, which the
+// relation may erase or delete along with its group: the result must not change.
+TYPED_TEST(RelationTest, OperandsHeldByTheGroupsTheyChange) {
+    for (const bool last : {false, true}) {
+        for (const RelationCase& c : kRelationCases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (last ? ", handles of the last holders" : ", handles of the first holders"));
+            GroupManager<TypeParam> manager;
+            for (const Relation& relation : c.setup) {
+                apply(manager, this->pool, relation);
+            }
+            const Member<TypeParam> freeA = this->pool[c.operation.a];
+            const Member<TypeParam> freeB = this->pool[c.operation.b];
+            const Member<TypeParam>* heldA = heldByAGroup(manager, this->pool, c.operation.a, last);
+            const Member<TypeParam>* heldB = heldByAGroup(manager, this->pool, c.operation.b, last);
+            // Both sides of each choice are lvalues, so the references reach the relation as they are.
+            const Member<TypeParam>& a = heldA != nullptr ? *heldA : freeA;
+            const Member<TypeParam>& b = heldB != nullptr ? *heldB : freeB;
+            relate(manager, c.operation.op, a, b);
+            EXPECT_EQ(namesOf(manager), c.want);
+        }
     }
 }
 
@@ -556,6 +600,131 @@ TEST_F(ManagerTest, MoveLeavesTheSourceWithoutGroups) {
     EXPECT_EQ(namesOf(manager), (Names{{"m4", "m5"}}));
     EXPECT_EQ(namesOf(moved), (Names{{"m6", "m7"}}));
     EXPECT_EQ(namesOf(assigned), (Names{{"m1", "m2"}, {"m2", "m3"}}));
+}
+
+// --- activateRelated: activation that does not depend on the order of the list ----------------
+
+/// An element that counts how often it is switched.
+class Lamp {
+public:
+    explicit Lamp(std::string lampName) : label(std::move(lampName)) {}
+    std::string name() const { return label; }
+    void turn(bool on) {
+        lit = on;
+        ++switches;
+    }
+    bool isLit() const { return lit; }
+    int switchCount() const { return switches; }
+    friend std::ostream& operator<<(std::ostream& os, const Lamp& lamp) { return os << lamp.label; }
+
+private:
+    std::string label;
+    bool lit = true;
+    int switches = 0;
+};
+
+/// Six lamps, all on and unswitched, with one handle each.
+class Lamps {
+public:
+    Lamps() {
+        Member<Lamp>::setNameMethod(&Lamp::name);
+        Member<Lamp>::setStateMethod(&Lamp::turn);
+        for (const char* name : {"copy", "edit", "paste", "read", "view", "spare"}) {
+            lamps.emplace(name, std::make_unique<Lamp>(name));
+        }
+    }
+
+    Member<Lamp> operator[](const std::string& name) { return Member<Lamp>(lamps.at(name).get()); }
+
+    // "<on|off><switches>" for each lamp in name order, such as "copy:on1".
+    std::string states() const {
+        std::string text;
+        for (const auto& [name, lamp] : lamps) {
+            text += name + ":" + (lamp->isLit() ? "on" : "off") + std::to_string(lamp->switchCount()) + " ";
+        }
+        return text;
+    }
+
+    void relate(GroupManager<Lamp>& manager, const std::vector<Relation>& relations) {
+        for (const Relation& relation : relations) {
+            ::relate(manager, relation.op, (*this)[relation.a], (*this)[relation.b]);
+        }
+    }
+
+    const Lamp& at(const std::string& name) const { return *lamps.at(name); }
+
+private:
+    std::map<std::string, std::unique_ptr<Lamp>> lamps;
+};
+
+// copy is in the group of edit and in the group of read, in either order of the list.
+const std::vector<Relation> kEditFirst{
+    {'+', "edit", "paste"}, {'+', "read", "view"}, {'*', "copy", "edit"}, {'*', "copy", "read"}};
+const std::vector<Relation> kReadFirst{
+    {'+', "read", "view"}, {'+', "edit", "paste"}, {'*', "copy", "read"}, {'*', "copy", "edit"}};
+
+TEST(RelatedActivation, SwitchesEachGroupedElementOnceWhateverTheListOrder) {
+    struct Case {
+        const char* name;
+        const std::vector<Relation>* relations;
+        const char* member;
+        std::string want;  // every lamp starts on, unswitched
+    };
+    const Case cases[] = {
+        {"edit, its group first", &kEditFirst, "edit", "copy:on1 edit:on1 paste:on1 read:off1 spare:on0 view:off1 "},
+        {"edit, its group last", &kReadFirst, "edit", "copy:on1 edit:on1 paste:on1 read:off1 spare:on0 view:off1 "},
+        {"read, its group last", &kEditFirst, "read", "copy:on1 edit:off1 paste:off1 read:on1 spare:on0 view:on1 "},
+        {"copy, in both groups", &kReadFirst, "copy", "copy:on1 edit:on1 paste:on1 read:on1 spare:on0 view:on1 "},
+        {"spare, in no group", &kEditFirst, "spare", "copy:off1 edit:off1 paste:off1 read:off1 spare:on0 view:off1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lamps fresh;
+        GroupManager<Lamp> manager;
+        fresh.relate(manager, *c.relations);
+        std::ostringstream log;
+        manager.setLog(&log);
+        manager.setVerbose(true);
+        manager.activateRelated(fresh[c.member]);
+        EXPECT_EQ(fresh.states(), c.want);
+        EXPECT_EQ(log.str(), std::string("GM ACTION: related activation of: ") + c.member + "\n");
+    }
+}
+
+// activateExclusive keeps its own rule: the later group decides for an element in two.
+TEST(RelatedActivation, ExclusiveActivationStillFollowsTheListOrder) {
+    Lamps lamps;
+    GroupManager<Lamp> manager;
+    lamps.relate(manager, kEditFirst);
+    manager.activateExclusive(lamps["edit"]);
+    EXPECT_FALSE(lamps.at("copy").isLit());
+    EXPECT_EQ(lamps.at("copy").switchCount(), 2);
+}
+
+TEST(RelatedActivation, WithoutGroupsOnlyReports) {
+    Lamps lamps;
+    GroupManager<Lamp> manager;
+    std::ostringstream log;
+    manager.setLog(&log);
+    manager.setVerbose(true);
+    manager.activateRelated(lamps["edit"]);
+    EXPECT_EQ(lamps.states(), "copy:on0 edit:on0 paste:on0 read:on0 spare:on0 view:on0 ");
+    EXPECT_EQ(log.str(), "GM ACTION: related activation of: edit\n");
+}
+
+// A handle without element may stand in a group beside others: it is ordered first, and
+// switching it does nothing.
+TEST(RelatedActivation, AGroupHoldingANullHandle) {
+    Lamps lamps;
+    GroupManager<Lamp> manager;
+    const Member<Lamp> none(nullptr);
+    manager.join(lamps["edit"], lamps["paste"]);
+    manager.getGroups().front()->add(none);
+    manager.join(lamps["read"], lamps["view"]);
+    ASSERT_EQ(manager.getGroups().front()->size(), 3u);
+    EXPECT_EQ(manager.getGroups().front()->begin()->get(), nullptr);
+    manager.activateRelated(lamps["edit"]);
+    EXPECT_EQ(lamps.states(), "copy:on0 edit:on1 paste:on1 read:off1 spare:on0 view:off1 ");
 }
 
 }  // namespace

@@ -166,6 +166,49 @@ TEST_F(MemberTest, NullElementIsNeitherSwitchedNorAskedItsName) {
     EXPECT_TRUE(Probe::asked().empty());
 }
 
+// Null handles on either side: before every element, equal among themselves, no name asked, so
+// that the comparisons stay a strict weak ordering a std::set can hold.
+TEST_F(MemberTest, NullHandlesOrderFirstOnEitherSideWithoutAskingNames) {
+    Probe probe("p");
+    const Member<Probe> none(nullptr);
+    const Member<Probe> other(nullptr);
+    const Member<Probe> some(&probe);
+    struct Case {
+        const char* name;
+        const Member<Probe>& left;
+        const Member<Probe>& right;
+        bool less;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"null, element", none, some, true, false},
+        {"element, null", some, none, false, false},
+        {"null, null", none, other, false, true},
+        {"null, itself", none, none, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.left < c.right, c.less);
+        EXPECT_EQ(c.left == c.right, c.equal);
+        EXPECT_EQ(c.left != c.right, !c.equal);
+    }
+    EXPECT_TRUE(Probe::asked().empty());
+}
+
+TEST_F(MemberTest, ASetHoldsOneNullHandleBeforeTheElements) {
+    Probe a("a");
+    Probe b("b");
+    std::set<Member<Probe>> members{Member<Probe>(&b), Member<Probe>(nullptr), Member<Probe>(&a),
+                                    Member<Probe>(nullptr)};
+    ASSERT_EQ(members.size(), 3u);
+    auto it = members.begin();
+    EXPECT_EQ((it++)->get(), nullptr);
+    EXPECT_EQ((it++)->get(), &a);
+    EXPECT_EQ(it->get(), &b);
+    EXPECT_EQ(members.count(Member<Probe>(nullptr)), 1u);
+    EXPECT_EQ(members.erase(Member<Probe>(nullptr)), 1u);
+}
+
 TEST_F(MemberTest, SetStateSwitchesTheElementAndReturnsACopy) {
     Probe probe("p");
     const Member<Probe> member(&probe);

@@ -42,14 +42,15 @@ inline void writeFile(const std::filesystem::path& path, const std::string& cont
 /// write fails), or to a pipe whose reading end is closed, with SIGPIPE ignored.
 enum class Output { Captured, Full, ClosedPipe };
 
-/// Runs `program` with `args` in `workDir`, standard input from /dev/null.
+/// Runs `program` with `args` in `workDir`, standard input from `input` (an absolute path).
 inline ProcessResult runProcess(const std::string& program, const std::vector<std::string>& args,
-                                const std::filesystem::path& workDir, Output output = Output::Captured) {
+                                const std::filesystem::path& workDir, Output output = Output::Captured,
+                                const std::filesystem::path& input = "/dev/null") {
     const std::filesystem::path outPath = workDir / ".stdout";
     const std::filesystem::path errPath = workDir / ".stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
     // The actions run in order: the redirections are opened before the change of folder.
     int pipeEnds[2] = {-1, -1};
     if (output == Output::Captured) {
