@@ -241,4 +241,48 @@ TYPED_TEST(ApplyActionFile, ApplyStatementDispatchesOnTheOperatorCode) {
     }
 }
 
+// The stream form applies what the file form applies; the caller's name stands in its messages.
+TYPED_TEST(ApplyActionFile, FromAStreamAsFromAFile) {
+    const std::string content = "m1 <+> m2\nm3 <*> m1\nm9 m10\nm2 <-> m1\nm4 <%> m3\nx <+> m1\n";
+    this->apply(content);
+    const Groups fromFile = this->groups();
+    const std::string fileLog = this->log.str();
+
+    GroupManager<TypeParam> fromStream;
+    std::ostringstream streamLog;
+    fromStream.setLog(&streamLog);
+    fromStream.setVerbose(true);
+    std::istringstream input(content);
+    testing::internal::CaptureStderr();
+    fromStream.applyActionFile(this->members, input, "resource:actions");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "resource:actions#Parse error at line:3 [m9 m10]\n");
+    std::swap(this->manager, fromStream);
+    EXPECT_EQ(this->groups(), fromFile);
+    EXPECT_EQ(streamLog.str(), fileLog);
+}
+
+// Statements about members that are not in the map reach a sink that asks for them, with
+// their line; the default and a sink that does not ask stay silent about them.
+TYPED_TEST(ApplyActionFile, UnknownMembersReachOnlyASinkThatAsks) {
+    const std::string content = "x <+> m1\nm1 <+> m2\nm1 <-> y\nm3 <+>\n";
+    for (const bool withSkipped : {false, true}) {
+        SCOPED_TRACE(withSkipped ? "asks" : "does not ask");
+        std::vector<std::string> heard;
+        const quorvel::actionGroup::DiagnosticSink sink(
+            [&heard](const quorvel::actionGroup::Diagnostic& d) { heard.push_back(d.text()); }, withSkipped);
+        GroupManager<TypeParam> target;
+        const std::string path = this->file(content);
+        target.applyActionFile(this->members, path.c_str(), sink);
+        EXPECT_EQ(target.getGroups().size(), 1u);
+        const std::vector<std::string> want =
+            withSkipped ? std::vector<std::string>{path + "#Unknown member at line:1 [x <+> m1]",
+                                                   path + "#Unknown member at line:3 [m1 <-> y]",
+                                                   path + "#Incomplete statement at line:4 [m3 <+>]"}
+                        : std::vector<std::string>{};
+        EXPECT_EQ(heard, want);
+    }
+    this->apply(content);
+    EXPECT_EQ(this->err, "");
+}
+
 }  // namespace

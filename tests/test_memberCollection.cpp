@@ -1,9 +1,12 @@
 // MemberCollection<T>: numbering, adding, finding, removing, snapshots, printing and copying.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <ios>
 #include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -336,6 +339,112 @@ TEST_F(CollectionWithGroups, RemovingAMemberPrunesItsGroups) {
         EXPECT_EQ(memberNames(subject), c.members);
         EXPECT_EQ(groupNames(subject), c.groups);
         EXPECT_EQ(log.str(), "MC: ID(" + std::to_string(subject.getId()) + ") Removing " + c.removed + "\n");
+    }
+}
+
+// The member to remove given as the very handle the collection stores, or one a group holds:
+// removal erases those handles on its way, and must end as a removal by name does.
+TEST_F(CollectionWithGroups, RemovingByAHandleTheCollectionHolds) {
+    for (const char* name : {"m1", "m2", "m3", "m4", "m6"}) {
+        MemberCollection<Menu> byName(collection);
+        byName.remove(elements.make(name));
+        for (const bool fromGroup : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (fromGroup ? ", handle held by a group" : ", handle of the map"));
+            MemberCollection<Menu> subject(collection);
+            const Member<Menu>* held = subject.tryFind(name);
+            for (const auto* group : subject.getGroupManager().getGroups()) {
+                const auto found = group->find(*held);
+                if (fromGroup && found != group->end()) {
+                    held = &*found;
+                    break;
+                }
+            }
+            subject.remove(*held);
+            EXPECT_EQ(memberNames(subject), memberNames(byName));
+            EXPECT_EQ(groupNames(subject), groupNames(byName));
+        }
+    }
+}
+
+TEST_F(CollectionWithGroups, LookupsThatDoNotThrow) {
+    for (const char* name : {"m1", "m6", "m7", "", "M1"}) {
+        SCOPED_TRACE(name);
+        const bool stored = collection.getMemberMap().count(name) == 1;
+        EXPECT_EQ(collection.contains(name), stored);
+        const MemberCollection<Menu>& readOnly = collection;
+        EXPECT_EQ(readOnly.tryFind(name), collection.tryFind(name));
+        if (stored) {
+            EXPECT_EQ(collection.tryFind(name), &collection.getMemberMap().at(name));
+            EXPECT_EQ(&collection.find(name), collection.tryFind(name));
+        } else {
+            EXPECT_EQ(collection.tryFind(name), nullptr);
+            EXPECT_THROW(collection.find(name), std::domain_error);
+        }
+    }
+    EXPECT_EQ(log.str(), "") << "lookups report nothing";
+}
+
+// find hands out the stored handle itself: assigning through it retargets the member.
+TEST_F(CollectionWithGroups, AssigningThroughFindRetargetsTheStoredMember) {
+    const Member<Menu> other = elements.make("m1", false);
+    collection.find("m1") = other;
+    EXPECT_EQ(collection.getMemberMap().at("m1").get(), other.get());
+    EXPECT_EQ(collection.tryFind("m1")->get(), other.get());
+}
+
+/// A stream buffer that takes `budget` bytes and then nothing, so that a stream with
+/// exceptions(badbit) throws on the first write past them.
+class RefusingBuffer : public std::streambuf {
+public:
+    explicit RefusingBuffer(std::size_t bytes) : budget(bytes) {}
+
+protected:
+    int_type overflow(int_type c) override {
+        if (budget == 0) {
+            return traits_type::eof();
+        }
+        --budget;
+        return traits_type::not_eof(c);
+    }
+    std::streamsize xsputn(const char_type*, std::streamsize count) override {
+        const auto taken = std::min(budget, static_cast<std::size_t>(count));
+        budget -= taken;
+        return static_cast<std::streamsize>(taken);
+    }
+
+private:
+    std::size_t budget;
+};
+
+// A snapshot is freed whatever the log does; LeakSanitizer tells when it is not.
+TEST(MemberCollectionLogging, ALogThatThrowsLeaksNoSnapshot) {
+    Elements<Menu> elements;
+    struct Case {
+        const char* name;
+        bool print;  // print the collection, else give a snapshot back with deleteVector
+    };
+    for (const Case c : {Case{"deleteVector", false}, Case{"print", true}}) {
+        SCOPED_TRACE(c.name);
+        MemberCollection<Menu> collection;
+        collection.add(elements.make("m1"));
+        collection.add(elements.make("m2"));
+        const std::string snapshotLine =
+            "MC: ID(" + std::to_string(collection.getId()) + ") Returing a vector - do NOT forget to delete it!\n";
+        // The snapshot's report goes through; the give-back's report fails.
+        RefusingBuffer refusing(snapshotLine.size());
+        std::ostream failing(&refusing);
+        failing.exceptions(std::ios::badbit);
+        collection.setLog(&failing);
+        collection.setVerbose(true);
+        std::ostringstream out;
+        if (c.print) {
+            EXPECT_THROW(collection.print(out), std::ios_base::failure);
+        } else {
+            std::vector<Member<Menu>>* snapshot = collection.getVector();
+            ASSERT_NE(snapshot, nullptr);
+            EXPECT_EQ(snapshot->size(), 2u);
+            EXPECT_THROW(collection.deleteVector(snapshot), std::ios_base::failure);
+        }
     }
 }
 
