@@ -55,6 +55,10 @@ ActionElement* ActionCollection::element(const QString& name) {
 
 bool ActionCollection::applyActionFile(const QString& path) { return applyActionFile(path, warningSink()); }
 
+bool ActionCollection::applyActionFile(const QString& path, actionGroup::DiagnosticSink::Handler handler) {
+    return applyActionFile(path, actionGroup::DiagnosticSink(std::move(handler)));
+}
+
 bool ActionCollection::applyActionFile(const QString& path, const actionGroup::DiagnosticSink& sink) {
     // QFile reads resources as well as files; what it cannot open is handed on as an empty stream,
     // which the reader reports as an unreadable file under the same path.

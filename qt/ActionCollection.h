@@ -63,6 +63,9 @@ public:
     /// As applyActionFile(path), with the diagnostics going to sink; true when the sink was given none.
     bool applyActionFile(const QString& path, const actionGroup::DiagnosticSink& sink);
 
+    /// As applyActionFile(path), each diagnostic that the default reports handed to `handler`.
+    bool applyActionFile(const QString& path, actionGroup::DiagnosticSink::Handler handler);
+
     /// Enables every element that shares a group with the member of that name and disables every
     /// other grouped element, whatever the order of the groups; elements in no group keep their
     /// state. False, changing nothing, when there is no member of that name.

@@ -295,8 +295,7 @@ private slots:
         Window window({"open", "save"});
         const QString path = window.write("actions.txt", "open <+> paste\nopen <+> save\n");
         int received = 0;
-        QVERIFY(
-            window.collection.applyActionFile(path, DiagnosticSink([&received](const Diagnostic&) { ++received; })));
+        QVERIFY(window.collection.applyActionFile(path, [&received](const Diagnostic&) { ++received; }));
         QCOMPARE(received, 0);
         QVERIFY(window.collection.activate("save"));
         QCOMPARE(window.enabled(), QStringList({"open", "save"}));
