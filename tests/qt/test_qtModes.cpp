@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStringList>
 #include <QtTest>
 #include <vector>
@@ -78,6 +79,7 @@ private slots:
         QCOMPARE(window.mode(), mode);
         QCOMPARE(wrongActions(window, enabled), QStringList());
         QCOMPARE(window.findChild<QLabel*>("modeLabel")->text(), label);
+        QCOMPARE(window.findChild<QPlainTextEdit*>()->isReadOnly(), mode != "edit");
         for (const QAction* const action : window.findChild<QAction*>("modeBrowse")->actionGroup()->actions()) {
             QCOMPARE(action->isChecked(), action->data().toString() == mode);
         }
