@@ -9,12 +9,7 @@
 #include "actionGroup/Diagnostic.h"
 #include "actionGroup/MemberCollection.h"
 
-namespace {
-
-using quorvel::actionGroup::Diagnostic;
-using quorvel::actionGroup::DiagnosticSink;
-using quorvel::actionGroup::Member;
-using quorvel::actionGroup::MemberCollection;
+namespace embedding {
 
 /// The program's own element: a command that a toolbar shows enabled or greyed.
 class Command {
@@ -29,6 +24,16 @@ private:
     std::string label;
     bool enabled = true;
 };
+
+}  // namespace embedding
+
+namespace {
+
+using embedding::Command;
+using quorvel::actionGroup::Diagnostic;
+using quorvel::actionGroup::DiagnosticSink;
+using quorvel::actionGroup::Member;
+using quorvel::actionGroup::MemberCollection;
 
 // Relations shipped inside the program: copy belongs to the edit mode and to the read mode.
 const char* const kRelations =
