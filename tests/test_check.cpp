@@ -52,6 +52,20 @@ const std::string kFiveGroups =
     "}\n"
     "--------------->>\n";
 
+// five.txt when every name counts: x joins m1's group.
+const std::string kFiveGroupsEveryName =
+    "GroupManager (2)\n"
+    "<<--------------\n"
+    "1 - Group{\n"
+    "Member[m1]\n"
+    "Member[m3]\n"
+    "Member[x]\n"
+    "}\n"
+    "2 - Group{\n"
+    "Member[m2]\n"
+    "}\n"
+    "--------------->>\n";
+
 struct Case {
     const char* name;
     std::vector<std::string> args;
@@ -181,18 +195,7 @@ const Case kCases[] = {
      0},
     {"ActivateAfterTheGroups",
      {"--activate", "m2", "--groups", "five.txt"},
-     "GroupManager (2)\n"
-     "<<--------------\n"
-     "1 - Group{\n"
-     "Member[m1]\n"
-     "Member[m3]\n"
-     "Member[x]\n"
-     "}\n"
-     "2 - Group{\n"
-     "Member[m2]\n"
-     "}\n"
-     "--------------->>\n"
-     "m1 off\nm2 on\nm3 off\nm4 on\nx off\n",
+     kFiveGroupsEveryName + "m1 off\nm2 on\nm3 off\nm4 on\nx off\n",
      "",
      0},
     {"ActivateAnUnknownMember",
@@ -209,21 +212,7 @@ const Case kCases[] = {
      kFiveGroups,
      "five.txt#Unknown member at line:5 [x <+> m1]\n",
      1},
-    {"WithoutMembersEveryNameCounts",
-     {"--groups", "five.txt"},
-     "GroupManager (2)\n"
-     "<<--------------\n"
-     "1 - Group{\n"
-     "Member[m1]\n"
-     "Member[m3]\n"
-     "Member[x]\n"
-     "}\n"
-     "2 - Group{\n"
-     "Member[m2]\n"
-     "}\n"
-     "--------------->>\n",
-     "",
-     0},
+    {"WithoutMembersEveryNameCounts", {"--groups", "five.txt"}, kFiveGroupsEveryName, "", 0},
     {"GroupsOfSeparateIncludeExcludeOnLoneMembers",
      {"--groups", "clean.txt"},
      "GroupManager (5)\n"

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "actionGroup/Diagnostic.h"
@@ -208,7 +209,14 @@ template <typename Failure>
 class ReadErrors : public testing::Test {};
 
 using Failures = testing::Types<ReadFailure, std::bad_alloc>;
-TYPED_TEST_SUITE(ReadErrors, Failures);
+/// Readable names for the typed tests.
+struct FailureName {
+    template <typename Failure>
+    static std::string GetName(int) {
+        return std::is_same_v<Failure, ReadFailure> ? "IoError" : "OutOfMemory";
+    }
+};
+TYPED_TEST_SUITE(ReadErrors, Failures, FailureName);
 
 // A read that fails after some lines is no end of file: it is reported, and nothing after it
 // is read. One that fails before any line keeps the message of an unreadable file.

@@ -16,6 +16,30 @@
 #include "actionGroup/Menu.h"
 #include "support/Elements.h"
 
+// Outside the anonymous namespace: Member<Lamp> needs its stream output, which no test calls.
+namespace lampElements {
+
+/// An element that counts how often it is switched.
+class Lamp {
+public:
+    explicit Lamp(std::string lampName) : label(std::move(lampName)) {}
+    std::string name() const { return label; }
+    void turn(bool on) {
+        lit = on;
+        ++switches;
+    }
+    bool isLit() const { return lit; }
+    int switchCount() const { return switches; }
+    friend std::ostream& operator<<(std::ostream& os, const Lamp& lamp) { return os << lamp.label; }
+
+private:
+    std::string label;
+    bool lit = true;
+    int switches = 0;
+};
+
+}  // namespace lampElements
+
 namespace {
 
 using quorvel::actionGroup::Group;
@@ -604,24 +628,7 @@ TEST_F(ManagerTest, MoveLeavesTheSourceWithoutGroups) {
 
 // --- activateRelated: activation that does not depend on the order of the list ----------------
 
-/// An element that counts how often it is switched.
-class Lamp {
-public:
-    explicit Lamp(std::string lampName) : label(std::move(lampName)) {}
-    std::string name() const { return label; }
-    void turn(bool on) {
-        lit = on;
-        ++switches;
-    }
-    bool isLit() const { return lit; }
-    int switchCount() const { return switches; }
-    friend std::ostream& operator<<(std::ostream& os, const Lamp& lamp) { return os << lamp.label; }
-
-private:
-    std::string label;
-    bool lit = true;
-    int switches = 0;
-};
+using lampElements::Lamp;
 
 /// Six lamps, all on and unswitched, with one handle each.
 class Lamps {

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <fcntl.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -76,10 +76,11 @@ inline ProcessResult runProcess(const std::string& program, const std::vector<st
     pid_t pid = 0;
     // An ignored signal stays ignored in the child.
     const bool ignorePipe = output == Output::ClosedPipe;
-    const sighandler_t previous = ignorePipe ? signal(SIGPIPE, SIG_IGN) : SIG_DFL;
+    using Handler = void (*)(int);
+    const Handler previous = ignorePipe ? std::signal(SIGPIPE, SIG_IGN) : SIG_DFL;
     const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
     if (ignorePipe) {
-        signal(SIGPIPE, previous);
+        std::signal(SIGPIPE, previous);
         close(pipeEnds[1]);
     }
     posix_spawn_file_actions_destroy(&actions);
