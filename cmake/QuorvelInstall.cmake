@@ -3,7 +3,8 @@
 # programs. Optional parts install through quorvel_install_component.
 include(CMakePackageConfigHelpers)
 
-set(QUORVEL_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/quorvel")
+# Cached, so that the functions below work from any folder of a project that adds quorvel.
+set(QUORVEL_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/quorvel" CACHE INTERNAL "Install folder of the CMake package")
 
 # Installs the targets with their header sets and exports them as quorvel::<export name> into
 # <export>.cmake beside the package config.
@@ -29,7 +30,7 @@ function(quorvel_install_component name)
     if(arg_DEPENDENCY)
         list(GET arg_DEPENDENCY 0 package)
         list(JOIN arg_DEPENDENCY " " call)
-        set(file "${PROJECT_BINARY_DIR}/quorvel-${name}Dependency.cmake")
+        set(file "${CMAKE_CURRENT_BINARY_DIR}/quorvel-${name}Dependency.cmake")
         file(WRITE "${file}" "find_package(${call} QUIET)\nset(quorvel_dependency_FOUND \"\${${package}_FOUND}\")\n")
         install(FILES "${file}" DESTINATION "${QUORVEL_CMAKE_DIR}")
     endif()

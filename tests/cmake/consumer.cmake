@@ -179,3 +179,14 @@ add_test(NAME consumer.install_without_gtest
         -DWORK_DIR=${QUORVEL_CONSUMER_DIR}/without-gtest
         -DCOMPILER=${CMAKE_CXX_COMPILER}
         -P "${CMAKE_CURRENT_SOURCE_DIR}/consumer/withoutGTest.cmake")
+
+# Optional components installed with quorvel_install_component, as a user's find_package sees them.
+add_test(NAME consumer.components
+    COMMAND "${CMAKE_COMMAND}"
+        -DQUORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}
+        -DWORK_DIR=${QUORVEL_CONSUMER_DIR}/components
+        -DGENERATOR=${CMAKE_GENERATOR}
+        -DCOMPILER=${CMAKE_CXX_COMPILER}
+        "-DCXX_FLAGS=${CMAKE_CXX_FLAGS}"
+        -DBUILD_TYPE=${CMAKE_BUILD_TYPE}
+        -P "${CMAKE_CURRENT_SOURCE_DIR}/consumer/component.cmake")
