@@ -45,6 +45,7 @@ public:
 /// Answers whether the group holds the member (group first, member second).
 template <typename T>
 struct Belong {
+    /// True when the group holds a member of that name.
     bool operator()(Group<T>* group, const Member<T>& member) const { return group->contains(member); }
 };
 
@@ -52,6 +53,7 @@ struct Belong {
 /// Meant for one pass of std::remove_if over a manager's list, which then erases the tail.
 template <typename T>
 struct RemoveGroup {
+    /// True only when the group held the member, lost it and was deleted as empty.
     bool operator()(Group<T>* group, const Member<T>& member) const {
         // A copy: `member` may be a reference to the very handle that remove erases.
         const Member<T> target = member;

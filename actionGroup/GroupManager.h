@@ -9,9 +9,9 @@
 #include <map>
 #include <memory>
 #include <ostream>
-#include <set>
 #include <stdexcept>
 #include <string>
+#include <unordered_set>
 
 #include "actionGroup/Diagnostic.h"
 #include "actionGroup/Group.h"
@@ -211,21 +211,28 @@ public:
 
     /// Switches on every element that shares a group with the member and off every other element
     /// that is in some group, whatever the order of the list; elements in no group keep their
-    /// state. Each element's state method is called once, in name order.
+    /// state. Each element's state method is called once: groups in list order, each in name
+    /// order, an element already switched passed over.
     void activateRelated(const Member<T>& member) {
         if (isLogging()) {
             *log << "GM ACTION: related activation of: " << member.getName() << std::endl;
         }
-        std::set<Member<T>> related;
-        std::set<Member<T>> grouped;
+        // Elements by address: the sets ask no names, and an element in several groups is one.
+        std::unordered_set<const T*> related;
         for (const Group<T>* group : groups) {
             if (group->contains(member)) {
-                related.insert(group->begin(), group->end());
+                for (const Member<T>& element : *group) {
+                    related.insert(element.get());
+                }
             }
-            grouped.insert(group->begin(), group->end());
         }
-        for (const Member<T>& element : grouped) {
-            element.setState(related.find(element) != related.end());
+        std::unordered_set<const T*> switched;
+        for (const Group<T>* group : groups) {
+            for (const Member<T>& element : *group) {
+                if (switched.insert(element.get()).second) {
+                    element.setState(related.count(element.get()) != 0);
+                }
+            }
         }
     }
 

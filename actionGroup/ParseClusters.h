@@ -22,18 +22,20 @@ public:
     /// One parsed line: the two trimmed names, the operator's code (0 "+", 1 "-", 2 "*", 3 "%")
     /// and the comment from the first "#" on.
     struct ActionToken {
-        std::string left;
-        std::string right;
-        int operatorCode = 0;
-        std::string comment;
+        std::string left;      ///< The name before the operator, trimmed.
+        std::string right;     ///< The name after the operator, trimmed.
+        int operatorCode = 0;  ///< 0 join "+", 1 separate "-", 2 include "*", 3 exclude "%".
+        std::string comment;   ///< The text from the first "#" on, or empty.
     };
 
     /// The error of a malformed line. what() is the message; message() is the same text whole,
     /// also when the raw line holds a NUL byte (where what(), a C string, stops).
     class ParseError : public std::domain_error {
     public:
+        /// An error whose message is the whole text.
         explicit ParseError(const std::string& text)
             : std::domain_error(text), whole(std::make_shared<std::string>(text)) {}
+        /// The whole message, NUL bytes included.
         const std::string& message() const noexcept { return *whole; }
 
     private:
@@ -84,11 +86,11 @@ private:
 /// therefore move-only; a step frees the previous token.
 class ParseClusters::iterator {
 public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = ActionToken;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const ActionToken*;
-    using reference = const ActionToken&;
+    using iterator_category = std::input_iterator_tag;  ///< A single-pass input iterator.
+    using value_type = ActionToken;                     ///< The statement it stands on.
+    using difference_type = std::ptrdiff_t;             ///< As std::iterator_traits asks.
+    using pointer = const ActionToken*;                 ///< What operator-> returns.
+    using reference = const ActionToken&;               ///< What operator* returns.
 
     /// The end iterator.
     iterator() = default;
@@ -97,7 +99,9 @@ public:
 
     iterator(const iterator&) = delete;
     iterator& operator=(const iterator&) = delete;
+    /// Takes the other's reader, token and line; the other is left at the end.
     iterator(iterator&& other) noexcept;
+    /// Takes the other's reader, token and line; the other is left at the end.
     iterator& operator=(iterator&& other) noexcept;
     ~iterator() = default;
 

@@ -1,4 +1,4 @@
-// activateExclusive and deactivateAll over G disjoint groups holding S members in all.
+// activateExclusive, activateRelated and deactivateAll over G disjoint groups holding S members in all.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -52,6 +52,23 @@ void BM_ActivateExclusive(benchmark::State& state) {
     finish(state);
 }
 
+// The same member with the order-independent activation, which gathers the grouped members by
+// name first so that each is switched once.
+void BM_ActivateRelated(benchmark::State& state) {
+    const auto groupCount = static_cast<std::size_t>(state.range(0));
+    const Menus menus(static_cast<std::size_t>(state.range(1)));
+    Manager manager;
+    spread(manager, menus, groupCount);
+    const MenuMember chosen = menus.handles()[groupCount / 2];
+    for (auto _ : state) {
+        manager.activateRelated(chosen);
+    }
+    if (manager.getGroups().size() != groupCount) {
+        state.SkipWithError("the groups changed");
+    }
+    finish(state);
+}
+
 void BM_DeactivateAll(benchmark::State& state) {
     const Menus menus(static_cast<std::size_t>(state.range(1)));
     Manager manager;
@@ -76,6 +93,7 @@ void shapes(benchmark::internal::Benchmark* bench) {
 }  // namespace
 
 BENCHMARK(BM_ActivateExclusive)->Apply(shapes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActivateRelated)->Apply(shapes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeactivateAll)->Apply(shapes)->Unit(benchmark::kMicrosecond);
 
 }  // namespace quorvel::bench

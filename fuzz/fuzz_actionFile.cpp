@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "actionGroup/Diagnostic.h"
 #include "actionGroup/GroupManager.h"
 #include "actionGroup/Member.h"
 #include "actionGroup/MemberCollection.h"
@@ -20,6 +21,9 @@
 #include "actionGroup/ParseClusters.h"
 #include "fuzz/FuzzCheck.h"
 
+using quorvel::actionGroup::Diagnostic;
+using quorvel::actionGroup::DiagnosticKind;
+using quorvel::actionGroup::DiagnosticSink;
 using quorvel::actionGroup::GroupManager;
 using quorvel::actionGroup::Member;
 using quorvel::actionGroup::MemberCollection;
@@ -90,7 +94,7 @@ struct Statement {
 
 // What the reader must hand out and report for the content, from parseLine line by line.
 void expectedReading(const std::string& content, const std::string& fileName, std::vector<Statement>& statements,
-                     std::string& messages) {
+                     std::string& messages, int& incomplete) {
     const std::vector<std::string> lines = linesOf(content);
     if (lines.empty()) {
         messages = fileName + "#Error: File not found or corrupted!\n";
@@ -103,6 +107,10 @@ void expectedReading(const std::string& content, const std::string& fileName, st
             std::unique_ptr<ParseClusters::ActionToken> token(ParseClusters::parseLine(line, number));
             if (!token->left.empty() && !token->right.empty()) {
                 statements.push_back({token->left, token->right, token->operatorCode});
+            } else {
+                // A name is missing from a line that is neither blank nor a comment.
+                const std::size_t first = line.find_first_not_of(' ');
+                incomplete += first != std::string::npos && line[first] != '#' ? 1 : 0;
             }
         } catch (const ParseClusters::ParseError& error) {
             messages += fileName + error.message() + "\n";
@@ -160,7 +168,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<Statement> statements;
     std::string wantMessages;
-    expectedReading(content, path, statements, wantMessages);
+    int wantIncomplete = 0;
+    expectedReading(content, path, statements, wantMessages, wantIncomplete);
     require(messages == wantMessages, "the reader reports exactly the malformed lines, or the empty file");
 
     // The same statements applied by hand must give the same log and the same groups.
@@ -169,11 +178,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     replay.setLog(&replayLog);
     replay.setVerbose(true);
     std::string wantLog;
+    int wantUnknown = 0;
     for (const Statement& statement : statements) {
         const auto& members = mc.getMemberMap();
         const auto left = members.find(statement.left);
         const auto right = members.find(statement.right);
         if (left == members.end() || right == members.end()) {
+            ++wantUnknown;
             continue;
         }
         wantLog +=
@@ -188,6 +199,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(log.str() == wantLog, "one report line per applied statement, in file order");
     require(replayLog.str() == wantLog, "the relation operations report as the file states them");
     require(namesOf(gm.getGroups()) == namesOf(replay.getGroups()), "applying the file equals calling the operations");
+
+    // The same bytes as a stream, to a sink that hears every kind: the same groups, the default's
+    // text for the kinds it reports, and one record for each statement a program skips.
+    GroupManager<Menu> streamed;
+    std::istringstream input(content);
+    std::string streamMessages;
+    int unknown = 0;
+    int incomplete = 0;
+    const DiagnosticSink sink(
+        [&](const Diagnostic& d) {
+            if (d.kind == DiagnosticKind::UnknownMember) {
+                ++unknown;
+            } else if (d.kind == DiagnosticKind::IncompleteStatement) {
+                ++incomplete;
+            } else {
+                streamMessages += d.text() + "\n";
+            }
+        },
+        true);
+    streamed.applyActionFile(mc.getMemberMap(), input, path, sink);
+    require(namesOf(streamed.getGroups()) == namesOf(gm.getGroups()), "a stream applies as the file does");
+    require(streamMessages == wantMessages, "a sink receives the default's messages as records");
+    require(unknown == wantUnknown, "one record for each statement naming an unknown member");
+    require(incomplete == wantIncomplete, "one record for each statement with an empty name");
 
     std::ostringstream printed;
     printed << mc;

@@ -1,0 +1,18 @@
+# The docs target: Doxygen's HTML reference of the public headers in docs/html of the build
+# folder, failing on any warning, so that every public name must be documented.
+find_package(Doxygen QUIET)
+if(NOT DOXYGEN_FOUND)
+    message(STATUS "doxygen not found: the docs target is skipped")
+    return()
+endif()
+
+list(TRANSFORM QUORVEL_HEADERS PREPEND "${PROJECT_SOURCE_DIR}/" OUTPUT_VARIABLE QUORVEL_DOCS_INPUT)
+list(JOIN QUORVEL_DOCS_INPUT " " QUORVEL_DOCS_INPUT)
+set(QUORVEL_DOCS_DIR "${PROJECT_BINARY_DIR}/docs")
+configure_file("${PROJECT_SOURCE_DIR}/cmake/Doxyfile.in" "${QUORVEL_DOCS_DIR}/Doxyfile" @ONLY)
+add_custom_target(docs
+    COMMAND Doxygen::doxygen "${QUORVEL_DOCS_DIR}/Doxyfile"
+    COMMAND ${CMAKE_COMMAND} -E echo "-- API reference in ${QUORVEL_DOCS_DIR}/html/index.html"
+    WORKING_DIRECTORY "${PROJECT_SOURCE_DIR}"
+    SOURCES ${QUORVEL_HEADERS}
+    VERBATIM)
