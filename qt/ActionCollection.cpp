@@ -1,16 +1,49 @@
 // ActionCollection: the named QActions under a widget, and tags, as one collection with groups.
 #include "qt/ActionCollection.h"
 
-#include <QByteArray>
 #include <QFile>
 #include <QMessageLogger>
-#include <sstream>
+#include <array>
+#include <ios>
+#include <istream>
+#include <streambuf>
 #include <string>
 #include <utility>
 
 namespace quorvel::qt {
 
 Q_LOGGING_CATEGORY(lcActionFile, "quorvel.actionfile")
+
+namespace {
+
+// The reader's view of a QIODevice, a chunk at a time, so that a file is never held whole and a
+// device that fails partway fails the stream (badbit) instead of seeming to end.
+class DeviceBuffer : public std::streambuf {
+public:
+    explicit DeviceBuffer(QIODevice& source) : device(source) {}
+
+protected:
+    int_type underflow() override {
+        if (!device.isOpen()) {
+            return traits_type::eof();
+        }
+        const qint64 got = device.read(chunk.data(), static_cast<qint64>(chunk.size()));
+        if (got < 0) {
+            throw std::ios_base::failure(device.errorString().toStdString());
+        }
+        if (got == 0) {
+            return traits_type::eof();
+        }
+        setg(chunk.data(), chunk.data(), chunk.data() + got);
+        return traits_type::to_int_type(chunk[0]);
+    }
+
+private:
+    QIODevice& device;
+    std::array<char, 16384> chunk{};
+};
+
+}  // namespace
 
 actionGroup::DiagnosticSink warningSink() {
     return actionGroup::DiagnosticSink([](const actionGroup::Diagnostic& diagnostic) {
@@ -60,16 +93,19 @@ bool ActionCollection::applyActionFile(const QString& path, actionGroup::Diagnos
 }
 
 bool ActionCollection::applyActionFile(const QString& path, const actionGroup::DiagnosticSink& sink) {
-    // QFile reads resources as well as files; what it cannot open is handed on as an empty stream,
-    // which the reader reports as an unreadable file under the same path.
-    std::string content;
+    // QFile reads resources as well as files; one it cannot open reads as an empty device, which
+    // the reader reports as an unreadable file under the same path.
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.readAll();
-        content.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    if (!file.open(QIODevice::ReadOnly)) {
+        file.close();
     }
-    std::istringstream input(content);
+    return applyActionFile(file, path, sink);
+}
 
+bool ActionCollection::applyActionFile(QIODevice& device, const QString& name,
+                                       const actionGroup::DiagnosticSink& sink) {
+    DeviceBuffer buffer(device);
+    std::istream input(&buffer);
     bool clean = true;
     const bool withSkipped = sink.wants(actionGroup::DiagnosticKind::UnknownMember);
     const actionGroup::DiagnosticSink counting(
@@ -78,7 +114,7 @@ bool ActionCollection::applyActionFile(const QString& path, const actionGroup::D
             sink.report(diagnostic);
         },
         withSkipped);
-    collection.getGroupManager().applyActionFile(collection.getMemberMap(), input, path.toStdString(), counting);
+    collection.getGroupManager().applyActionFile(collection.getMemberMap(), input, name.toStdString(), counting);
     return clean;
 }
 

@@ -1,6 +1,7 @@
 // ActionCollection: the named QActions under a widget, and tags, as one collection with groups.
 #pragma once
 
+#include <QIODevice>
 #include <QLoggingCategory>
 #include <QObject>
 #include <QString>
@@ -65,6 +66,11 @@ public:
 
     /// As applyActionFile(path), each diagnostic that the default reports handed to `handler`.
     bool applyActionFile(const QString& path, actionGroup::DiagnosticSink::Handler handler);
+
+    /// Applies the relations read from an open device (a QBuffer, a socket, a file) as the path
+    /// form does, `name` standing in the diagnostics; a device that fails partway is reported as a
+    /// read error. True when the sink was given no diagnostic.
+    bool applyActionFile(QIODevice& device, const QString& name, const actionGroup::DiagnosticSink& sink);
 
     /// Enables every element that shares a group with the member of that name and disables every
     /// other grouped element, whatever the order of the groups; elements in no group keep their

@@ -1,5 +1,6 @@
 // embedding: quorvel inside a program of one's own: relations from a string, diagnostics to the
 // caller, lookups that do not throw, and the two activations side by side.
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -53,9 +54,7 @@ void showStates(const char* title, const MemberCollection<Command>& commands) {
     std::cout << "\n";
 }
 
-}  // namespace
-
-int main() {
+int run() {
     Member<Command>::setNameMethod(&Command::name);
     Member<Command>::setStateMethod(&Command::setEnabled);
 
@@ -88,4 +87,16 @@ int main() {
     commands.getGroupManager().activateRelated(*edit);
     showStates("activateRelated(edit)  ", commands);
     return 0;
+}
+
+}  // namespace
+
+int main() {
+    // What the library throws (running out of memory, say) ends the program with its reason.
+    try {
+        return run();
+    } catch (const std::exception& error) {
+        std::cerr << "quorvel-embedding: " << error.what() << std::endl;
+        return 1;
+    }
 }

@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <QtTest>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qt/ActionCollection.h"
@@ -101,6 +104,31 @@ private:
 };
 
 }  // namespace
+
+// A device that serves its bytes and then fails, as a file on a failing disk or a broken
+// connection would.
+class FailingDevice : public QIODevice {
+public:
+    explicit FailingDevice(QByteArray served) : bytes(std::move(served)) {}
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 size) override {
+        if (at >= bytes.size()) {
+            setErrorString("input/output error");
+            return -1;
+        }
+        const qint64 count = std::min(size, static_cast<qint64>(bytes.size()) - at);
+        std::memcpy(data, bytes.constData() + at, static_cast<std::size_t>(count));
+        at += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes;
+    qint64 at = 0;
+};
 
 class TestQtAdapter : public QObject {
     Q_OBJECT
@@ -288,6 +316,23 @@ private slots:
         QCOMPARE(got.line, line);
         QCOMPARE(QString::fromStdString(got.rawLine), rawLine);
         QCOMPARE(QString::fromStdString(got.message), message);
+    }
+
+    // A device that fails partway is no shorter file: what came before applies, and the failure
+    // is reported after the last line read.
+    void aDeviceThatFailsPartwayIsAReadError() {
+        Window window({"open", "save"});
+        FailingDevice device("open <+> save\n# more to come\n");
+        QVERIFY(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        std::vector<Diagnostic> received;
+        const DiagnosticSink sink([&received](const Diagnostic& diagnostic) { received.push_back(diagnostic); });
+
+        QVERIFY(!window.collection.applyActionFile(device, "device", sink));
+        QCOMPARE(received.size(), std::size_t{1});
+        QCOMPARE(received.front().kind, DiagnosticKind::ReadError);
+        QCOMPARE(received.front().line, 2);
+        QCOMPARE(QString::fromStdString(received.front().text()), QString("device#Error: Read error after line:2"));
+        QCOMPARE(window.collection.members().getGroupManager().getGroups().size(), std::size_t{1});
     }
 
     // Skipped statements are not diagnostics unless the sink asks for them: the file is clean.
