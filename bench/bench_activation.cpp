@@ -37,14 +37,14 @@ void finish(benchmark::State& state) {
 }
 
 // Activates the groups of a member of the middle group: every group is asked, every member set.
-void BM_ActivateExclusive(benchmark::State& state) {
+void activateMiddle(benchmark::State& state, void (Manager::*activate)(const MenuMember&)) {
     const auto groupCount = static_cast<std::size_t>(state.range(0));
     const Menus menus(static_cast<std::size_t>(state.range(1)));
     Manager manager;
     spread(manager, menus, groupCount);
     const MenuMember chosen = menus.handles()[groupCount / 2];
     for (auto _ : state) {
-        manager.activateExclusive(chosen);
+        (manager.*activate)(chosen);
     }
     if (!chosen.get()->getName().empty() && manager.getGroups().size() != groupCount) {
         state.SkipWithError("the groups changed");
@@ -52,22 +52,11 @@ void BM_ActivateExclusive(benchmark::State& state) {
     finish(state);
 }
 
-// The same member with the order-independent activation, which gathers the grouped members by
-// name first so that each is switched once.
-void BM_ActivateRelated(benchmark::State& state) {
-    const auto groupCount = static_cast<std::size_t>(state.range(0));
-    const Menus menus(static_cast<std::size_t>(state.range(1)));
-    Manager manager;
-    spread(manager, menus, groupCount);
-    const MenuMember chosen = menus.handles()[groupCount / 2];
-    for (auto _ : state) {
-        manager.activateRelated(chosen);
-    }
-    if (manager.getGroups().size() != groupCount) {
-        state.SkipWithError("the groups changed");
-    }
-    finish(state);
-}
+void BM_ActivateExclusive(benchmark::State& state) { activateMiddle(state, &Manager::activateExclusive); }
+
+// The order-independent activation, which gathers the grouped elements first so that each is
+// switched once.
+void BM_ActivateRelated(benchmark::State& state) { activateMiddle(state, &Manager::activateRelated); }
 
 void BM_DeactivateAll(benchmark::State& state) {
     const Menus menus(static_cast<std::size_t>(state.range(1)));
