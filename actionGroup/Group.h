@@ -50,7 +50,7 @@ struct Belong {
 };
 
 /// Takes the member out of the group; deletes the group and answers true when that emptied it.
-/// Meant for one pass of std::remove_if over a manager's list, which then erases the tail.
+/// Meant for a pass over a manager's list that erases each entry it answers true for at once.
 template <typename T>
 struct RemoveGroup {
     /// True only when the group held the member, lost it and was deleted as empty.

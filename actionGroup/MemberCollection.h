@@ -1,7 +1,6 @@
 // MemberCollection<T>: a numbered collection of members by name, with its group manager.
 #pragma once
 
-#include <algorithm>
 #include <iterator>
 #include <map>
 #include <memory>

@@ -93,12 +93,11 @@ bool ActionCollection::applyActionFile(const QString& path, actionGroup::Diagnos
 }
 
 bool ActionCollection::applyActionFile(const QString& path, const actionGroup::DiagnosticSink& sink) {
-    // QFile reads resources as well as files; one it cannot open reads as an empty device, which
-    // the reader reports as an unreadable file under the same path.
+    // QFile reads resources as well as files. The result of open is not needed: a file it cannot
+    // open stays closed and reads as an empty device, which the reader reports as an unreadable
+    // file under the same path.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        file.close();
-    }
+    static_cast<void>(file.open(QIODevice::ReadOnly));
     return applyActionFile(file, path, sink);
 }
 
