@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quorvel::actionGroup::detail {
@@ -63,7 +64,7 @@ private:
     std::size_t home(const void* element) const {
         // Fibonacci hashing: the high bits of the product mix the address's low bits, which
         // alignment leaves all alike.
-        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(element));
+        const auto address = static_cast<std::uint64_t>(std::hash<const void*>()(element));
         return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> shift) & mask;
     }
 
