@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "actionGroup/Diagnostic.h"
 #include "actionGroup/GroupManager.h"
@@ -21,12 +22,25 @@ enum class Format { Reader, Gnu };
 /// The diagnostic in the given form, without a line feed.
 std::string formatDiagnostic(const actionGroup::Diagnostic& diagnostic, Format format);
 
+/// The file name as the gnu form writes it: control bytes escaped as \n, \t or \xHH, so that a
+/// message stays on one line; every other byte, ':' included, as it is.
+std::string gnuFileName(const std::string& fileName);
+
+/// What --lint looks for besides the reader's diagnostics.
+struct LintOptions {
+    /// Report the traps of the operators; off, nothing changes.
+    bool on = false;
+    /// The names of the states (modes), of which no group should hold two.
+    std::set<std::string> states;
+};
+
 /// Checks action files against the names that exist and applies their accepted statements, in
 /// order, to one group manager that starts without groups.
 class Checker {
 public:
     /// With no names, every name met in the files is a member. Diagnostics go to `errors`.
-    Checker(std::optional<std::set<std::string>> names, Format format, std::ostream& errors);
+    Checker(std::optional<std::set<std::string>> names, Format format, std::ostream& errors,
+            LintOptions lint = LintOptions());
 
     Checker(const Checker&) = delete;
     Checker& operator=(const Checker&) = delete;
@@ -36,8 +50,12 @@ public:
 
     /// Reads the whole file ("-" is standard input, named "<stdin>"); reports malformed lines,
     /// a missing, empty or failing file, statements with an empty name and statements naming an
-    /// unknown member. True when nothing was reported.
+    /// unknown member, and under --lint the warnings of each line. True when nothing was reported.
     bool checkFile(const std::string& fileName);
+
+    /// Under --lint, warns of each member given by name that no group holds, in name order.
+    /// True when there was none to warn of.
+    bool checkUngrouped();
 
     /// Member name to handle, in name order.
     const std::map<std::string, actionGroup::Member<Item>>& getMembers() const { return members; }
@@ -48,14 +66,28 @@ public:
 
 private:
     using Handle = actionGroup::Member<Item>;
+    using StatePairs = std::set<std::pair<std::string, std::string>>;
 
     /// The member of that name, made first when every name counts; null when it is unknown.
     const Handle* member(const std::string& name);
     void add(const std::string& name);
 
+    /// Applies one statement, warning under --lint of a statement that changes no group and of
+    /// one that puts two states in a group for the first time.
+    void apply(int operatorCode, const Handle& a, const Handle& b, const std::string& source, int line,
+               const std::string& rawLine);
+    /// Warns when a name of the statement holds a control byte.
+    void lintNames(const std::string& left, const std::string& right, const std::string& source, int line,
+                   const std::string& rawLine);
+    void warn(const std::string& what, const std::string& source, int line, const std::string& rawLine);
+    /// Every pair of state names that some group holds, each pair in name order.
+    StatePairs statePairs();
+
     bool everyNameCounts;
     Format format;
     std::ostream& errors;
+    LintOptions lint;
+    bool warned = false;
     std::map<std::string, std::unique_ptr<Item>> items;
     std::map<std::string, Handle> members;
     actionGroup::GroupManager<Item> manager;

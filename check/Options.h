@@ -26,11 +26,17 @@ struct Options {
     std::optional<std::string> activate;
     /// --format gnu: diagnostics as "FILE:LINE: error: TEXT".
     bool gnuFormat = false;
+    /// --lint: warnings of the operators' traps too.
+    bool lint = false;
+    /// The names given with --states, the states (modes) of the files.
+    std::set<std::string> states;
+    /// --dot-all: the graph keeps the members in no group.
+    bool dotAll = false;
 };
 
 /// Reads the arguments (without the program name); reads the members files it names.
-/// Throws UsageError for an unknown option or format, a missing value, an unreadable members
-/// file or no FILE.
+/// Throws UsageError for an unknown option or format, a missing value, a members file that cannot
+/// be read whole (missing, a folder, failing partway) or no FILE.
 Options parseOptions(const std::vector<std::string>& args);
 
 /// The text of --help.

@@ -25,17 +25,19 @@ void printStates(const quorvel::check::Checker& checker) {
 int run(const quorvel::check::Options& options) {
     quorvel::check::Checker checker(options.members,
                                     options.gnuFormat ? quorvel::check::Format::Gnu : quorvel::check::Format::Reader,
-                                    std::cerr);
+                                    std::cerr, {options.lint, options.states});
     bool clean = true;
     // Every file is read to its end, whatever the files before it held.
     for (const std::string& file : options.files) {
         clean = checker.checkFile(file) && clean;
     }
+    clean = checker.checkUngrouped() && clean;
     if (options.groups) {
         std::cout << checker.getManager();
     }
     if (options.dot) {
-        quorvel::check::writeDot(std::cout, checker.getMembers(), checker.getManager().getGroups());
+        quorvel::check::writeDot(std::cout, checker.getMembers(), checker.getManager().getGroups(),
+                                 {options.states, options.dotAll});
     }
     int status = clean ? kClean : kReported;
     if (options.activate) {
