@@ -1,4 +1,4 @@
-// Checker: reads action files with the library's reader and applies them to one group manager.
+// Checker: reads action files with the library's reader and applies them to layers of groups.
 #include "check/Checker.h"
 
 #include <algorithm>
@@ -60,8 +60,12 @@ std::string formatDiagnostic(const actionGroup::Diagnostic& diagnostic, Format f
 }
 
 Checker::Checker(std::optional<std::set<std::string>> names, Format messageFormat, std::ostream& errorStream,
-                 LintOptions lintOptions)
-    : everyNameCounts(!names), format(messageFormat), errors(errorStream), lint(std::move(lintOptions)) {
+                 LintOptions lintOptions, Layers layers)
+    : everyNameCounts(!names),
+      format(messageFormat),
+      errors(errorStream),
+      lint(std::move(lintOptions)),
+      layering(layers) {
     Handle::setNameMethod(&Item::getName);
     Handle::setStateMethod(&Item::setState);
     if (names) {
@@ -69,11 +73,16 @@ Checker::Checker(std::optional<std::set<std::string>> names, Format messageForma
             add(name);
         }
     }
+    if (layering == Layers::One) {
+        states.addLayer(kOneLayer);
+    }
 }
 
 bool Checker::checkFile(const std::string& fileName) {
     bool clean = true;
     warned = false;
+    const std::string layer = layering == Layers::One ? std::string(kOneLayer) : fileName;
+    states.addLayer(layer);
     // Statements with an empty name and unknown members are skipped by a program without a
     // word; a checker reports them.
     const actionGroup::DiagnosticSink sink(
@@ -106,7 +115,7 @@ bool Checker::checkFile(const std::string& fileName) {
             continue;
         }
         lintNames(statement->left, statement->right, source, line, statement.getLine());
-        apply(statement->operatorCode, *a, *b, source, line, statement.getLine());
+        apply(layer, statement->operatorCode, *a, *b, source, line, statement.getLine());
     }
     return clean && !warned;
 }
@@ -117,11 +126,7 @@ bool Checker::checkUngrouped() {
     }
     bool none = true;
     for (const auto& entry : members) {
-        const auto& groups = manager.getGroups();
-        const bool grouped = std::any_of(groups.begin(), groups.end(), [&entry](const actionGroup::Group<Item>* group) {
-            return group->contains(entry.second);
-        });
-        if (!grouped) {
+        if (!states.explain(entry.first).grouped) {
             errors << "quorvel-check: warning: " << entry.first << " is in no group" << std::endl;
             none = false;
         }
@@ -129,19 +134,28 @@ bool Checker::checkUngrouped() {
     return none;
 }
 
-void Checker::apply(int operatorCode, const Handle& a, const Handle& b, const std::string& source, int line,
-                    const std::string& rawLine) {
+std::vector<actionGroup::GroupManager<Item>*> Checker::getManagers() {
+    std::vector<actionGroup::GroupManager<Item>*> managers;
+    for (const std::string& layer : states.layerNames()) {
+        managers.push_back(states.groupManager(layer));
+    }
+    return managers;
+}
+
+void Checker::apply(const std::string& layer, int operatorCode, const Handle& a, const Handle& b,
+                    const std::string& source, int line, const std::string& rawLine) {
     if (!lint.on) {
-        manager.applyStatement(operatorCode, a, b);
+        states.applyStatement(layer, operatorCode, a, b, source, line);
         return;
     }
+    actionGroup::GroupManager<Item>& manager = *states.groupManager(layer);
     const std::string before = printed(manager);
-    const StatePairs pairsBefore = statePairs();
-    manager.applyStatement(operatorCode, a, b);
+    const StatePairs pairsBefore = statePairs(manager);
+    states.applyStatement(layer, operatorCode, a, b, source, line);
     if (printed(manager) == before) {
         warn("#Statement without effect", source, line, rawLine);
     }
-    const StatePairs pairsAfter = statePairs();
+    const StatePairs pairsAfter = statePairs(manager);
     if (!std::includes(pairsBefore.begin(), pairsBefore.end(), pairsAfter.begin(), pairsAfter.end())) {
         warn("#Several states in one group", source, line, rawLine);
     }
@@ -164,7 +178,7 @@ void Checker::warn(const std::string& what, const std::string& source, int line,
     }
 }
 
-Checker::StatePairs Checker::statePairs() {
+Checker::StatePairs Checker::statePairs(const actionGroup::GroupManager<Item>& manager) const {
     StatePairs pairs;
     if (lint.states.empty()) {
         return pairs;
@@ -202,6 +216,7 @@ const Checker::Handle* Checker::member(const std::string& name) {
 void Checker::add(const std::string& name) {
     Item* made = items.emplace(name, std::make_unique<Item>(name)).first->second.get();
     members.emplace(name, Handle(made));
+    collection.add(Handle(made));
 }
 
 }  // namespace quorvel::check

@@ -318,6 +318,102 @@ const Case kCases[] = {
      "quorvel-check: cannot read the members file '.'\n" + kUsageHint,
      2},
 
+    // --activate repeated, --explain, --layers: each FILE a layer with the same active names.
+    {"SeveralActiveNamesInOneLayer",
+     {"--activate", "m1", "--activate=m4", "clean.txt"},
+     "m1 on\nm2 on\nm3 off\nm4 on\nm5 off\nm6 on\nm7 on\nm8 off\n",
+     "",
+     0},
+    {"LayersWithANameThatAllowsNothingInOne",
+     {"--layers", "--activate", "edit", "--explain", "cut", "mode.txt", "selection.txt"},
+     "copy off\ncut off\nedit on\npaste on\nselected off\nview off\nzoom off\n"
+     "cut: off\n"
+     "  mode.txt: allowed by edit (mode.txt:2)\n"
+     "  selection.txt: not allowed (selection.txt:2)\n",
+     "",
+     0},
+    {"LayersExplainInTheOrderGiven",
+     {"--layers", "--activate", "selected", "--activate", "edit", "--explain", "zoom", "--explain", "copy", "--explain",
+      "selected", "mode.txt", "selection.txt"},
+     "copy on\ncut on\nedit on\npaste on\nselected on\nview off\nzoom off\n"
+     "zoom: off\n"
+     "  mode.txt: not allowed (mode.txt:5)\n"
+     "copy: on\n"
+     "  mode.txt: allowed by edit (mode.txt:4, mode.txt:6)\n"
+     "  selection.txt: allowed by selected (selection.txt:3)\n"
+     "selected: on\n"
+     "  selection.txt: allowed by selected (selection.txt:2, selection.txt:3)\n",
+     "",
+     0},
+    {"AllowingNamesInByteOrder",
+     {"--layers", "--activate", "paste", "--activate", "edit", "--activate", "cut", "--explain", "copy", "mode.txt"},
+     "copy on\ncut on\nedit on\npaste on\nview off\nzoom off\n"
+     "copy: on\n"
+     "  mode.txt: allowed by cut, edit, paste (mode.txt:4, mode.txt:6)\n",
+     "",
+     0},
+    {"OneLayerIsWrittenStarAndKeepsTheFileNames",
+     {"--activate", "edit", "--explain", "cut", "--explain", "zoom", "mode.txt", "selection.txt"},
+     "copy on\ncut on\nedit on\npaste on\nselected on\nview off\nzoom off\n"
+     "cut: on\n"
+     "  *: allowed by edit (mode.txt:2, selection.txt:2)\n"
+     "zoom: off\n"
+     "  *: not allowed (mode.txt:5)\n",
+     "",
+     0},
+    {"ExplainWithoutActivateHasNoActiveMember",
+     {"--members", "cut,edit,paste,copy,spare", "--explain", "spare", "--explain", "cut", "mode.txt"},
+     "spare: on\n"
+     "  in no group\n"
+     "cut: off\n"
+     "  *: not allowed (mode.txt:2)\n",
+     "mode.txt#Unknown member at line:5 [view <+> zoom]\n"
+     "mode.txt#Unknown member at line:6 [copy <*> view]\n",
+     1},
+    {"ExplainAnUnknownMember",
+     {"--layers", "--activate", "edit", "--explain", "nothing", "mode.txt"},
+     "",
+     "quorvel-check: --explain: no member named 'nothing'\n",
+     2},
+    {"ExplainWithoutValue",
+     {"mode.txt", "--explain"},
+     "",
+     "quorvel-check: option '--explain' needs a value\n" + kUsageHint,
+     2},
+    {"LayersTakeEachFileOnce",
+     {"--layers", "mode.txt", "selection.txt", "mode.txt"},
+     "",
+     "quorvel-check: --layers: the file 'mode.txt' is given twice\n" + kUsageHint,
+     2},
+    {"LayersReportAsOneManagerDoes",
+     {"--layers", "--groups", "nope.txt", "five.txt"},
+     "nope.txt:\n"
+     "GroupManager (0)\n"
+     "<<--------------\n"
+     "--------------->>\n"
+     "five.txt:\n" +
+         kFiveGroupsEveryName,
+     "nope.txt#Error: File not found or corrupted!\n",
+     1},
+    {"LintOfLayersComparesEachLayerWithItself",
+     {"--lint", "--layers", "overlap.txt", "overlap-reversed.txt"},
+     "",
+     "",
+     0},
+    {"LintOfOneLayerFindsTheRepeatedGroups",
+     {"--lint", "overlap.txt", "overlap-reversed.txt"},
+     "",
+     "overlap-reversed.txt#Statement without effect at line:2 [read <+> view]\n"
+     "overlap-reversed.txt#Statement without effect at line:3 [edit <+> paste]\n"
+     "overlap-reversed.txt#Statement without effect at line:4 [copy <*> read]\n"
+     "overlap-reversed.txt#Statement without effect at line:5 [copy <*> edit]\n",
+     1},
+    {"LintOfLayersWarnsOfWhatNoLayerGroups",
+     {"--lint", "--layers", "--members", "cut,edit,paste,copy,view,zoom,selected,spare", "mode.txt", "selection.txt"},
+     "",
+     "quorvel-check: warning: spare is in no group\n",
+     1},
+
     {"MembersFromFileAndListCombine", {"--members-file", "members.txt", "--members", "x", "five.txt"}, "", "", 0},
 
     // Group listings.
@@ -814,9 +910,13 @@ TEST_F(CheckTool, DotQuotesNamesWithQuotesAndBackslashes) {
 
 // The README shows a session with the checker: the file as cat prints it, the command and what
 // the checker writes, all as they are.
-void expectReadmeShows(const fs::path& dir, const std::string& file, const std::vector<std::string>& args,
+void expectReadmeShows(const fs::path& dir, const std::vector<std::string>& files, const std::vector<std::string>& args,
                        const std::string& written) {
-    std::string session = "$ cat " + file + "\n" + readFile(dir / file) + "$ quorvel-check";
+    std::string session;
+    for (const std::string& file : files) {
+        session += "$ cat " + file + "\n" + readFile(dir / file);
+    }
+    session += "$ quorvel-check";
     for (const std::string& arg : args) {
         session += " " + arg;
     }
@@ -830,7 +930,28 @@ TEST_F(CheckTool, TheReadmeShowsWhatLintWrites) {
         "--lint", "--states", "reading,editing", "--members", "reading,editing,find,cut,quit", "modes-trap.txt"};
     const ProcessResult result = check(args);
     EXPECT_EQ(result.exitCode, 1);
-    expectReadmeShows(dir.path(), "modes-trap.txt", args, result.out + result.err);
+    expectReadmeShows(dir.path(), {"modes-trap.txt"}, args, result.out + result.err);
+}
+
+TEST_F(CheckTool, TheReadmeShowsWhatLayersExplain) {
+    const std::vector<std::string> args{"--layers", "--activate", "edit",         "--explain",
+                                        "cut",      "mode.txt",   "selection.txt"};
+    const ProcessResult result = check(args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    expectReadmeShows(dir.path(), {"mode.txt", "selection.txt"}, args, result.out);
+}
+
+// With --layers the graph holds every layer's groups, numbered on from one layer to the next.
+TEST_F(CheckTool, DotOfLayersHoldsTheGroupsOfEveryLayer) {
+    const ProcessResult result = check({"--layers", "--dot", "--states", "edit,view", "mode.txt", "selection.txt"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Graph graph = parseDot(result.out);
+    EXPECT_TRUE(graph.unparsed.empty()) << graph.unparsed.front();
+    EXPECT_EQ(graph.nodes.size(), 7u + 3u);
+    EXPECT_EQ(graph.edges.size(), 4u + 3u + 3u);
+    EXPECT_NE(result.out.find(R"("group:3" [shape=box, label="group 3"];)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(R"("group:2" [shape=box, label="view"];)"), std::string::npos) << result.out;
 }
 
 // The full path of a program found on PATH, or "" when there is none.
