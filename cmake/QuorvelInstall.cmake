@@ -127,7 +127,6 @@ foreach(program IN ITEMS ondrik-demo quorvel-check)
 endforeach()
 # Where ondrik-demo's manual page says the sample is.
 if(TARGET ondrik-demo)
-    install(FILES "${PROJECT_SOURCE_DIR}/demo/menus.txt"
-        DESTINATION "${CMAKE_INSTALL_DATAROOTDIR}/doc/quorvel-tools/examples"
-        COMPONENT tools)
+    set(QUORVEL_SAMPLE_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/quorvel-tools/examples")
+    install(FILES "${PROJECT_SOURCE_DIR}/demo/menus.txt" DESTINATION "${QUORVEL_SAMPLE_DIR}" COMPONENT tools)
 endif()
