@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "actionGroup/Group.h"
@@ -73,22 +72,22 @@ public:
 
     /// The first group in list order that holds the key, or none.
     std::optional<Slot> first(const Key& key) const {
-        const Slots* slots = find(key);
-        if (slots == nullptr || slots->empty()) {
+        const Slots* holders = find(*this, key);
+        if (holders == nullptr || holders->empty()) {
             return std::nullopt;
         }
-        return slots->front();
+        return holders->front();
     }
 
     /// The last group in list order that holds the key and nothing else, or none.
     std::optional<Slot> lastAlone(const Key& key) const {
-        const Slots* slots = find(key);
-        if (slots == nullptr) {
+        const Slots* holders = find(*this, key);
+        if (holders == nullptr) {
             return std::nullopt;
         }
-        const auto found =
-            std::find_if(slots->rbegin(), slots->rend(), [](const Slot& slot) { return slot.group()->size() == 1; });
-        if (found == slots->rend()) {
+        const auto found = std::find_if(holders->rbegin(), holders->rend(),
+                                        [](const Slot& slot) { return slot.group()->size() == 1; });
+        if (found == holders->rend()) {
             return std::nullopt;
         }
         return *found;
@@ -99,44 +98,44 @@ public:
 
     /// Records that the group holds the key; nothing when that is recorded already.
     void added(const Slot& slot, const Key& key) {
-        Slots& slots = slotsOf(key);
-        const auto at = lowerBound(slots, slot.rank);
-        if (at == slots.end() || at->rank != slot.rank) {
-            slots.insert(at, slot);
+        Slots& holders = slotsOf(key);
+        const auto at = lowerBound(holders, slot.rank);
+        if (at == holders.end() || at->rank != slot.rank) {
+            holders.insert(at, slot);
         }
     }
 
     /// Records that the group no longer holds the key.
     void removed(const Slot& slot, const Key& key) noexcept {
-        Slots* slots = find(key);
-        if (slots == nullptr) {
+        Slots* holders = find(*this, key);
+        if (holders == nullptr) {
             return;
         }
-        const auto at = lowerBound(*slots, slot.rank);
-        if (at != slots->end() && at->rank == slot.rank) {
-            slots->erase(at);
+        const auto at = lowerBound(*holders, slot.rank);
+        if (at != holders->end() && at->rank == slot.rank) {
+            holders->erase(at);
         }
     }
 
 private:
     using Slots = std::vector<Slot>;  // ascending rank
 
-    static typename Slots::iterator lowerBound(Slots& slots, std::uint64_t rank) noexcept {
-        return std::lower_bound(slots.begin(), slots.end(), rank,
+    static typename Slots::iterator lowerBound(Slots& holders, std::uint64_t rank) noexcept {
+        return std::lower_bound(holders.begin(), holders.end(), rank,
                                 [](const Slot& slot, std::uint64_t wanted) { return slot.rank < wanted; });
     }
 
     Slots& slotsOf(const Key& key) { return key ? named[*key] : unnamed; }
 
-    const Slots* find(const Key& key) const noexcept {
+    // The keys' entries, const or not as the index is; null when a name has none.
+    template <typename Index>
+    static auto find(Index& index, const Key& key) noexcept -> decltype(&index.unnamed) {
         if (!key) {
-            return &unnamed;
+            return &index.unnamed;
         }
-        const auto found = named.find(*key);
-        return found == named.end() ? nullptr : &found->second;
+        const auto found = index.named.find(*key);
+        return found == index.named.end() ? nullptr : &found->second;
     }
-
-    Slots* find(const Key& key) noexcept { return const_cast<Slots*>(std::as_const(*this).find(key)); }
 
     std::unordered_map<std::string, Slots> named;
     Slots unnamed;

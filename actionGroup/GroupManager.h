@@ -95,8 +95,8 @@ public:
     bool isLogging() const { return log != nullptr && verbose; }
 
     /// The list itself. Entries are owned by the manager; whoever erases one must delete it.
-    /// Relations find groups through an index of names that each call of this rebuilds on the
-    /// next relation: edit the list only through a reference got since the last relation.
+    /// Relations find groups through an index of names; a call of this has the next relation rebuild
+    /// it (linear in the memberships), so edit the list only through a reference got since the last one.
     GroupList& getGroups() {
         index.invalidate();
         return groups;
