@@ -50,7 +50,7 @@ void BM_ApplyJoinChain(benchmark::State& state) {
 }
 
 // The four relations in equal shares within panels of 16 menus: the number of groups grows
-// with N, and each statement scans the group list.
+// with N, which the scans of the group list made quadratic.
 void BM_ApplyRelationMix(benchmark::State& state) {
     applyFile(state, relationMixFile(static_cast<std::size_t>(state.range(0))));
 }
