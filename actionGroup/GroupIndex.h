@@ -28,7 +28,9 @@ public:
 
     /// A group of the list with its rank in the list order (a later group ranks higher).
     struct Slot {
+        /// Higher for a group appended later; never changes while the group is in the list.
         std::uint64_t rank = 0;
+        /// The group's entry in the list.
         Position position;
 
         /// The group itself.
