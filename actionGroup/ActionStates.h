@@ -279,11 +279,7 @@ public:
         for (const auto& each : layers) {
             const Layer& layer = *each;
             std::vector<const Group<T>*> holding;
-            for (const Group<T>* group : std::as_const(layer.manager).getGroups()) {
-                if (group->contains(*member)) {
-                    holding.push_back(group);
-                }
-            }
+            layer.manager.forEachGroupHolding(*member, [&holding](const Group<T>* group) { holding.push_back(group); });
             if (holding.empty()) {
                 continue;
             }
@@ -376,15 +372,14 @@ private:
                     active.push_back(*member);
                 }
             }
-            const auto& groups = std::as_const(layer.manager).getGroups();
-            for (const Group<T>* group : groups) {
-                if (std::any_of(active.begin(), active.end(),
-                                [group](const Member<T>& member) { return group->contains(member); })) {
+            for (const Member<T>& member : active) {
+                layer.manager.forEachGroupHolding(member, [&table, stamp](const Group<T>* group) {
                     for (const Member<T>& element : *group) {
                         table[element.get()].stamp = stamp;
                     }
-                }
+                });
             }
+            const auto& groups = std::as_const(layer.manager).getGroups();
             for (const Group<T>* group : groups) {
                 for (const Member<T>& element : *group) {
                     detail::ElementTable::Marks& marks = table[element.get()];

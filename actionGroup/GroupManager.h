@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@
 #include "actionGroup/Diagnostic.h"
 #include "actionGroup/ElementTable.h"
 #include "actionGroup/Group.h"
+#include "actionGroup/GroupIndex.h"
 #include "actionGroup/Member.h"
 #include "actionGroup/ParseClusters.h"
 
@@ -43,6 +45,7 @@ public:
     GroupManager(GroupManager&& other) noexcept
         : groups(std::move(other.groups)), log(other.log), verbose(other.verbose) {
         other.groups.clear();
+        other.index.clear();
     }
 
     /// Deep copy as the copy constructor; self-assignment changes nothing.
@@ -55,6 +58,7 @@ public:
         deleteGroups();
         groups.clear();
         groups.swap(copy);
+        index.invalidate();
         log = other.log;
         verbose = other.verbose;
         return *this;
@@ -66,6 +70,8 @@ public:
             deleteGroups();
             groups.clear();
             groups.swap(other.groups);
+            index.invalidate();
+            other.index.clear();
             log = other.log;
             verbose = other.verbose;
         }
@@ -92,10 +98,34 @@ public:
     bool isLogging() const { return log != nullptr && verbose; }
 
     /// The list itself. Entries are owned by the manager; whoever erases one must delete it.
-    GroupList& getGroups() { return groups; }
+    /// Relations find groups through an index of names; a call of this has the next relation rebuild
+    /// it (linear in the memberships), so edit the list only through a reference got since the last one.
+    GroupList& getGroups() {
+        index.invalidate();
+        return groups;
+    }
 
-    /// The list, to read only.
+    /// The list, to read only: the index does not hear of edits made through it.
     const GroupList& getGroups() const { return groups; }
+
+    /// Calls `visit` with each group that holds a member of that name, in list order: through the
+    /// index while it follows the list, else by asking each group.
+    template <typename Visit>
+    void forEachGroupHolding(const Member<T>& member, Visit visit) const {
+        if (!index.isFresh()) {
+            for (const Group<T>* group : groups) {
+                if (group->contains(member)) {
+                    visit(group);
+                }
+            }
+            return;
+        }
+        if (const auto* holders = index.holders(GroupIndex<T>::keyOf(member))) {
+            for (const auto& slot : *holders) {
+                visit(static_cast<const Group<T>*>(slot.group()));
+            }
+        }
+    }
 
     /// Relation "+": puts both members into one group, merging their groups.
     void join(const Member<T>& first, const Member<T>& second) {
@@ -104,27 +134,29 @@ public:
         const Member<T> a = first;
         const Member<T> b = second;
         logAction("+", a, b);
-        if (a == b) {
-            if (findGroup(a) == groups.end()) {
-                groupOf(a);
+        const auto [ka, kb] = keysOf(a, b);
+        if (ka == kb) {
+            if (!findGroup(ka)) {
+                groupOf(ka, a);
             }
             return;
         }
-        const auto ga = findGroup(a);
-        const auto gb = findGroup(b);
-        if (ga == groups.end() && gb == groups.end()) {
-            groupOf(a)->add(b);
+        const auto ga = findGroup(ka);
+        const auto gb = findGroup(kb);
+        if (!ga && !gb) {
+            const Slot target = groupOf(ka, a);
+            addTo(target, kb, b);
             return;
         }
-        if (ga != groups.end() && gb != groups.end()) {
-            if (ga != gb) {
-                merge(ga, gb);
+        if (ga && gb) {
+            if (ga->rank != gb->rank) {
+                merge(*ga, *gb);
             }
             return;
         }
-        Group<T>* target = ga != groups.end() ? *ga : *gb;
-        target->add(a);
-        target->add(b);
+        const Slot target = ga ? *ga : *gb;
+        addTo(target, ka, a);
+        addTo(target, kb, b);
     }
 
     /// Relation "-": takes `a` out of a group it shares with `b` and gives each a group.
@@ -134,27 +166,26 @@ public:
         const Member<T> a = first;
         const Member<T> b = second;
         logAction("-", a, b);
-        if (a == b) {
-            groupOf(a);
+        const auto [ka, kb] = keysOf(a, b);
+        if (ka == kb) {
+            groupOf(ka, a);
             return;
         }
-        const auto ga = findGroup(a);
-        const auto gb = findGroup(b);
-        const bool aGrouped = ga != groups.end();
-        const bool bGrouped = gb != groups.end();
-        if (aGrouped && bGrouped && ga == gb && (*ga)->size() > 1) {
+        const auto ga = findGroup(ka);
+        const auto gb = findGroup(kb);
+        if (ga && gb && ga->rank == gb->rank && ga->group()->size() > 1) {
             try {
-                (*ga)->remove(a);
-                groupOf(a);
+                removeFrom(*ga, ka, a);
+                groupOf(ka, a);
             } catch (const std::domain_error& error) {
                 std::cerr << error.what() << std::endl;
             }
         }
-        if (!aGrouped) {
-            groupOf(a);
+        if (!ga) {
+            groupOf(ka, a);
         }
-        if (!bGrouped) {
-            groupOf(b);
+        if (!gb) {
+            groupOf(kb, b);
         }
     }
 
@@ -165,15 +196,15 @@ public:
         const Member<T> a = first;
         const Member<T> b = second;
         logAction("*", a, b);
-        if (a == b) {
-            if (findGroup(a) == groups.end()) {
-                groupOf(a);
+        const auto [ka, kb] = keysOf(a, b);
+        if (ka == kb) {
+            if (!findGroup(ka)) {
+                groupOf(ka, a);
             }
             return;
         }
-        const auto gb = findGroup(b);
-        Group<T>* target = gb != groups.end() ? *gb : groupOf(a);
-        target->add(a);
+        const auto gb = findGroup(kb);
+        addTo(gb ? *gb : groupOf(ka, a), ka, a);
     }
 
     /// Relation "%": takes `a` out of the group of `b`; gives `b` a group when it has none.
@@ -183,27 +214,30 @@ public:
         const Member<T> a = first;
         const Member<T> b = second;
         logAction("%", a, b);
-        const auto gb = findGroup(b);
-        if (gb == groups.end()) {
-            groupOf(b);
+        const auto [ka, kb] = keysOf(a, b);
+        const auto gb = findGroup(kb);
+        if (!gb) {
+            groupOf(kb, b);
             return;
         }
-        if ((*gb)->contains(a)) {
-            (*gb)->remove(a);
-            if ((*gb)->empty()) {
-                delete *gb;
-                groups.erase(gb);
+        if (gb->group()->contains(a)) {
+            removeFrom(*gb, ka, a);
+            if (gb->group()->empty()) {
+                delete gb->group();
+                groups.erase(gb->position);
             }
         }
     }
 
     /// Reports, then deletes every group.
     void reset() {
+        // The report comes first, so that a log that throws leaves every group in place.
         if (isLogging()) {
             *log << "GM ACTION: reset" << std::endl;
         }
         deleteGroups();
         groups.clear();
+        index.clear();
     }
 
     /// Switches on every group that holds the member and off every other group, in list order.
@@ -213,10 +247,14 @@ public:
         if (isLogging()) {
             *log << "GM ACTION: exlusive activation of: " << nameOf(member) << std::endl;
         }
+        std::vector<const Group<T>*> holding;
+        forEachGroupHolding(member, [&holding](const Group<T>* group) { holding.push_back(group); });
         Switches switches;
         switches.reserve(countMemberships());
+        auto next = holding.begin();  // the holders come in list order
         for (const Group<T>* group : groups) {
-            const bool on = group->contains(member);
+            const bool on = next != holding.end() && *next == group;
+            next += on ? 1 : 0;
             for (const Member<T>& element : *group) {
                 switches.emplace_back(element, on);
             }
@@ -326,43 +364,78 @@ public:
     }
 
 private:
-    using Position = typename GroupList::iterator;
+    using Key = typename GroupIndex<T>::Key;
+    using Slot = typename GroupIndex<T>::Slot;
 
-    /// The first group in list order that holds the member, or the end.
-    Position findGroup(const Member<T>& member) {
-        return std::find_if(groups.begin(), groups.end(),
-                            [&member](Group<T>* group) { return Belong<T>()(group, member); });
+    // The operands' keys, the index brought up to date first: each relation looks them up next.
+    std::pair<Key, Key> keysOf(const Member<T>& a, const Member<T>& b) {
+        if (!index.isFresh()) {
+            index.rebuild(groups);
+        }
+        return {GroupIndex<T>::keyOf(a), GroupIndex<T>::keyOf(b)};
     }
 
+    /// The first group in list order that holds the key, or none.
+    std::optional<Slot> findGroup(const Key& key) const { return index.first(key); }
+
     /// The last one-member group that holds the member; a new one appended when there is none.
-    Group<T>* groupOf(const Member<T>& member) {
-        Group<T>* found = nullptr;
-        for (Group<T>* group : groups) {
-            if (group->size() == 1 && group->contains(member)) {
-                found = group;
-            }
-        }
-        if (found != nullptr) {
-            return found;
+    Slot groupOf(const Key& key, const Member<T>& member) {
+        if (const auto found = index.lastAlone(key)) {
+            return *found;
         }
         auto fresh = std::make_unique<Group<T>>();
         fresh->add(member);
-        groups.push_back(fresh.get());
-        return fresh.release();
+        groups.push_back(nullptr);
+        groups.back() = fresh.release();
+        const Slot slot = index.appended(std::prev(groups.end()));
+        follow([&] { index.added(slot, key); });
+        return slot;
+    }
+
+    void addTo(const Slot& slot, const Key& key, const Member<T>& member) {
+        slot.group()->add(member);
+        follow([&] { index.added(slot, key); });
+    }
+
+    // Throws std::domain_error, as Group::remove, when the group lacks the member.
+    void removeFrom(const Slot& slot, const Key& key, const Member<T>& member) {
+        slot.group()->remove(member);
+        index.removed(slot, key);
     }
 
     /// Replaces the two groups by one group holding their union, appended at the end.
-    void merge(Position ga, Position gb) {
+    void merge(const Slot& ga, const Slot& gb) {
         auto united = std::make_unique<Group<T>>();
-        std::set_union((*ga)->begin(), (*ga)->end(), (*gb)->begin(), (*gb)->end(),
+        std::set_union(ga.group()->begin(), ga.group()->end(), gb.group()->begin(), gb.group()->end(),
                        std::inserter(*united, united->end()));
         // The entry is made before ownership moves, so that a failing allocation cannot leak.
         groups.push_back(nullptr);
         groups.back() = united.release();
-        delete *ga;
-        groups.erase(ga);
-        delete *gb;
-        groups.erase(gb);
+        const Slot slot = index.appended(std::prev(groups.end()));
+        follow([&] {
+            for (const Slot& old : {ga, gb}) {
+                for (const Member<T>& member : *old.group()) {
+                    const Key key = GroupIndex<T>::keyOf(member);
+                    index.removed(old, key);
+                    index.added(slot, key);
+                }
+            }
+        });
+        delete ga.group();
+        groups.erase(ga.position);
+        delete gb.group();
+        groups.erase(gb.position);
+    }
+
+    // The index only spares the relations their scans: when it cannot follow a change that has
+    // been made, the next relation rebuilds it, and the change stands.
+    template <typename Change>
+    void follow(const Change& change) noexcept {
+        try {
+            change();
+        } catch (...) {
+            index.invalidate();
+        }
     }
 
     void applyStatements(const std::map<std::string, Member<T>>& members, ParseClusters& reader,
@@ -394,13 +467,12 @@ private:
     Switches relatedSwitches(const Member<T>* firstActive, const Member<T>* lastActive) const {
         const std::size_t memberships = countMemberships();
         detail::ElementTable table(memberships);
-        for (const Group<T>* group : groups) {
-            if (std::any_of(firstActive, lastActive,
-                            [group](const Member<T>& active) { return group->contains(active); })) {
+        for (const Member<T>* active = firstActive; active != lastActive; ++active) {
+            forEachGroupHolding(*active, [&table](const Group<T>* group) {
                 for (const Member<T>& element : *group) {
                     table[element.get()].related = true;
                 }
-            }
+            });
         }
         Switches switches;
         switches.reserve(memberships);
@@ -466,6 +538,7 @@ private:
     }
 
     GroupList groups;
+    GroupIndex<T> index;
     std::ostream* log = nullptr;
     bool verbose = false;
 };

@@ -85,21 +85,19 @@ void shapes(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"G", "S"});
 }
 
-// The shape of a real window: groups of 16 consecutive members, every fourth member also in the
-// next group.
+// The shape of a real window, made as an action file makes it: groups of 16 consecutive members
+// (joins), every fourth member also in the next group (includes).
 void panels(Manager& manager, const std::vector<MenuMember>& handles) {
-    const std::size_t groupCount = std::max<std::size_t>(1, handles.size() / 16);
-    std::vector<MenuGroup*> made;
-    for (std::size_t g = 0; g < groupCount; ++g) {
-        auto group = std::make_unique<MenuGroup>();
-        manager.getGroups().push_back(group.get());
-        made.push_back(group.release());
-    }
+    const std::size_t panelSize = std::min<std::size_t>(16, handles.size());
     for (std::size_t i = 0; i < handles.size(); ++i) {
-        made[(i / 16) % groupCount]->add(handles[i]);
-        if (i % 4 == 0) {
-            made[(i / 16 + 1) % groupCount]->add(handles[i]);
+        const std::size_t first = i - i % panelSize;
+        if (i != first) {
+            manager.join(handles[first], handles[i]);
         }
+    }
+    for (std::size_t i = 0; i < handles.size(); i += 4) {
+        const std::size_t next = (i - i % panelSize + panelSize) % handles.size();
+        manager.include(handles[i], handles[next]);
     }
 }
 

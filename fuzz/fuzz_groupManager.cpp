@@ -1,8 +1,10 @@
-// Fuzzes GroupManager and MemberCollection: bytes as relations, activations, resets, removals.
+// Fuzzes GroupManager and MemberCollection: bytes as relations, activations, resets, removals;
+// then the same bytes as relations and callers' edits, the indexed manager against plain scans.
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <map>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "actionGroup/MemberCollection.h"
 #include "actionGroup/Menu.h"
 #include "fuzz/FuzzCheck.h"
+#include "tests/support/RelationTwins.h"
 
 using quorvel::actionGroup::Group;
 using quorvel::actionGroup::GroupManager;
@@ -271,6 +274,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     } catch (const std::exception&) {
         require(false, "no step throws but the collection's own errors");
+    }
+    if (size > 0) {
+        quorvel::test::RelationTwins twins(data[0] % 2 == 1);
+        for (std::size_t i = 1; i + 2 < size; i += 3) {
+            const std::string differs = twins.step(data[i], data[i + 1], data[i + 2]);
+            if (!differs.empty()) {
+                std::fprintf(stderr, "%s\n", differs.c_str());
+            }
+            require(differs.empty(), "the indexed manager gives the groups, order and log of plain scans");
+        }
     }
     return 0;
 }

@@ -99,6 +99,10 @@ TEST(ActivationAgainstThePlainAlgorithm, ExclusiveAndRelated) {
         RandomWorld world(seed);
         GroupManager<Recorder> manager;
         world.relate(manager, world.pick(60));
+        if (seed % 2 == 0) {
+            // Through the list itself, which the index of names no longer follows: the groups are asked.
+            static_cast<void>(manager.getGroups());
+        }
         const Member<Recorder> member = world.any();
         EXPECT_EQ(recorded([&] { manager.activateExclusive(member); }), quorvel::test::plainExclusive(manager, member));
         EXPECT_EQ(recorded([&] { manager.activateRelated(member); }),
@@ -119,6 +123,9 @@ TEST(ActivationAgainstThePlainAlgorithm, LayersUpdate) {
             const std::string name = "layer" + std::to_string(l);
             ASSERT_TRUE(states.addLayer(name));
             world.relate(*states.groupManager(name), world.pick(30));
+            if ((seed + static_cast<std::uint32_t>(l)) % 2 == 0) {
+                static_cast<void>(states.groupManager(name)->getGroups());
+            }
             std::vector<std::string> activeNames;
             std::vector<Member<Recorder>> active;
             for (const Member<Recorder>& member : world.someActive()) {

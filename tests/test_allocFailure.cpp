@@ -569,7 +569,8 @@ const Operation kOperations[] = {
     {"excludeBothInOneGroup", {{'+', 0, 1}, {'+', 0, 2}}, relation('%', 0, 1)},
     {"excludeDifferentGroups", {{'+', 0, 2}, {'+', 1, 3}}, relation('%', 0, 1)},
     {"excludeSameMemberEmptiesAnEarlierGroup", {{'-', 0, 0}, {'+', 2, 3}}, relation('%', 0, 0)},
-    {"reset", {{'+', 0, 1}, {'+', 2, 3}}, [](World& world) { world.manager().reset(); }},
+    // a log that throws the report stops reset before it deletes a group
+    {"reset", {{'+', 0, 1}, {'+', 2, 3}}, [](World& world) { world.manager().reset(); }, Guarantee::strong},
 
     // copies and moves of the manager and of the collection
     {"managerCopyConstruction", kCopied, [](World& world) { world.otherManager.emplace(world.manager()); }},

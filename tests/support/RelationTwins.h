@@ -1,0 +1,192 @@
+// RelationTwins: a GroupManager and the plain-scan reference driven by the same steps, callers'
+// edits of the list included, and what differs between them after each step.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <list>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actionGroup/Diagnostic.h"
+#include "actionGroup/Group.h"
+#include "actionGroup/GroupManager.h"
+#include "actionGroup/Member.h"
+#include "actionGroup/Menu.h"
+#include "tests/support/ScanManager.h"
+
+namespace quorvel::test {
+
+/// Both managers over the menus "m0", "m1", "m10", "m2", "x y" and a second menu also named "m1"
+/// (and, with `withNull`, a handle without element; both then report nothing, since a report
+/// asks both names). Each step is named by three bytes; step() tells what then differs.
+class RelationTwins {
+public:
+    using Menu = actionGroup::Menu;
+    using Member = actionGroup::Member<Menu>;
+    using GroupList = std::list<actionGroup::Group<Menu>*>;
+
+    /// The kinds of step, the first byte modulo their number.
+    enum Kind {
+        Relation = 0,  // 0 to 7: the relation of code kind % 4
+        Reset = 8,
+        // a caller's edits of the list, the same on both, up to ApplyFile
+        EraseGroup,
+        AddMember,
+        RemoveMember,  // deleting the group it empties
+        PushGroup,
+        MoveToFront,
+        Reverse,
+        RemoveEverywhere,  // as MemberCollection::remove does it
+        ApplyFile,         // three statements, the second naming an unknown member whose sink edits
+        CopyAndMoveBack,   // the indexed manager copied, and the copy moved back
+        MoveAndCopyBack,   // the indexed manager moved out, and copied back
+        Kinds
+    };
+
+    explicit RelationTwins(bool withNull) {
+        Member::setNameMethod(&Menu::getName);
+        Member::setStateMethod(&Menu::setState);
+        for (const char* name : {"m0", "m1", "m10", "m2", "x y", "m1"}) {
+            menus.push_back(std::make_unique<Menu>(name, "no action", true));
+            handles.emplace_back(menus.back().get());
+            if (std::string(name) != "x y") {
+                members.emplace(name, handles.back());
+            }
+        }
+        if (withNull) {
+            handles.emplace_back(nullptr);
+        } else {
+            indexed.setLog(&indexedLog);
+            indexed.setVerbose(true);
+            scan.setLog(&scanLog);
+        }
+    }
+
+    /// Runs the step on both; empty when groups, order, elements and log still agree, else both.
+    std::string step(std::uint8_t kindByte, std::uint8_t first, std::uint8_t second) {
+        const int kind = kindByte % Kinds;
+        const Member& a = handles[first % handles.size()];
+        const Member& b = handles[second % handles.size()];
+        if (kind < Reset) {
+            indexed.applyStatement(kind % 4, a, b);
+            scan.applyStatement(kind % 4, a, b);
+        } else if (kind == Reset) {
+            indexed.reset();
+            scan.reset();
+        } else if (kind < ApplyFile) {
+            edit(indexed.getGroups(), kind, a, second);
+            edit(scan.getGroups(), kind, a, second);
+        } else if (kind == ApplyFile) {
+            applyFile(first, second);
+        } else if (kind == CopyAndMoveBack) {
+            actionGroup::GroupManager<Menu> copy(indexed);
+            indexed = std::move(copy);
+        } else {
+            actionGroup::GroupManager<Menu> moved(std::move(indexed));
+            indexed = moved;
+        }
+        const std::string got = describe(indexed.getGroups()) + indexedLog.str();
+        const std::string want = describe(scan.getGroups()) + scanLog.str();
+        return got == want ? std::string() : "indexed:\n" + got + "\nscan:\n" + want;
+    }
+
+private:
+    static constexpr std::array<const char*, 4> kOperators = {"<+>", "<->", "<*>", "<%>"};
+
+    // The same edit on either list; `at` picks the group.
+    static void edit(GroupList& groups, int kind, const Member& member, std::size_t at) {
+        if (kind == PushGroup) {
+            auto fresh = std::make_unique<actionGroup::Group<Menu>>();
+            fresh->add(member);
+            groups.push_back(nullptr);
+            groups.back() = fresh.release();
+            return;
+        }
+        if (kind == RemoveEverywhere) {
+            for (auto group = groups.begin(); group != groups.end();) {
+                group = actionGroup::RemoveGroup<Menu>()(*group, member) ? groups.erase(group) : std::next(group);
+            }
+            return;
+        }
+        if (groups.empty()) {
+            return;
+        }
+        const auto chosen = std::next(groups.begin(), static_cast<std::ptrdiff_t>(at % groups.size()));
+        switch (kind) {
+            case EraseGroup:
+                delete *chosen;
+                groups.erase(chosen);
+                break;
+            case AddMember: (*chosen)->add(member); break;
+            case RemoveMember:
+                if (actionGroup::RemoveGroup<Menu>()(*chosen, member)) {
+                    groups.erase(chosen);
+                }
+                break;
+            case MoveToFront: groups.splice(groups.begin(), groups, chosen); break;
+            default: groups.reverse(); break;
+        }
+    }
+
+    // Three statements from a stream; the sink edits the indexed manager's list on the second,
+    // which names no member, and the scan gets the same edit between the same two relations.
+    void applyFile(std::uint8_t first, std::uint8_t second) {
+        std::vector<std::string> names;
+        for (const auto& entry : members) {
+            names.push_back(entry.first);
+        }
+        const auto nameOf = [&names](unsigned index) { return names[index % names.size()]; };
+        const int kind = EraseGroup + second % (ApplyFile - EraseGroup);
+        const Member& edited = members.begin()->second;
+        const std::array<int, 2> codes = {first % 4, second % 4};
+        const std::array<std::pair<std::string, std::string>, 2> operands = {
+            {{nameOf(first), nameOf(second)}, {nameOf(second / 4U), nameOf(first / 4U)}}};
+        std::istringstream file(operands[0].first + " " + kOperators[codes[0]] + " " + operands[0].second +
+                                "\nghost <+> " + operands[1].first + "\n" + operands[1].first + " " +
+                                kOperators[codes[1]] + " " + operands[1].second + "\n");
+        const actionGroup::DiagnosticSink sink(
+            [&](const actionGroup::Diagnostic& diagnostic) {
+                indexedLog << "[" << diagnostic.message << "]\n";
+                edit(indexed.getGroups(), kind, edited, second);
+            },
+            true);
+        indexed.applyActionFile(members, file, "twins", sink);
+        scan.applyStatement(codes[0], members.at(operands[0].first), members.at(operands[0].second));
+        scanLog << "[#Unknown member at line:2 [ghost <+> " << operands[1].first << "]]\n";
+        edit(scan.getGroups(), kind, edited, second);
+        scan.applyStatement(codes[1], members.at(operands[1].first), members.at(operands[1].second));
+    }
+
+    // Each group as the numbers of its menus, in list order.
+    std::string describe(const GroupList& groups) const {
+        std::ostringstream out;
+        for (const auto* group : groups) {
+            out << "{";
+            for (const Member& member : *group) {
+                const auto found = std::find_if(menus.begin(), menus.end(),
+                                                [&member](const auto& menu) { return menu.get() == member.get(); });
+                out << " " << (found == menus.end() ? -1 : std::distance(menus.begin(), found));
+            }
+            out << " }";
+        }
+        return out.str() + "\n";
+    }
+
+    std::vector<std::unique_ptr<Menu>> menus;
+    std::vector<Member> handles;
+    std::map<std::string, Member> members;  // the first menu of each name but "x y", as a file names them
+    std::ostringstream indexedLog;
+    std::ostringstream scanLog;
+    actionGroup::GroupManager<Menu> indexed;
+    ScanManager<Menu> scan;
+};
+
+}  // namespace quorvel::test
