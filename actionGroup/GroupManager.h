@@ -2,6 +2,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <iostream>
 #include <istream>
 #include <iterator>
@@ -11,9 +13,11 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
-#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "actionGroup/Diagnostic.h"
+#include "actionGroup/ElementTable.h"
 #include "actionGroup/Group.h"
 #include "actionGroup/Member.h"
 #include "actionGroup/ParseClusters.h"
@@ -89,6 +93,9 @@ public:
 
     /// The list itself. Entries are owned by the manager; whoever erases one must delete it.
     GroupList& getGroups() { return groups; }
+
+    /// The list, to read only.
+    const GroupList& getGroups() const { return groups; }
 
     /// Relation "+": puts both members into one group, merging their groups.
     void join(const Member<T>& first, const Member<T>& second) {
@@ -200,40 +207,49 @@ public:
     }
 
     /// Switches on every group that holds the member and off every other group, in list order.
+    /// Every switch is decided before the first is made, so a state method may change the groups.
+    /// A handle without element is logged with an empty name.
     void activateExclusive(const Member<T>& member) {
         if (isLogging()) {
-            *log << "GM ACTION: exlusive activation of: " << member.getName() << std::endl;
+            *log << "GM ACTION: exlusive activation of: " << nameOf(member) << std::endl;
         }
-        for (Group<T>* group : groups) {
-            group->setState(group->contains(member));
+        Switches switches;
+        switches.reserve(countMemberships());
+        for (const Group<T>* group : groups) {
+            const bool on = group->contains(member);
+            for (const Member<T>& element : *group) {
+                switches.emplace_back(element, on);
+            }
         }
+        makeSwitches(switches);
     }
 
     /// Switches on every element that shares a group with the member and off every other element
     /// that is in some group, whatever the order of the list; elements in no group keep their
     /// state. Each element's state method is called once: groups in list order, each in name
-    /// order, an element already switched passed over.
+    /// order, an element already switched passed over. Every switch is decided before the first
+    /// is made, so a state method may change the groups. A handle without element is logged with
+    /// an empty name.
     void activateRelated(const Member<T>& member) {
         if (isLogging()) {
-            *log << "GM ACTION: related activation of: " << member.getName() << std::endl;
+            *log << "GM ACTION: related activation of: " << nameOf(member) << std::endl;
         }
-        // Elements by address: the sets ask no names, and an element in several groups is one.
-        std::unordered_set<const T*> related;
-        for (const Group<T>* group : groups) {
-            if (group->contains(member)) {
-                for (const Member<T>& element : *group) {
-                    related.insert(element.get());
-                }
+        makeSwitches(relatedSwitches(&member, &member + 1));
+    }
+
+    /// As activateRelated(member) for several members at once: on for every element that shares
+    /// a group with any of them, off for every other grouped element, ungrouped elements untouched.
+    /// The log line names the members in the order given, separated by ", ".
+    void activateRelated(const std::vector<Member<T>>& members) {
+        if (isLogging()) {
+            std::string names;
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                names += i == 0 ? "" : ", ";
+                names += nameOf(members[i]);
             }
+            *log << "GM ACTION: related activation of: " << names << std::endl;
         }
-        std::unordered_set<const T*> switched;
-        for (const Group<T>* group : groups) {
-            for (const Member<T>& element : *group) {
-                if (switched.insert(element.get()).second) {
-                    element.setState(related.count(element.get()) != 0);
-                }
-            }
-        }
+        makeSwitches(relatedSwitches(members.data(), members.data() + members.size()));
     }
 
     /// Switches every group off.
@@ -264,6 +280,25 @@ public:
                          const DiagnosticSink& sink = DiagnosticSink()) {
         ParseClusters reader(input, name, sink);
         applyStatements(members, reader);
+    }
+
+    /// Told of each statement applied from an action file: the reader's source name, the
+    /// statement's line number and the statement, after the relation is made.
+    using AppliedHandler =
+        std::function<void(const std::string& source, int line, const ParseClusters::ActionToken& statement)>;
+
+    /// As applyActionFile(members, fileName, sink), telling `onApplied` of each applied statement.
+    void applyActionFile(const std::map<std::string, Member<T>>& members, const char* fileName,
+                         const DiagnosticSink& sink, const AppliedHandler& onApplied) {
+        ParseClusters reader(fileName, sink);
+        applyStatements(members, reader, onApplied);
+    }
+
+    /// As applyActionFile(members, input, name, sink), telling `onApplied` of each applied statement.
+    void applyActionFile(const std::map<std::string, Member<T>>& members, std::istream& input, const std::string& name,
+                         const DiagnosticSink& sink, const AppliedHandler& onApplied) {
+        ParseClusters reader(input, name, sink);
+        applyStatements(members, reader, onApplied);
     }
 
     /// The relation an action file's operator code names: 0 join, 1 separate, 2 include,
@@ -330,7 +365,8 @@ private:
         groups.erase(gb);
     }
 
-    void applyStatements(const std::map<std::string, Member<T>>& members, ParseClusters& reader) {
+    void applyStatements(const std::map<std::string, Member<T>>& members, ParseClusters& reader,
+                         const AppliedHandler& onApplied = AppliedHandler()) {
         const DiagnosticSink& sink = reader.getSink();
         for (auto statement = reader.begin(); statement != reader.end(); ++statement) {
             const auto left = members.find(statement->left);
@@ -345,12 +381,63 @@ private:
             const Member<T> a = left->second;
             const Member<T> b = right->second;
             applyStatement(statement->operatorCode, a, b);
+            if (onApplied) {
+                onApplied(reader.getFileName(), statement.getLineNumber(), *statement);
+            }
         }
+    }
+
+    /// Decided switches, made after the deciding is done, in the order decided.
+    using Switches = std::vector<std::pair<Member<T>, bool>>;
+
+    // By address, so that an element in several groups is one and no name is asked.
+    Switches relatedSwitches(const Member<T>* firstActive, const Member<T>* lastActive) const {
+        const std::size_t memberships = countMemberships();
+        detail::ElementTable table(memberships);
+        for (const Group<T>* group : groups) {
+            if (std::any_of(firstActive, lastActive,
+                            [group](const Member<T>& active) { return group->contains(active); })) {
+                for (const Member<T>& element : *group) {
+                    table[element.get()].related = true;
+                }
+            }
+        }
+        Switches switches;
+        switches.reserve(memberships);
+        for (const Group<T>* group : groups) {
+            for (const Member<T>& element : *group) {
+                detail::ElementTable::Marks& marks = table[element.get()];
+                if (!marks.seen) {
+                    marks.seen = true;
+                    switches.emplace_back(element, marks.related);
+                }
+            }
+        }
+        return switches;
+    }
+
+    static void makeSwitches(const Switches& switches) {
+        for (const auto& decided : switches) {
+            decided.first.setState(decided.second);
+        }
+    }
+
+    std::size_t countMemberships() const {
+        std::size_t count = 0;
+        for (const Group<T>* group : groups) {
+            count += group->size();
+        }
+        return count;
+    }
+
+    // A handle without element has no name to ask; the log writes it as an empty name.
+    static std::string nameOf(const Member<T>& member) {
+        return member.get() != nullptr ? member.getName() : std::string();
     }
 
     void logAction(const char* op, const Member<T>& a, const Member<T>& b) {
         if (isLogging()) {
-            *log << "GM ACTION: " << a.getName() << "<" << op << ">" << b.getName() << std::endl;
+            *log << "GM ACTION: " << nameOf(a) << "<" << op << ">" << nameOf(b) << std::endl;
         }
     }
 

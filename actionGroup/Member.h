@@ -21,9 +21,10 @@ struct IsStreamable<T, std::void_t<decltype(std::declval<std::ostream&>() << std
 }  // namespace detail
 
 /// A handle on an element of type T. Never owns the element; copies share it.
-/// T must offer a name method `std::string (T::*)() const`, a state method `void (T::*)(bool)`
-/// and `std::ostream& operator<<(std::ostream&, const T&)`; the two methods are registered once
-/// with setNameMethod and setStateMethod before any handle is made.
+/// T must offer a name method `std::string (T::*)() const` (or one returning
+/// `const std::string&`), a state method `void (T::*)(bool)` and
+/// `std::ostream& operator<<(std::ostream&, const T&)`; the two methods are registered once with
+/// setNameMethod and setStateMethod before any handle is made.
 template <typename T>
 class Member {
     static_assert(detail::IsStreamable<T>::value,
@@ -33,17 +34,24 @@ class Member {
 public:
     /// The name method: a const member function without arguments returning std::string.
     using NameMethod = std::string (T::*)() const;
+    /// A name method that returns a reference to a name the element keeps.
+    using NameReferenceMethod = const std::string& (T::*)() const;
     /// The state method: a member function taking one bool.
     using StateMethod = void (T::*)(bool);
 
-    /// Registers the element's name method, replacing any earlier one.
+    /// Registers the element's name method, by value or by const reference, replacing any
+    /// earlier one of either form.
     template <typename Method>
     static void setNameMethod(Method method) {
-        static_assert(std::is_convertible_v<Method, NameMethod>,
+        static_assert(std::is_convertible_v<Method, NameMethod> || std::is_convertible_v<Method, NameReferenceMethod>,
                       "quorvel: the name method must be a const member function of the element "
                       "type taking no arguments and returning std::string");
         if constexpr (std::is_convertible_v<Method, NameMethod>) {
             nameMethod = method;
+            nameReferenceMethod = nullptr;
+        } else if constexpr (std::is_convertible_v<Method, NameReferenceMethod>) {
+            nameReferenceMethod = method;
+            nameMethod = nullptr;
         }
     }
 
@@ -59,7 +67,9 @@ public:
     }
 
     /// True when both methods are registered.
-    static bool methodsSet() { return nameMethod != nullptr && stateMethod != nullptr; }
+    static bool methodsSet() {
+        return (nameMethod != nullptr || nameReferenceMethod != nullptr) && stateMethod != nullptr;
+    }
 
     /// Makes a handle on the element (which may be null).
     /// Throws std::domain_error when the two methods are not both registered.
@@ -86,7 +96,9 @@ public:
     T* get() const { return element; }
 
     /// Asks the element for its name; the element must not be null.
-    std::string getName() const { return (element->*nameMethod)(); }
+    std::string getName() const {
+        return nameReferenceMethod != nullptr ? (element->*nameReferenceMethod)() : (element->*nameMethod)();
+    }
 
     /// Switches the element on or off (nothing for a null element); returns a copy of this handle.
     Member setState(bool on) const {
@@ -123,6 +135,11 @@ private:
     }
 
     static int compareNames(const Member& left, const Member& right) {
+        if (nameReferenceMethod != nullptr) {
+            // Names the elements keep are compared where they stand, without copies.
+            const std::string& rightName = (right.element->*nameReferenceMethod)();
+            return (left.element->*nameReferenceMethod)().compare(rightName);
+        }
         const std::string rightName = right.getName();
         const std::string leftName = left.getName();
         return leftName.compare(rightName);
@@ -131,6 +148,7 @@ private:
     T* element;
 
     inline static NameMethod nameMethod = nullptr;
+    inline static NameReferenceMethod nameReferenceMethod = nullptr;
     inline static StateMethod stateMethod = nullptr;
 };
 

@@ -1,6 +1,7 @@
 // MemberCollection<T>: a numbered collection of members by name, with its group manager.
 #pragma once
 
+#include <istream>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "actionGroup/Diagnostic.h"
 #include "actionGroup/Group.h"
 #include "actionGroup/GroupManager.h"
 #include "actionGroup/Member.h"
@@ -62,6 +64,30 @@ public:
 
     /// The name-to-member map itself.
     MemberMap& getMemberMap() { return members; }
+
+    /// Applies an action file's relations to the collection's own manager for its own members,
+    /// as getGroupManager().applyActionFile(getMemberMap(), fileName, sink) does.
+    void applyActionFile(const char* fileName, const DiagnosticSink& sink = DiagnosticSink()) {
+        groupManager.applyActionFile(members, fileName, sink);
+    }
+
+    /// As above, reading the caller's stream; `name` stands for the file name in the diagnostics.
+    void applyActionFile(std::istream& input, const std::string& name, const DiagnosticSink& sink = DiagnosticSink()) {
+        groupManager.applyActionFile(members, input, name, sink);
+    }
+
+    /// The manager's activateRelated for the member of that name; false, changing nothing and
+    /// reporting nothing, when there is none.
+    bool activateRelated(const std::string& name) {
+        const auto found = members.find(name);
+        if (found == members.end()) {
+            return false;
+        }
+        // A copy: a state method may change the collection while the manager switches.
+        const Member<T> member = found->second;
+        groupManager.activateRelated(member);
+        return true;
+    }
 
     /// Stores the member under its name; throws std::domain_error when the name is present.
     std::pair<typename MemberMap::iterator, bool> add(const Member<T>& member) {
