@@ -83,18 +83,11 @@ bool ActionCollection::applyActionFile(const QString& path, const actionGroup::D
 
 bool ActionCollection::applyActionFile(QIODevice& device, const QString& name,
                                        const actionGroup::DiagnosticSink& sink) {
-    DeviceBuffer buffer(device, readTimeoutMsecs);
-    std::istream input(&buffer);
-    bool clean = true;
-    const bool withSkipped = sink.wants(actionGroup::DiagnosticKind::UnknownMember);
-    const actionGroup::DiagnosticSink counting(
-        [&sink, &clean](const actionGroup::Diagnostic& diagnostic) {
-            clean = false;
-            sink.report(diagnostic);
-        },
-        withSkipped);
-    collection.getGroupManager().applyActionFile(collection.getMemberMap(), input, name.toStdString(), counting);
-    return clean;
+    return readDevice(device, readTimeoutMsecs, sink,
+                      [this, &name](std::istream& input, const actionGroup::DiagnosticSink& counting) {
+                          collection.getGroupManager().applyActionFile(collection.getMemberMap(), input,
+                                                                       name.toStdString(), counting);
+                      });
 }
 
 bool ActionCollection::activate(const QString& name) {

@@ -97,4 +97,19 @@ void DeviceBuffer::waitForMore(const QDeadlineTimer& deadline) {
     loop.exec();
 }
 
+bool readDevice(QIODevice& device, int waitMsecs, const actionGroup::DiagnosticSink& sink,
+                const std::function<void(std::istream&, const actionGroup::DiagnosticSink&)>& apply) {
+    DeviceBuffer buffer(device, waitMsecs);
+    std::istream input(&buffer);
+    bool clean = true;
+    const actionGroup::DiagnosticSink counting(
+        [&sink, &clean](const actionGroup::Diagnostic& diagnostic) {
+            clean = false;
+            sink.report(diagnostic);
+        },
+        sink.wants(actionGroup::DiagnosticKind::UnknownMember));
+    apply(input, counting);
+    return clean;
+}
+
 }  // namespace quorvel::qt

@@ -5,7 +5,11 @@
 #include <QIODevice>
 #include <QMetaObject>
 #include <array>
+#include <functional>
+#include <istream>
 #include <streambuf>
+
+#include "actionGroup/Diagnostic.h"
 
 namespace quorvel::qt {
 
@@ -37,5 +41,10 @@ private:
     QMetaObject::Connection finishedConnection;
     std::array<char, 16384> chunk{};
 };
+
+/// Runs `apply` once on a stream over the device (as DeviceBuffer reads it) with a sink that
+/// passes every diagnostic on to `sink`; true when it passed none.
+bool readDevice(QIODevice& device, int waitMsecs, const actionGroup::DiagnosticSink& sink,
+                const std::function<void(std::istream&, const actionGroup::DiagnosticSink&)>& apply);
 
 }  // namespace quorvel::qt

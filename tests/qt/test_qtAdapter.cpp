@@ -21,6 +21,8 @@
 #include "qt/ActionCollection.h"
 #include "qt/ActionElement.h"
 
+#include "writeFile.h"
+
 using quorvel::actionGroup::Diagnostic;
 using quorvel::actionGroup::DiagnosticKind;
 using quorvel::actionGroup::DiagnosticSink;
@@ -46,12 +48,7 @@ public:
 
     // Writes an action file into the folder and returns its path.
     QString write(const QString& fileName, const QByteArray& content) const {
-        const QString path = folder.filePath(fileName);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-            qFatal("cannot write %s", qPrintable(path));
-        }
-        return path;
+        return writeFile(folder.filePath(fileName), content);
     }
 
     // The names of the named actions that are enabled, in the widget's order.
