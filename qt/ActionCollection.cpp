@@ -104,7 +104,7 @@ bool ActionCollection::addNamedAction(QAction* action, const QString& name) {
         // Adding the same action again is harmless; a second action under a taken name would
         // stay outside every group, enabled in every mode, so it is told.
         if (present->action() != action) {
-            qCWarning(lcActionFile).noquote()
+            QMessageLogger().warning(lcActionFile).noquote()
                 << QStringLiteral("Action not added: the name \"%1\" is a member already").arg(name);
         }
         return false;

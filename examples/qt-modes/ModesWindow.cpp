@@ -224,7 +224,7 @@ QImage ModesWindow::grabWithMenu(const QString& menuName, const QString& actionN
     // window of its own, painted over the window's picture where it stands.
     menuBar()->setActiveAction(menu->menuAction());
     QApplication::processEvents();
-    if (QAction* const action = findChild<QAction*>(actionName)) {
+    if (auto* const action = findChild<QAction*>(actionName)) {
         menu->setActiveAction(action);
         QApplication::processEvents();
     }

@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(received.size(), std::size_t{1});
         QCOMPARE(QString::fromStdString(received.front().message),
                  QString("#Unknown member at line:1 [edit <+> cutt]"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("#Unknown member at line:1 \\[review <\\+> commnt\\]$"));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(R"(#Unknown member at line:1 \[review <\+> commnt\]$)"));
         QVERIFY(!editor.states.addLayer("other", editor.write("other.txt", "review <+> commnt\n")));
     }
 
