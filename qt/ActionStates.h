@@ -76,8 +76,9 @@ public:
 
     /// Makes the layer follow the group: the checked action (its data() string when set, else its
     /// objectName) is the layer's one state, no checked action no state; setting the layer's
-    /// states checks the matching action, or none. The group's check as it is now wins. False for
-    /// no such layer or a null group. The group is not owned.
+    /// states checks the matching action, or none. The group's check as it is now wins; checks
+    /// made in code are followed for the actions the group holds now. False for no such layer or a
+    /// null group. The group is not owned; binding again replaces the layer's group.
     bool bind(const QString& layer, QActionGroup* group);
 
     /// Watches each layer's file (not resources nor devices), saves by rename included; on a
