@@ -338,13 +338,15 @@ private:
         };
     }
 
-    const Layer* find(const std::string& layer) const {
-        const auto found =
-            std::find_if(layers.begin(), layers.end(), [&layer](const auto& each) { return each->name == layer; });
-        return found != layers.end() ? found->get() : nullptr;
-    }
+    const Layer* find(const std::string& layer) const { return findIn(layers, layer); }
+    Layer* find(const std::string& layer) { return findIn(layers, layer); }
 
-    Layer* find(const std::string& layer) { return const_cast<Layer*>(std::as_const(*this).find(layer)); }
+    template <typename Layers>
+    static auto findIn(Layers& all, const std::string& layer) -> decltype(all.front().get()) {
+        const auto found =
+            std::find_if(all.begin(), all.end(), [&layer](const auto& each) { return each->name == layer; });
+        return found != all.end() ? found->get() : nullptr;
+    }
 
     bool allMembers(const std::vector<std::string>& names) const {
         return std::all_of(names.begin(), names.end(),
@@ -362,7 +364,7 @@ private:
             }
         }
         detail::ElementTable table(memberships);
-        std::vector<const T*> order;
+        std::vector<T*> order;
         order.reserve(memberships);
         std::uint32_t stamp = 0;
         for (const auto& each : layers) {
@@ -398,8 +400,8 @@ private:
         }
         Switches switches;
         switches.reserve(order.size());
-        for (const T* element : order) {
-            switches.emplace_back(const_cast<T*>(element), !table[element].denied);
+        for (T* element : order) {
+            switches.emplace_back(element, !table[element].denied);
         }
         return switches;
     }

@@ -27,6 +27,22 @@ Diagnostic lineDiagnostic(DiagnosticKind kind, const std::string& source, int li
 DiagnosticSink::DiagnosticSink(Handler receiver, bool withSkipped)
     : handler(std::move(receiver)), skipped(withSkipped && handler != nullptr) {}
 
+DiagnosticSink::DiagnosticSink(Handler receiver, SkippedKinds skippedKinds)
+    : DiagnosticSink(std::move(receiver), skippedKinds == SkippedKinds::Reported) {}
+
+// A moved-from std::function is left in an unspecified state, and a sink that still wanted the
+// skipped kinds without a handler would write them on std::cerr; so the other becomes the default.
+DiagnosticSink::DiagnosticSink(DiagnosticSink&& other) noexcept
+    : handler(std::exchange(other.handler, nullptr)), skipped(std::exchange(other.skipped, false)) {}
+
+DiagnosticSink& DiagnosticSink::operator=(DiagnosticSink&& other) noexcept {
+    if (this != &other) {
+        handler = std::exchange(other.handler, nullptr);
+        skipped = std::exchange(other.skipped, false);
+    }
+    return *this;
+}
+
 bool DiagnosticSink::wants(DiagnosticKind kind) const {
     switch (kind) {
         case DiagnosticKind::UnknownMember:

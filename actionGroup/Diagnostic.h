@@ -42,6 +42,9 @@ std::string lineMessage(DiagnosticKind kind, int line, const std::string& rawLin
 /// The diagnostic of one line of `source`, its message made by lineMessage.
 Diagnostic lineDiagnostic(DiagnosticKind kind, const std::string& source, int line, const std::string& rawLine);
 
+/// Whether a sink hears of the statements a program skips: UnknownMember and IncompleteStatement.
+enum class SkippedKinds { Dropped, Reported };
+
 /// Where diagnostics go. The default writes each diagnostic of the first three kinds as its
 /// text() and std::endl on std::cerr, and stays silent about UnknownMember and IncompleteStatement.
 class DiagnosticSink {
@@ -55,6 +58,20 @@ public:
     /// Hands every diagnostic to `handler`; UnknownMember and IncompleteStatement only when
     /// `withSkipped` is true. A null handler stands for the default.
     explicit DiagnosticSink(Handler handler, bool withSkipped = false);
+
+    /// Hands every diagnostic to `handler`; UnknownMember and IncompleteStatement only when
+    /// `skipped` is SkippedKinds::Reported. A null handler stands for the default.
+    DiagnosticSink(Handler handler, SkippedKinds skipped);
+
+    /// A copy that passes on what the other passes on, to the same handler.
+    DiagnosticSink(const DiagnosticSink& other) = default;
+    /// Takes the other's handler; the other is left the default.
+    DiagnosticSink(DiagnosticSink&& other) noexcept;
+    /// Passes on what the other passes on, to the same handler.
+    DiagnosticSink& operator=(const DiagnosticSink& other) = default;
+    /// Takes the other's handler; the other is left the default.
+    DiagnosticSink& operator=(DiagnosticSink&& other) noexcept;
+    ~DiagnosticSink() = default;
 
     /// True when report passes diagnostics of this kind on.
     bool wants(DiagnosticKind kind) const;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quorvel::actionGroup::detail {
@@ -22,37 +23,39 @@ public:
     /// A table for about `expected` elements; it grows when more come.
     explicit ElementTable(std::size_t expected) { resize(capacityFor(expected)); }
 
-    /// The marks of the element, made when it is met for the first time.
+    /// The marks of the element, made when it is met for the first time. A reference stays
+    /// valid until the next call.
     Marks& operator[](const void* element) {
-        if ((count + 1) * 2 > cells.size()) {
+        if (element == nullptr) {
+            return nullMarks;  // null marks the free cells
+        }
+        if ((count + 1) * 4 > cells.size() * 3) {
             grow();
         }
-        Slot& slot = find(element);
-        if (!slot.used) {
-            slot.used = true;
-            slot.key = element;
+        Cell& cell = find(element);
+        if (cell.key == nullptr) {
+            cell.key = element;
             ++count;
         }
-        return slot.marks;
+        return cell.marks;
     }
 
 private:
-    struct Slot {
+    struct Cell {
         const void* key = nullptr;
         Marks marks;
-        bool used = false;
     };
 
     static std::size_t capacityFor(std::size_t expected) {
         std::size_t capacity = 16;
-        while (capacity < expected * 2 + 2) {
+        while (capacity * 3 < expected * 4 + 4) {
             capacity *= 2;
         }
         return capacity;
     }
 
     void resize(std::size_t capacity) {
-        cells.assign(capacity, Slot());
+        cells.assign(capacity, Cell());
         mask = capacity - 1;
         shift = 64;
         for (std::size_t size = capacity; size > 1; size /= 2) {
@@ -63,30 +66,31 @@ private:
     std::size_t home(const void* element) const {
         // Fibonacci hashing: the high bits of the product mix the address's low bits, which
         // alignment leaves all alike.
-        const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(element));
+        const auto address = static_cast<std::uint64_t>(std::hash<const void*>()(element));
         return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> shift) & mask;
     }
 
-    Slot& find(const void* element) {
+    Cell& find(const void* element) {
         std::size_t at = home(element);
-        while (cells[at].used && cells[at].key != element) {
+        while (cells[at].key != nullptr && cells[at].key != element) {
             at = (at + 1) & mask;
         }
         return cells[at];
     }
 
     void grow() {
-        std::vector<Slot> old;
+        std::vector<Cell> old;
         old.swap(cells);
         resize(old.size() * 2);
-        for (const Slot& slot : old) {
-            if (slot.used) {
-                find(slot.key) = slot;
+        for (const Cell& cell : old) {
+            if (cell.key != nullptr) {
+                find(cell.key) = cell;
             }
         }
     }
 
-    std::vector<Slot> cells;
+    std::vector<Cell> cells;
+    Marks nullMarks;
     std::size_t mask = 0;
     unsigned shift = 64;
     std::size_t count = 0;

@@ -1,25 +1,71 @@
-// Checker: reads action files with the library's reader and applies them to one group manager.
+// Checker: reads action files with the library's reader and applies them to layers of groups.
 #include "check/Checker.h"
 
-#include <iostream>
+#include <algorithm>
+#include <sstream>
 
 #include "actionGroup/ParseClusters.h"
+#include "check/DescriptorInput.h"
 #include "utils/intToString.h"
 
 namespace quorvel::check {
+
+namespace {
+
+constexpr const char* kHexDigits = "0123456789abcdef";
+
+bool isControl(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 32 || byte == 127;
+}
+
+bool hasControl(const std::string& text) { return std::any_of(text.begin(), text.end(), isControl); }
+
+std::string printed(const actionGroup::GroupManager<Item>& manager) {
+    std::ostringstream os;
+    manager.print(os);
+    return os.str();
+}
+
+std::string where(const std::string& source, int line) { return gnuFileName(source) + ":" + utils::intToString(line); }
+
+}  // namespace
+
+std::string gnuFileName(const std::string& fileName) {
+    std::string out;
+    for (const char c : fileName) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (isControl(c)) {
+            const auto byte = static_cast<unsigned char>(c);
+            out += "\\x";
+            out += kHexDigits[byte >> 4];
+            out += kHexDigits[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 std::string formatDiagnostic(const actionGroup::Diagnostic& diagnostic, Format format) {
     if (format == Format::Reader) {
         return diagnostic.text();
     }
-    const std::string where = actionGroup::isFileLevel(diagnostic.kind)
-                                  ? diagnostic.source
-                                  : diagnostic.source + ":" + utils::intToString(diagnostic.line);
-    return where + ": error: " + diagnostic.message;
+    const std::string place = actionGroup::isFileLevel(diagnostic.kind) ? gnuFileName(diagnostic.source)
+                                                                        : where(diagnostic.source, diagnostic.line);
+    return place + ": error: " + diagnostic.message;
 }
 
-Checker::Checker(std::optional<std::set<std::string>> names, Format messageFormat, std::ostream& errorStream)
-    : everyNameCounts(!names), format(messageFormat), errors(errorStream) {
+Checker::Checker(std::optional<std::set<std::string>> names, Format messageFormat, std::ostream& errorStream,
+                 LintOptions lintOptions, Layers layers)
+    : everyNameCounts(!names),
+      format(messageFormat),
+      errors(errorStream),
+      lint(std::move(lintOptions)),
+      layering(layers) {
     Handle::setNameMethod(&Item::getName);
     Handle::setStateMethod(&Item::setState);
     if (names) {
@@ -27,33 +73,131 @@ Checker::Checker(std::optional<std::set<std::string>> names, Format messageForma
             add(name);
         }
     }
+    if (layering == Layers::One) {
+        states.addLayer(kOneLayer);
+    }
 }
 
 bool Checker::checkFile(const std::string& fileName) {
     bool clean = true;
+    warned = false;
+    const std::string layer = layering == Layers::One ? std::string(kOneLayer) : fileName;
+    states.addLayer(layer);
     // Statements with an empty name and unknown members are skipped by a program without a
     // word; a checker reports them.
     const actionGroup::DiagnosticSink sink(
         [this, &clean](const actionGroup::Diagnostic& diagnostic) {
             clean = false;
             errors << formatDiagnostic(diagnostic, format) << std::endl;
+            if (lint.on && diagnostic.kind == actionGroup::DiagnosticKind::IncompleteStatement) {
+                const std::unique_ptr<actionGroup::ParseClusters::ActionToken> token(
+                    actionGroup::ParseClusters::parseLine(diagnostic.rawLine, diagnostic.line));
+                lintNames(token->left, token->right, diagnostic.source, diagnostic.line, diagnostic.rawLine);
+            }
         },
-        true);
+        actionGroup::SkippedKinds::Reported);
     const bool standardInput = fileName == "-";
+    // Standard input through its descriptor rather than std::cin, whose stdio takes a failing
+    // read for the end of the input.
+    std::unique_ptr<DescriptorInput> input = standardInput ? std::make_unique<DescriptorInput>() : nullptr;
     std::unique_ptr<actionGroup::ParseClusters> reader =
-        standardInput ? std::make_unique<actionGroup::ParseClusters>(std::cin, "<stdin>", sink)
+        standardInput ? std::make_unique<actionGroup::ParseClusters>(*input, "<stdin>", sink)
                       : std::make_unique<actionGroup::ParseClusters>(fileName.c_str(), sink);
     for (auto statement = reader->begin(); statement != reader->end(); ++statement) {
         const Handle* a = member(statement->left);
         const Handle* b = member(statement->right);
+        const std::string& source = reader->getFileName();
+        const int line = statement.getLineNumber();
         if (a == nullptr || b == nullptr) {
-            sink.report(actionGroup::lineDiagnostic(actionGroup::DiagnosticKind::UnknownMember, reader->getFileName(),
-                                                    statement.getLineNumber(), statement.getLine()));
+            sink.report(actionGroup::lineDiagnostic(actionGroup::DiagnosticKind::UnknownMember, source, line,
+                                                    statement.getLine()));
+            lintNames(statement->left, statement->right, source, line, statement.getLine());
             continue;
         }
-        manager.applyStatement(statement->operatorCode, *a, *b);
+        lintNames(statement->left, statement->right, source, line, statement.getLine());
+        apply(layer, statement->operatorCode, *a, *b, source, line, statement.getLine());
     }
-    return clean;
+    return clean && !warned;
+}
+
+bool Checker::checkUngrouped() {
+    if (!lint.on || everyNameCounts) {
+        return true;
+    }
+    bool none = true;
+    for (const auto& entry : members) {
+        if (!states.explain(entry.first).grouped) {
+            errors << "quorvel-check: warning: " << entry.first << " is in no group" << std::endl;
+            none = false;
+        }
+    }
+    return none;
+}
+
+std::vector<actionGroup::GroupManager<Item>*> Checker::getManagers() {
+    std::vector<actionGroup::GroupManager<Item>*> managers;
+    for (const std::string& layer : states.layerNames()) {
+        managers.push_back(states.groupManager(layer));
+    }
+    return managers;
+}
+
+void Checker::apply(const std::string& layer, int operatorCode, const Handle& a, const Handle& b,
+                    const std::string& source, int line, const std::string& rawLine) {
+    if (!lint.on) {
+        states.applyStatement(layer, operatorCode, a, b, source, line);
+        return;
+    }
+    actionGroup::GroupManager<Item>& manager = *states.groupManager(layer);
+    const std::string before = printed(manager);
+    const StatePairs pairsBefore = statePairs(manager);
+    states.applyStatement(layer, operatorCode, a, b, source, line);
+    if (printed(manager) == before) {
+        warn("#Statement without effect", source, line, rawLine);
+    }
+    const StatePairs pairsAfter = statePairs(manager);
+    if (!std::includes(pairsBefore.begin(), pairsBefore.end(), pairsAfter.begin(), pairsAfter.end())) {
+        warn("#Several states in one group", source, line, rawLine);
+    }
+}
+
+void Checker::lintNames(const std::string& left, const std::string& right, const std::string& source, int line,
+                        const std::string& rawLine) {
+    if (lint.on && (hasControl(left) || hasControl(right))) {
+        warn("#Control character in a name", source, line, rawLine);
+    }
+}
+
+void Checker::warn(const std::string& what, const std::string& source, int line, const std::string& rawLine) {
+    warned = true;
+    const std::string message = what + " at line:" + utils::intToString(line) + " [" + rawLine + "]";
+    if (format == Format::Gnu) {
+        errors << where(source, line) << ": warning: " << message << std::endl;
+    } else {
+        errors << source << message << std::endl;
+    }
+}
+
+Checker::StatePairs Checker::statePairs(const actionGroup::GroupManager<Item>& manager) const {
+    StatePairs pairs;
+    if (lint.states.empty()) {
+        return pairs;
+    }
+    for (const actionGroup::Group<Item>* group : manager.getGroups()) {
+        std::vector<std::string> held;
+        for (const Handle& element : *group) {
+            if (lint.states.count(element.getName()) != 0) {
+                held.push_back(element.getName());
+            }
+        }
+        // A group is ordered by name, so each pair comes in name order.
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            for (std::size_t j = i + 1; j < held.size(); ++j) {
+                pairs.emplace(held[i], held[j]);
+            }
+        }
+    }
+    return pairs;
 }
 
 const Item* Checker::item(const std::string& name) const {
@@ -72,6 +216,7 @@ const Checker::Handle* Checker::member(const std::string& name) {
 void Checker::add(const std::string& name) {
     Item* made = items.emplace(name, std::make_unique<Item>(name)).first->second.get();
     members.emplace(name, Handle(made));
+    collection.add(Handle(made));
 }
 
 }  // namespace quorvel::check

@@ -1,4 +1,4 @@
-// Checker: reads action files with the library's reader and applies them to one group manager.
+// Checker: reads action files with the library's reader and applies them to layers of groups.
 #pragma once
 
 #include <map>
@@ -7,10 +7,14 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "actionGroup/ActionStates.h"
 #include "actionGroup/Diagnostic.h"
 #include "actionGroup/GroupManager.h"
 #include "actionGroup/Member.h"
+#include "actionGroup/MemberCollection.h"
 #include "check/Item.h"
 
 namespace quorvel::check {
@@ -21,12 +25,32 @@ enum class Format { Reader, Gnu };
 /// The diagnostic in the given form, without a line feed.
 std::string formatDiagnostic(const actionGroup::Diagnostic& diagnostic, Format format);
 
+/// The file name as the gnu form writes it: control bytes escaped as \n, \t or \xHH, so that a
+/// message stays on one line; every other byte, ':' included, as it is.
+std::string gnuFileName(const std::string& fileName);
+
+/// What --lint looks for besides the reader's diagnostics.
+struct LintOptions {
+    /// Report the traps of the operators; off, nothing changes.
+    bool on = false;
+    /// The names of the states (modes), of which no group should hold two.
+    std::set<std::string> states;
+};
+
+/// How files map to layers: all to one layer named "*", or each to a layer named by the file.
+enum class Layers { One, PerFile };
+
 /// Checks action files against the names that exist and applies their accepted statements, in
-/// order, to one group manager that starts without groups.
+/// order, to layers of groups that start without groups: one layer named "*" for all files, or
+/// one layer for each file.
 class Checker {
 public:
+    /// The name of the one layer when files do not have layers of their own.
+    static constexpr const char* kOneLayer = "*";
+
     /// With no names, every name met in the files is a member. Diagnostics go to `errors`.
-    Checker(std::optional<std::set<std::string>> names, Format format, std::ostream& errors);
+    Checker(std::optional<std::set<std::string>> names, Format format, std::ostream& errors,
+            LintOptions lint = LintOptions(), Layers layers = Layers::One);
 
     Checker(const Checker&) = delete;
     Checker& operator=(const Checker&) = delete;
@@ -34,31 +58,54 @@ public:
     Checker& operator=(Checker&&) = delete;
     ~Checker() = default;
 
-    /// Reads the whole file ("-" is standard input, named "<stdin>"); reports malformed lines,
+    /// Reads the whole file ("-" is standard input, named "<stdin>") into its layer, added when
+    /// it is not there yet; reports malformed lines,
     /// a missing, empty or failing file, statements with an empty name and statements naming an
-    /// unknown member. True when nothing was reported.
+    /// unknown member, and under --lint the warnings of each line. True when nothing was reported.
     bool checkFile(const std::string& fileName);
+
+    /// Under --lint, warns of each member given by name that no layer's groups hold, in name order.
+    /// True when there was none to warn of.
+    bool checkUngrouped();
 
     /// Member name to handle, in name order.
     const std::map<std::string, actionGroup::Member<Item>>& getMembers() const { return members; }
-    /// The manager that every checked file was applied to.
-    actionGroup::GroupManager<Item>& getManager() { return manager; }
+    /// The layers, with their groups and active members.
+    actionGroup::ActionStates<Item>& getStates() { return states; }
+    /// Every layer's group manager, in layer order.
+    std::vector<actionGroup::GroupManager<Item>*> getManagers();
     /// The element of that name, or null.
     const Item* item(const std::string& name) const;
 
 private:
     using Handle = actionGroup::Member<Item>;
+    using StatePairs = std::set<std::pair<std::string, std::string>>;
 
     /// The member of that name, made first when every name counts; null when it is unknown.
     const Handle* member(const std::string& name);
     void add(const std::string& name);
 
+    /// Applies one statement, warning under --lint of a statement that changes no group and of
+    /// one that puts two states in a group for the first time.
+    void apply(const std::string& layer, int operatorCode, const Handle& a, const Handle& b, const std::string& source,
+               int line, const std::string& rawLine);
+    /// Warns when a name of the statement holds a control byte.
+    void lintNames(const std::string& left, const std::string& right, const std::string& source, int line,
+                   const std::string& rawLine);
+    void warn(const std::string& what, const std::string& source, int line, const std::string& rawLine);
+    /// Every pair of state names that some group holds, each pair in name order.
+    StatePairs statePairs(const actionGroup::GroupManager<Item>& manager) const;
+
     bool everyNameCounts;
     Format format;
     std::ostream& errors;
+    LintOptions lint;
+    Layers layering;
+    bool warned = false;
     std::map<std::string, std::unique_ptr<Item>> items;
     std::map<std::string, Handle> members;
-    actionGroup::GroupManager<Item> manager;
+    actionGroup::MemberCollection<Item> collection;
+    actionGroup::ActionStates<Item> states{collection};
 };
 
 }  // namespace quorvel::check

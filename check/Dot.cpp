@@ -1,6 +1,8 @@
 // Dot: writes members and groups as a Graphviz graph.
 #include "check/Dot.h"
 
+#include <algorithm>
+
 namespace quorvel::check {
 
 namespace {
@@ -22,18 +24,40 @@ std::string quoted(const std::string& text) {
 std::string memberId(const std::string& name) { return quoted("member:" + name); }
 std::string groupId(int number) { return quoted("group:" + std::to_string(number)); }
 
+// The states the group holds, in name order, or "group N" when it holds none.
+std::string groupLabel(const actionGroup::Group<Item>& group, int number, const std::set<std::string>& states) {
+    std::string label;
+    for (const actionGroup::Member<Item>& member : group) {
+        if (states.count(member.getName()) != 0) {
+            label += (label.empty() ? "" : ", ") + member.getName();
+        }
+    }
+    return label.empty() ? "group " + std::to_string(number) : label;
+}
+
+bool isGrouped(const std::list<actionGroup::Group<Item>*>& groups, const actionGroup::Member<Item>& member) {
+    return std::any_of(groups.begin(), groups.end(),
+                       [&member](const actionGroup::Group<Item>* group) { return group->contains(member); });
+}
+
 }  // namespace
 
 void writeDot(std::ostream& os, const std::map<std::string, actionGroup::Member<Item>>& members,
-              const std::list<actionGroup::Group<Item>*>& groups) {
+              const std::list<actionGroup::Group<Item>*>& groups, const DotOptions& options) {
     os << "graph groups {\n";
+    // dot would rank every group above every member, one row as wide as all the members; a
+    // spring layout keeps each group among its members, and its edges bend around the nodes.
+    os << "    graph [layout=neato, overlap=false, splines=true, sep=\"+6\"];\n";
     os << "    node [shape=ellipse];\n";
     for (const auto& entry : members) {
-        os << "    " << memberId(entry.first) << " [label=" << quoted(entry.first) << "];\n";
+        if (options.all || isGrouped(groups, entry.second)) {
+            os << "    " << memberId(entry.first) << " [label=" << quoted(entry.first) << "];\n";
+        }
     }
     int number = 1;
     for (const actionGroup::Group<Item>* group : groups) {
-        os << "    " << groupId(number) << " [shape=box, label=" << quoted("group " + std::to_string(number)) << "];\n";
+        os << "    " << groupId(number) << " [shape=box, label=" << quoted(groupLabel(*group, number, options.states))
+           << "];\n";
         for (const actionGroup::Member<Item>& member : *group) {
             os << "    " << groupId(number) << " -- " << memberId(member.getName()) << ";\n";
         }

@@ -30,13 +30,19 @@ void addList(std::set<std::string>& names, const std::string& list) {
 }
 
 void addFile(std::set<std::string>& names, const std::string& fileName) {
+    const UsageError unreadable("cannot read the members file '" + fileName + "'");
     std::ifstream input(fileName);
     if (!input) {
-        throw UsageError("cannot read the members file '" + fileName + "'");
+        throw unreadable;
     }
     std::string line;
     while (std::getline(input, line)) {
         addName(names, line);
+    }
+    // A folder opens but fails its first read, and a file may fail partway: either is a list
+    // that was not read, not a shorter one.
+    if (input.bad()) {
+        throw unreadable;
     }
 }
 
@@ -53,8 +59,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
         const std::size_t equals = arg.find('=');
         const std::string option = arg.substr(0, equals);
-        const bool takesValue =
-            option == "--members" || option == "--members-file" || option == "--activate" || option == "--format";
+        const bool takesValue = option == "--members" || option == "--members-file" || option == "--activate" ||
+                                option == "--format" || option == "--states" || option == "--explain";
         if (!takesValue && equals != std::string::npos) {
             throw UsageError("option '" + option + "' takes no value");
         }
@@ -67,8 +73,12 @@ Options parseOptions(const std::vector<std::string>& args) {
             } else {
                 throw UsageError("option '" + option + "' needs a value");
             }
-            if (option == "--activate") {
-                options.activate = value;
+            if (option == "--states") {
+                addList(options.states, value);
+            } else if (option == "--activate") {
+                options.activate.push_back(value);
+            } else if (option == "--explain") {
+                options.explain.push_back(value);
             } else if (option == "--format") {
                 if (value != "gnu" && value != "default") {
                     throw UsageError("unknown format '" + value + "' (gnu or default)");
@@ -88,6 +98,13 @@ Options parseOptions(const std::vector<std::string>& args) {
             options.groups = true;
         } else if (option == "--dot") {
             options.dot = true;
+        } else if (option == "--dot-all") {
+            options.dot = true;
+            options.dotAll = true;
+        } else if (option == "--layers") {
+            options.layers = true;
+        } else if (option == "--lint") {
+            options.lint = true;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
         } else if (option == "--") {
@@ -98,6 +115,14 @@ Options parseOptions(const std::vector<std::string>& args) {
     }
     if (options.files.empty() && !options.help) {
         throw UsageError("no action file given");
+    }
+    if (options.layers) {
+        std::set<std::string> seen;
+        for (const std::string& file : options.files) {
+            if (!seen.insert(file).second) {
+                throw UsageError("--layers: the file '" + file + "' is given twice");
+            }
+        }
     }
     return options;
 }
@@ -111,32 +136,72 @@ const char* helpText() {
            "Options:\n"
            "  --members NAMES     the names that exist, comma-separated; a statement naming any\n"
            "                      other name is reported as \"FILE#Unknown member at line:N [line]\"\n"
-           "  --members-file F    the same, one name a line; both may be given, and repeated\n"
+           "  --members-file F    the same, one name a line; both may be given, and repeated; a\n"
+           "                      members file that cannot be read whole is a usage error\n"
            "  --groups            apply the statements, in order, to a group manager without\n"
            "                      groups and print the groups as the manager prints them\n"
-           "  --dot               print the same groups as a Graphviz graph, for dot -Tsvg\n"
-           "                      (after the listing when --groups is given too)\n"
+           "  --dot               print the same groups as a Graphviz graph, for dot -Tsvg: a node\n"
+           "                      for each grouped member and each group, an edge for each\n"
+           "                      membership, a group labelled by the --states it holds (else\n"
+           "                      \"group N\"), laid out by neato (after the listing when --groups\n"
+           "                      is given too)\n"
+           "  --dot-all           as --dot, keeping the members in no group\n"
            "  --activate NAME     after the files, switch on every member that shares a group with\n"
            "                      NAME and off every other grouped member, whatever the order of\n"
            "                      the groups; then print each member as \"NAME on\" or \"NAME off\",\n"
-           "                      in name order (after --groups and --dot). Members start on.\n"
+           "                      in name order (after --groups and --dot). Members start on. May\n"
+           "                      be repeated: on is what shares a group with any of the NAMEs.\n"
+           "                      With --layers the NAMEs are the active members of every layer\n"
+           "                      (a NAME that no group of a layer holds allows nothing there),\n"
+           "                      and a member grouped in some layers is on when it shares a\n"
+           "                      group with a NAME in each of them; a member in no group stays on\n"
+           "  --explain NAME      after the listing, print why NAME is on or off (repeatable, in\n"
+           "                      the order given): \"NAME: on\" or \"NAME: off\", then for each\n"
+           "                      layer whose groups hold NAME, in the order of the files,\n"
+           "                      \"  FILE: allowed by A1, A2 (FILE:L1, FILE:L2)\" or\n"
+           "                      \"  FILE: not allowed (FILE:L1)\": the active NAMEs sharing a group\n"
+           "                      with it, in byte order, and the lines of the statements naming it;\n"
+           "                      \"  in no group\" when no layer's groups hold it. Without --layers\n"
+           "                      the one layer is written *. Without --activate no member is active\n"
+           "  --layers            each FILE is a layer of its own, named by the FILE as given (each\n"
+           "                      FILE once); --groups prints each layer's groups after a \"FILE:\"\n"
+           "                      line, --dot every layer's groups in one graph\n"
+           "  --lint              warn, after each line's own message, of the operators' traps:\n"
+           "                      \"FILE#Control character in a name at line:N [line]\" (a name\n"
+           "                      holds a byte below 32 or 127, as a CRLF file's names end in a\n"
+           "                      carriage return), \"FILE#Statement without effect at line:N\n"
+           "                      [line]\" (the groups are the same after it), \"FILE#Several states\n"
+           "                      in one group at line:N [line]\" (a group now holds two --states\n"
+           "                      that no group held together before); after the files, of each\n"
+           "                      member given by --members or --members-file that no group holds\n"
+           "                      (with --layers: no layer's groups),\n"
+           "                      in name order: \"quorvel-check: warning: NAME is in no group\"\n"
+           "  --states NAMES      the names of the states (modes), comma-separated; may be repeated\n"
            "  --format gnu        write each message as \"FILE:LINE: error: TEXT\" (\"FILE: error:\n"
-           "                      TEXT\" for a missing or empty file), as editors and CI read them;\n"
+           "                      TEXT\" for a missing or empty file) and each line's warning as\n"
+           "                      \"FILE:LINE: warning: TEXT\", as editors and CI read them; control\n"
+           "                      bytes in FILE are written \\n, \\t or \\xHH, a ':' in it as it is;\n"
            "                      --format default keeps the reader's form\n"
            "  --help              print this help and exit\n"
            "  --                  every later argument is a FILE\n"
            "\n"
            "Without --members and --members-file, every name in the files is a member.\n"
-           "Several files are applied one after the other to the same group manager, as a\n"
-           "program calling applyActionFile once per file would, and print as one result.\n"
+           "Without --layers, several files are applied one after the other to the same group\n"
+           "manager, as a program calling applyActionFile once per file would, and print as one\n"
+           "result.\n"
            "A statement with an empty name, which a program skips, is reported as\n"
            "\"FILE#Incomplete statement at line:N [line]\"; a file that fails to read after some\n"
            "lines as \"FILE#Error: Read error after line:N\".\n"
            "\n"
+           "Example of --lint: with --states reading,editing, the lines \"reading <+> find\" and\n"
+           "then \"editing <+> find\" put both modes in one group, so that activating reading\n"
+           "enables editing's actions; the second line is reported as \"FILE#Several states in\n"
+           "one group at line:2 [editing <+> find]\". Without --lint nothing is warned of.\n"
+           "\n"
            "Exit status: 0 when every file is clean; 1 when a file has a malformed line or an\n"
-           "incomplete statement, is missing, empty or fails to read, or names an unknown member;\n"
-           "2 for a usage error, or an --activate NAME that is not a member; 3 when standard\n"
-           "output could not be written.\n";
+           "incomplete statement, is missing, empty or fails to read, or names an unknown member,\n"
+           "or under --lint when there was a warning; 2 for a usage error, or an --activate or\n"
+           "--explain NAME that is not a member; 3 when standard output could not be written.\n";
 }
 
 }  // namespace quorvel::check

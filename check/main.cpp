@@ -1,7 +1,9 @@
 // quorvel-check: checks action files and shows the groups they build, as a listing or a graph.
 #include <exception>
 #include <iostream>
+#include <list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "check/Checker.h"
@@ -22,31 +24,78 @@ void printStates(const quorvel::check::Checker& checker) {
     }
 }
 
+// "NAME: on|off", then a line for each layer whose groups hold it, or "  in no group".
+void printExplanation(quorvel::check::Checker& checker, const std::string& name) {
+    const auto explanation = checker.getStates().explain(name);
+    if (explanation.grouped) {
+        std::cout << explanation.text();
+    } else {
+        std::cout << name << (checker.item(name)->isOn() ? ": on" : ": off") << "\n  in no group\n";
+    }
+}
+
+void printGroups(quorvel::check::Checker& checker, bool layers) {
+    auto& states = checker.getStates();
+    for (const std::string& layer : states.layerNames()) {
+        if (layers) {
+            std::cout << layer << ":\n";
+        }
+        std::cout << *states.groupManager(layer);
+    }
+}
+
+// The name among `names` that is no member, or null.
+const std::string* firstUnknown(const quorvel::check::Checker& checker, const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (checker.getMembers().count(name) == 0) {
+            return &name;
+        }
+    }
+    return nullptr;
+}
+
 int run(const quorvel::check::Options& options) {
     quorvel::check::Checker checker(options.members,
                                     options.gnuFormat ? quorvel::check::Format::Gnu : quorvel::check::Format::Reader,
-                                    std::cerr);
+                                    std::cerr, {options.lint, options.states},
+                                    options.layers ? quorvel::check::Layers::PerFile : quorvel::check::Layers::One);
     bool clean = true;
     // Every file is read to its end, whatever the files before it held.
     for (const std::string& file : options.files) {
         clean = checker.checkFile(file) && clean;
     }
+    clean = checker.checkUngrouped() && clean;
     if (options.groups) {
-        std::cout << checker.getManager();
+        printGroups(checker, options.layers);
     }
     if (options.dot) {
-        quorvel::check::writeDot(std::cout, checker.getMembers(), checker.getManager().getGroups());
-    }
-    int status = clean ? kClean : kReported;
-    if (options.activate) {
-        const auto found = checker.getMembers().find(*options.activate);
-        if (found == checker.getMembers().end()) {
-            std::cerr << "quorvel-check: --activate: no member named '" << *options.activate << "'" << std::endl;
-            status = kUsage;
-        } else {
-            checker.getManager().activateRelated(found->second);
-            printStates(checker);
+        // The layers' groups in one graph, numbered on from one layer to the next.
+        std::list<quorvel::actionGroup::Group<quorvel::check::Item>*> groups;
+        for (auto* manager : checker.getManagers()) {
+            groups.insert(groups.end(), manager->getGroups().begin(), manager->getGroups().end());
         }
+        quorvel::check::writeDot(std::cout, checker.getMembers(), groups, {options.states, options.dotAll});
+    }
+    const int status = clean ? kClean : kReported;
+    if (options.activate.empty() && options.explain.empty()) {
+        return status;
+    }
+    for (const auto& [option, names] :
+         {std::pair{"--activate", &options.activate}, std::pair{"--explain", &options.explain}}) {
+        if (const std::string* unknown = firstUnknown(checker, *names)) {
+            std::cerr << "quorvel-check: " << option << ": no member named '" << *unknown << "'" << std::endl;
+            return kUsage;
+        }
+    }
+    auto& states = checker.getStates();
+    for (const std::string& layer : states.layerNames()) {
+        states.setActive(layer, options.activate);
+    }
+    if (!options.activate.empty()) {
+        printStates(checker);
+    }
+    for (const std::string& name : options.explain) {
+        printExplanation(checker, name);
     }
     return status;
 }

@@ -1,42 +1,77 @@
 # Install rules: the library, its headers under include/quorvel, a relocatable package config
-# (find_package(quorvel 1.0 CONFIG), optional components included), a pkg-config file and the
-# programs. Optional parts install through quorvel_install_component.
+# (find_package(quorvel 1.0 CONFIG), optional components included), pkg-config files, the programs
+# with their manual pages and the demo's sample action file. Optional parts install through
+# quorvel_install_component. Every rule names its install component, one per Debian package:
+# runtime (the shared library), development (headers, .so link, CMake and pkg-config files), tools,
+# and <name>_runtime and <name>_development for an optional part.
 include(CMakePackageConfigHelpers)
 
 # Cached, so that the functions below work from any folder of a project that adds quorvel.
 set(QUORVEL_CMAKE_DIR "${CMAKE_INSTALL_LIBDIR}/cmake/quorvel" CACHE INTERNAL "Install folder of the CMake package")
+set(QUORVEL_PKGCONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig" CACHE INTERNAL "Install folder of the pkg-config files")
 
+# quorvel_install_targets(<export> <runtime component> <development component> <target>...)
 # Installs the targets with their header sets and exports them as quorvel::<export name> into
 # <export>.cmake beside the package config.
-function(quorvel_install_targets export)
+function(quorvel_install_targets export runtime development)
     install(TARGETS ${ARGN}
         EXPORT ${export}
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
-        FILE_SET HEADERS DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/quorvel")
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${development}
+        LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${runtime} NAMELINK_COMPONENT ${development}
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${runtime}
+        FILE_SET HEADERS DESTINATION "${CMAKE_INSTALL_INCLUDEDIR}/quorvel" COMPONENT ${development})
     install(EXPORT ${export}
         NAMESPACE quorvel::
-        DESTINATION "${QUORVEL_CMAKE_DIR}")
+        DESTINATION "${QUORVEL_CMAKE_DIR}"
+        COMPONENT ${development})
+endfunction()
+
+# quorvel_install_pkgconfig(<name> <target> <component>): <name>.pc from cmake/<name>.pc.in, whose
+# Libs name the target's library. The paths are relative to the file's own folder where the install
+# folders are relative, so that the installed tree can be moved (and a .deb's contents used where
+# they are unpacked).
+function(quorvel_install_pkgconfig name target component)
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
+        set(QUORVEL_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
+    else()
+        cmake_path(RELATIVE_PATH CMAKE_INSTALL_PREFIX BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}/${QUORVEL_PKGCONFIG_DIR}"
+                   OUTPUT_VARIABLE up)
+        set(QUORVEL_PC_PREFIX "\${pcfiledir}/${up}")
+    endif()
+    cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_LIBDIR BASE_DIRECTORY "\${prefix}" OUTPUT_VARIABLE QUORVEL_PC_LIBDIR)
+    cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_INCLUDEDIR BASE_DIRECTORY "\${prefix}" OUTPUT_VARIABLE QUORVEL_PC_INCLUDEDIR)
+    set(QUORVEL_PC_TARGET ${target})
+    set(file "${PROJECT_BINARY_DIR}/${name}.pc")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/${name}.pc.in" "${file}.in" @ONLY)
+    file(GENERATE OUTPUT "${file}" INPUT "${file}.in")
+    install(FILES "${file}" DESTINATION "${QUORVEL_PKGCONFIG_DIR}" COMPONENT ${component})
 endfunction()
 
 # quorvel_install_component(<name> TARGETS <target>... [DEPENDENCY <package> <arguments>...])
 # An optional part: its targets go to quorvel-<name>Targets.cmake, which the package config reads
 # only when <name> is requested. DEPENDENCY is the find_package call (QUIET is added) that must
-# succeed first, written to quorvel-<name>Dependency.cmake.
+# succeed first, written to quorvel-<name>Dependency.cmake. Where cmake/quorvel-<name>.pc.in is
+# there, the part's pkg-config file is made from it for its first target.
 function(quorvel_install_component name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "TARGETS;DEPENDENCY")
-    quorvel_install_targets(quorvel-${name}Targets ${arg_TARGETS})
+    quorvel_install_targets(quorvel-${name}Targets ${name}_runtime ${name}_development ${arg_TARGETS})
     if(arg_DEPENDENCY)
         list(GET arg_DEPENDENCY 0 package)
         list(JOIN arg_DEPENDENCY " " call)
         set(file "${CMAKE_CURRENT_BINARY_DIR}/quorvel-${name}Dependency.cmake")
         file(WRITE "${file}" "find_package(${call} QUIET)\nset(quorvel_dependency_FOUND \"\${${package}_FOUND}\")\n")
-        install(FILES "${file}" DESTINATION "${QUORVEL_CMAKE_DIR}")
+        install(FILES "${file}" DESTINATION "${QUORVEL_CMAKE_DIR}" COMPONENT ${name}_development)
     endif()
+    if(EXISTS "${PROJECT_SOURCE_DIR}/cmake/quorvel-${name}.pc.in")
+        list(GET arg_TARGETS 0 target)
+        quorvel_install_pkgconfig(quorvel-${name} ${target} ${name}_development)
+    endif()
+    # The packaging reads the parts back, to make a pair of packages for each.
+    set_property(GLOBAL APPEND PROPERTY QUORVEL_COMPONENTS ${name})
+    set_property(GLOBAL PROPERTY QUORVEL_COMPONENT_${name}_TARGETS ${arg_TARGETS})
 endfunction()
 
-quorvel_install_targets(quorvelTargets quorvel_actiongroup)
+quorvel_install_targets(quorvelTargets runtime development quorvel_actiongroup)
 
 configure_package_config_file(
     "${PROJECT_SOURCE_DIR}/cmake/quorvelConfig.cmake.in"
@@ -49,22 +84,34 @@ write_basic_package_version_file(
 install(FILES
     "${PROJECT_BINARY_DIR}/quorvelConfig.cmake"
     "${PROJECT_BINARY_DIR}/quorvelConfigVersion.cmake"
-    DESTINATION "${QUORVEL_CMAKE_DIR}")
+    DESTINATION "${QUORVEL_CMAKE_DIR}"
+    COMPONENT development)
 
-# pkg-config: the paths relative to the file's own folder where the install folders are relative,
-# so that the installed tree can be moved (and a .deb's contents used where they are unpacked).
-set(QUORVEL_PKGCONFIG_DIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
-if(IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}" OR IS_ABSOLUTE "${CMAKE_INSTALL_INCLUDEDIR}")
-    set(QUORVEL_PC_PREFIX "${CMAKE_INSTALL_PREFIX}")
-else()
-    cmake_path(RELATIVE_PATH CMAKE_INSTALL_PREFIX BASE_DIRECTORY "${CMAKE_INSTALL_PREFIX}/${QUORVEL_PKGCONFIG_DIR}" OUTPUT_VARIABLE up)
-    set(QUORVEL_PC_PREFIX "\${pcfiledir}/${up}")
-endif()
-cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_LIBDIR BASE_DIRECTORY "\${prefix}" OUTPUT_VARIABLE QUORVEL_PC_LIBDIR)
-cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_INCLUDEDIR BASE_DIRECTORY "\${prefix}" OUTPUT_VARIABLE QUORVEL_PC_INCLUDEDIR)
-configure_file("${PROJECT_SOURCE_DIR}/cmake/quorvel.pc.in" "${PROJECT_BINARY_DIR}/quorvel.pc.in" @ONLY)
-file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/quorvel.pc" INPUT "${PROJECT_BINARY_DIR}/quorvel.pc.in")
-install(FILES "${PROJECT_BINARY_DIR}/quorvel.pc" DESTINATION "${QUORVEL_PKGCONFIG_DIR}")
+quorvel_install_pkgconfig(quorvel quorvel_actiongroup development)
+
+# Manual pages are installed compressed, as Debian has them, where gzip is there. -n leaves the
+# name and time out of the header, so that the same page always makes the same file.
+find_program(QUORVEL_GZIP gzip)
+set(QUORVEL_GZIP_DIR "${PROJECT_BINARY_DIR}/gzipped" CACHE INTERNAL "Folder of the compressed files to install")
+
+# quorvel_gzipped(<output variable> <file>): the file compressed by the build into
+# QUORVEL_GZIP_DIR, or the file itself without gzip.
+function(quorvel_gzipped output file)
+    if(NOT QUORVEL_GZIP)
+        set(${output} "${file}" PARENT_SCOPE)
+        return()
+    endif()
+    cmake_path(GET file FILENAME name)
+    set(copy "${QUORVEL_GZIP_DIR}/${name}")
+    add_custom_command(OUTPUT "${copy}.gz"
+        COMMAND ${CMAKE_COMMAND} -E copy "${file}" "${copy}"
+        COMMAND "${QUORVEL_GZIP}" -9nf "${copy}"
+        DEPENDS "${file}"
+        VERBATIM)
+    string(MAKE_C_IDENTIFIER "${name}" target)
+    add_custom_target(quorvel-gzip-${target} ALL DEPENDS "${copy}.gz")
+    set(${output} "${copy}.gz" PARENT_SCOPE)
+endfunction()
 
 # The programs find a shared library in the install tree's own lib folder, wherever it is.
 file(RELATIVE_PATH QUORVEL_BIN_TO_LIB "/prefix/${CMAKE_INSTALL_BINDIR}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
@@ -73,6 +120,13 @@ foreach(program IN ITEMS ondrik-demo quorvel-check)
         if(BUILD_SHARED_LIBS AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
             set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${QUORVEL_BIN_TO_LIB}")
         endif()
-        install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+        quorvel_gzipped(page "${PROJECT_SOURCE_DIR}/docs/man/${program}.1")
+        install(FILES "${page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT tools)
     endif()
 endforeach()
+# Where ondrik-demo's manual page says the sample is.
+if(TARGET ondrik-demo)
+    set(QUORVEL_SAMPLE_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/quorvel-tools/examples")
+    install(FILES "${PROJECT_SOURCE_DIR}/demo/menus.txt" DESTINATION "${QUORVEL_SAMPLE_DIR}" COMPONENT tools)
+endif()

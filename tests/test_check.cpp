@@ -1,12 +1,21 @@
 // quorvel-check end to end: reports, exit status, group listings and graphs of fixture files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdlib>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/Process.h"
@@ -204,6 +213,207 @@ const Case kCases[] = {
      "quorvel-check: --activate: no member named 'nobody'\n",
      2},
 
+    // --lint: the operators' traps, each after the line's own diagnostic; a warning exits 1.
+    {"TwoModesInOneGroupAreCleanWithoutLint",
+     {"--states", "reading,editing", "--members", "reading,editing,find,cut,quit", "modes-trap.txt"},
+     "",
+     "",
+     0},
+    {"LintFindsTwoModesInOneGroupAndAMemberInNone",
+     {"--lint", "--states", "reading,editing", "--members", "reading,editing,find,cut,quit", "modes-trap.txt"},
+     "",
+     "modes-trap.txt#Several states in one group at line:3 [editing <+> find]\n"
+     "quorvel-check: warning: quit is in no group\n",
+     1},
+    {"LintOfTheMendedModesIsClean",
+     {"--lint", "--states", "reading,editing", "--members", "reading,editing,find,cut", "modes-mended.txt"},
+     "",
+     "",
+     0},
+    {"LintWithoutStatesLooksForNoPair", {"--lint", "modes-trap.txt"}, "", "", 0},
+    {"LintStatesMayBeRepeated",
+     {"--lint", "--states", "reading", "--states= editing ", "modes-trap.txt"},
+     "",
+     "modes-trap.txt#Several states in one group at line:3 [editing <+> find]\n",
+     1},
+    {"LintOfAPairAlreadyTogetherWarnsOnce",
+     {"--lint", "--states", "reading,editing", "modes-trap.txt", "modes-trap.txt"},
+     "",
+     "modes-trap.txt#Several states in one group at line:3 [editing <+> find]\n"
+     "modes-trap.txt#Statement without effect at line:2 [reading <+> find]\n"
+     "modes-trap.txt#Statement without effect at line:3 [editing <+> find]\n"
+     "modes-trap.txt#Statement without effect at line:4 [cut <*> editing]\n",
+     1},
+    {"LintFindsStatementsWithoutEffect",
+     {"--lint", "noeffect.txt"},
+     "",
+     "noeffect.txt#Statement without effect at line:2 [b <+> a]\n"
+     "noeffect.txt#Statement without effect at line:4 [c <-> d]\n"
+     "noeffect.txt#Statement without effect at line:5 [a <-> c]\n",
+     1},
+    {"LintFindsControlCharactersInNames",
+     {"--lint", "crlf.txt"},
+     "",
+     "crlf.txt#Control character in a name at line:1 [a <+> b\r]\n"
+     "crlf.txt#Control character in a name at line:2 [c\t<+> d\r]\n"
+     "crlf.txt#Incomplete statement at line:3 [  <+>\r]\n"
+     "crlf.txt#Control character in a name at line:3 [  <+>\r]\n",
+     1},
+    {"LintWarnsAfterTheUnknownMember",
+     {"--lint", "--members", "a,b,c,d", "crlf.txt"},
+     "",
+     "crlf.txt#Unknown member at line:1 [a <+> b\r]\n"
+     "crlf.txt#Control character in a name at line:1 [a <+> b\r]\n"
+     "crlf.txt#Unknown member at line:2 [c\t<+> d\r]\n"
+     "crlf.txt#Control character in a name at line:2 [c\t<+> d\r]\n"
+     "crlf.txt#Incomplete statement at line:3 [  <+>\r]\n"
+     "crlf.txt#Control character in a name at line:3 [  <+>\r]\n"
+     "quorvel-check: warning: a is in no group\n"
+     "quorvel-check: warning: b is in no group\n"
+     "quorvel-check: warning: c is in no group\n"
+     "quorvel-check: warning: d is in no group\n",
+     1},
+    {"WithoutLintControlCharactersAreOrdinaryText",
+     {"crlf.txt"},
+     "",
+     "crlf.txt#Incomplete statement at line:3 [  <+>\r]\n",
+     1},
+    {"LintInTheGnuForm",
+     {"--lint", "--format=gnu", "--states", "reading,editing", "--members", "reading,editing,find,cut,quit",
+      "modes-trap.txt", "crlf.txt"},
+     "",
+     "modes-trap.txt:3: warning: #Several states in one group at line:3 [editing <+> find]\n"
+     "crlf.txt:1: error: #Unknown member at line:1 [a <+> b\r]\n"
+     "crlf.txt:1: warning: #Control character in a name at line:1 [a <+> b\r]\n"
+     "crlf.txt:2: error: #Unknown member at line:2 [c\t<+> d\r]\n"
+     "crlf.txt:2: warning: #Control character in a name at line:2 [c\t<+> d\r]\n"
+     "crlf.txt:3: error: #Incomplete statement at line:3 [  <+>\r]\n"
+     "crlf.txt:3: warning: #Control character in a name at line:3 [  <+>\r]\n"
+     "quorvel-check: warning: quit is in no group\n",
+     1},
+    {"LintWarnsOfMembersInNoGroupInNameOrder",
+     {"--lint", "--members", "m1,m2,m3,m4,m5,m6,m7,m8", "clean.txt"},
+     "",
+     "quorvel-check: warning: m6 is in no group\nquorvel-check: warning: m7 is in no group\n",
+     1},
+    {"LintOfAFileWithoutTrapsExitsZero", {"--lint", "overlap.txt"}, "", "", 0},
+    {"LintOfAnExcludeOfANonMember",
+     {"--lint", "five.txt"},
+     "",
+     "five.txt#Statement without effect at line:4 [m4 <%> m3]\n",
+     1},
+    {"StatesTakeAValue",
+     {"clean.txt", "--states"},
+     "",
+     "quorvel-check: option '--states' needs a value\n" + kUsageHint,
+     2},
+    {"LintTakesNoValue",
+     {"--lint=yes", "clean.txt"},
+     "",
+     "quorvel-check: option '--lint' takes no value\n" + kUsageHint,
+     2},
+    {"MembersFileThatIsAFolder",
+     {"--members-file", ".", "clean.txt"},
+     "",
+     "quorvel-check: cannot read the members file '.'\n" + kUsageHint,
+     2},
+
+    // --activate repeated, --explain, --layers: each FILE a layer with the same active names.
+    {"SeveralActiveNamesInOneLayer",
+     {"--activate", "m1", "--activate=m4", "clean.txt"},
+     "m1 on\nm2 on\nm3 off\nm4 on\nm5 off\nm6 on\nm7 on\nm8 off\n",
+     "",
+     0},
+    {"LayersWithANameThatAllowsNothingInOne",
+     {"--layers", "--activate", "edit", "--explain", "cut", "mode.txt", "selection.txt"},
+     "copy off\ncut off\nedit on\npaste on\nselected off\nview off\nzoom off\n"
+     "cut: off\n"
+     "  mode.txt: allowed by edit (mode.txt:2)\n"
+     "  selection.txt: not allowed (selection.txt:2)\n",
+     "",
+     0},
+    {"LayersExplainInTheOrderGiven",
+     {"--layers", "--activate", "selected", "--activate", "edit", "--explain", "zoom", "--explain", "copy", "--explain",
+      "selected", "mode.txt", "selection.txt"},
+     "copy on\ncut on\nedit on\npaste on\nselected on\nview off\nzoom off\n"
+     "zoom: off\n"
+     "  mode.txt: not allowed (mode.txt:5)\n"
+     "copy: on\n"
+     "  mode.txt: allowed by edit (mode.txt:4, mode.txt:6)\n"
+     "  selection.txt: allowed by selected (selection.txt:3)\n"
+     "selected: on\n"
+     "  selection.txt: allowed by selected (selection.txt:2, selection.txt:3)\n",
+     "",
+     0},
+    {"AllowingNamesInByteOrder",
+     {"--layers", "--activate", "paste", "--activate", "edit", "--activate", "cut", "--explain", "copy", "mode.txt"},
+     "copy on\ncut on\nedit on\npaste on\nview off\nzoom off\n"
+     "copy: on\n"
+     "  mode.txt: allowed by cut, edit, paste (mode.txt:4, mode.txt:6)\n",
+     "",
+     0},
+    {"OneLayerIsWrittenStarAndKeepsTheFileNames",
+     {"--activate", "edit", "--explain", "cut", "--explain", "zoom", "mode.txt", "selection.txt"},
+     "copy on\ncut on\nedit on\npaste on\nselected on\nview off\nzoom off\n"
+     "cut: on\n"
+     "  *: allowed by edit (mode.txt:2, selection.txt:2)\n"
+     "zoom: off\n"
+     "  *: not allowed (mode.txt:5)\n",
+     "",
+     0},
+    {"ExplainWithoutActivateHasNoActiveMember",
+     {"--members", "cut,edit,paste,copy,spare", "--explain", "spare", "--explain", "cut", "mode.txt"},
+     "spare: on\n"
+     "  in no group\n"
+     "cut: off\n"
+     "  *: not allowed (mode.txt:2)\n",
+     "mode.txt#Unknown member at line:5 [view <+> zoom]\n"
+     "mode.txt#Unknown member at line:6 [copy <*> view]\n",
+     1},
+    {"ExplainAnUnknownMember",
+     {"--layers", "--activate", "edit", "--explain", "nothing", "mode.txt"},
+     "",
+     "quorvel-check: --explain: no member named 'nothing'\n",
+     2},
+    {"ExplainWithoutValue",
+     {"mode.txt", "--explain"},
+     "",
+     "quorvel-check: option '--explain' needs a value\n" + kUsageHint,
+     2},
+    {"LayersTakeEachFileOnce",
+     {"--layers", "mode.txt", "selection.txt", "mode.txt"},
+     "",
+     "quorvel-check: --layers: the file 'mode.txt' is given twice\n" + kUsageHint,
+     2},
+    {"LayersReportAsOneManagerDoes",
+     {"--layers", "--groups", "nope.txt", "five.txt"},
+     "nope.txt:\n"
+     "GroupManager (0)\n"
+     "<<--------------\n"
+     "--------------->>\n"
+     "five.txt:\n" +
+         kFiveGroupsEveryName,
+     "nope.txt#Error: File not found or corrupted!\n",
+     1},
+    {"LintOfLayersComparesEachLayerWithItself",
+     {"--lint", "--layers", "overlap.txt", "overlap-reversed.txt"},
+     "",
+     "",
+     0},
+    {"LintOfOneLayerFindsTheRepeatedGroups",
+     {"--lint", "overlap.txt", "overlap-reversed.txt"},
+     "",
+     "overlap-reversed.txt#Statement without effect at line:2 [read <+> view]\n"
+     "overlap-reversed.txt#Statement without effect at line:3 [edit <+> paste]\n"
+     "overlap-reversed.txt#Statement without effect at line:4 [copy <*> read]\n"
+     "overlap-reversed.txt#Statement without effect at line:5 [copy <*> edit]\n",
+     1},
+    {"LintOfLayersWarnsOfWhatNoLayerGroups",
+     {"--lint", "--layers", "--members", "cut,edit,paste,copy,view,zoom,selected,spare", "mode.txt", "selection.txt"},
+     "",
+     "quorvel-check: warning: spare is in no group\n",
+     1},
+
     {"MembersFromFileAndListCombine", {"--members-file", "members.txt", "--members", "x", "five.txt"}, "", "", 0},
 
     // Group listings.
@@ -397,6 +607,179 @@ TEST_F(CheckTool, DashReadsStandardInput) {
     }
 }
 
+// The groups of a --groups listing, each as its member names.
+std::vector<std::set<std::string>> listedGroups(const std::string& listing) {
+    std::vector<std::set<std::string>> groups;
+    std::istringstream lines(listing);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.size() >= 6 && line.compare(line.size() - 6, 6, "Group{") == 0) {
+            groups.emplace_back();
+        } else if (!groups.empty() && line.rfind("Member[", 0) == 0 && line.back() == ']') {
+            groups.back().insert(line.substr(7, line.size() - 8));
+        }
+    }
+    return groups;
+}
+
+// Random files over a few names, some ending in a tab or a carriage return: each line's lint
+// warnings follow from the groups the checker lists before and after it.
+TEST_F(CheckTool, LintWarningsFollowFromTheGroupsOfRandomFiles) {
+    const std::vector<std::string> names{"s1", "s2", "s3", "a", "b", "a\t", "b\r"};
+    const std::set<std::string> states{"s1", "s2", "s3"};
+    const char* const operators[] = {"<+>", "<->", "<*>", "<%>"};
+    std::mt19937 random(20261222);
+    const auto pick = [&random](std::size_t size) {
+        return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+    };
+    const auto pairsOf = [&states](const std::vector<std::set<std::string>>& groups) {
+        std::set<std::pair<std::string, std::string>> pairs;
+        for (const std::set<std::string>& group : groups) {
+            for (const std::string& first : group) {
+                for (const std::string& second : group) {
+                    if (first < second && states.count(first) != 0 && states.count(second) != 0) {
+                        pairs.emplace(first, second);
+                    }
+                }
+            }
+        }
+        return pairs;
+    };
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string file;
+        std::string want;
+        std::string before = check({"--groups", "empty.txt"}).out;
+        for (int line = 1; line <= 8; ++line) {
+            const std::string& left = names[pick(names.size())];
+            const std::string& right = names[pick(names.size())];
+            const std::string statement = left + " " + operators[pick(4)] + " " + right;
+            file += statement + "\n";
+            quorvel::test::writeFile(dir.path() / "prefix.txt", file);
+            const std::string after = check({"--groups", "prefix.txt"}).out;
+            const std::string at = "random.txt#";
+            const std::string tail = " at line:" + std::to_string(line) + " [" + statement + "]\n";
+            if ((left + right).find_first_of("\t\r") != std::string::npos) {
+                want += at + "Control character in a name" + tail;
+            }
+            if (after == before) {
+                want += at + "Statement without effect" + tail;
+            }
+            const auto pairsBefore = pairsOf(listedGroups(before));
+            const auto pairsAfter = pairsOf(listedGroups(after));
+            if (!std::includes(pairsBefore.begin(), pairsBefore.end(), pairsAfter.begin(), pairsAfter.end())) {
+                want += at + "Several states in one group" + tail;
+            }
+            before = after;
+        }
+        quorvel::test::writeFile(dir.path() / "random.txt", file);
+        const ProcessResult result = check({"--lint", "--states", "s1,s2,s3", "random.txt"});
+        EXPECT_EQ(result.err, want) << file;
+        EXPECT_EQ(result.exitCode, want.empty() ? 0 : 1);
+        EXPECT_EQ(check({"random.txt"}).err, "");
+    }
+}
+
+// A pseudo-terminal whose other end wrote `text` and closed: its reads serve the text, then fail
+// with EIO, as a failing device does after some lines.
+class FailingTerminal {
+public:
+    explicit FailingTerminal(const std::string& text) : master(posix_openpt(O_RDWR | O_NOCTTY)) {
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+            return;
+        }
+        const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);  // NOLINT(cppcoreguidelines-pro-type-vararg)
+        if (slave < 0) {
+            return;
+        }
+        termios raw{};
+        tcgetattr(slave, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(slave, TCSANOW, &raw);
+        ready = write(slave, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        close(slave);
+    }
+    ~FailingTerminal() {
+        if (master >= 0) {
+            close(master);
+        }
+    }
+    FailingTerminal(const FailingTerminal&) = delete;
+    FailingTerminal& operator=(const FailingTerminal&) = delete;
+
+    bool isReady() const { return ready; }
+    /// The descriptor of the reading end; a started program inherits it.
+    int descriptor() const { return master; }
+
+private:
+    int master = -1;
+    bool ready = false;
+};
+
+// Standard input that fails after some lines is a read error, as a file is, not its end: the
+// cut-off last line is not applied. The gnu form keeps the line number of a read error.
+TEST_F(CheckTool, AReadErrorOnStandardInputIsReported) {
+    struct ReadCase {
+        const char* name;
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+    };
+    const ReadCase cases[] = {
+        {"reader form",
+         {"--groups", "-"},
+         "GroupManager (1)\n<<--------------\n1 - Group{\nMember[m1]\nMember[m2]\n}\n--------------->>\n",
+         "<stdin>#Parse error at line:2 [m3 m4]\n<stdin>#Error: Read error after line:2\n"},
+        {"gnu form",
+         {"--format", "gnu", "-"},
+         "",
+         "<stdin>:2: error: #Parse error at line:2 [m3 m4]\n"
+         "<stdin>:2: error: #Error: Read error after line:2\n"},
+    };
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FailingTerminal terminal("m1 <+> m2\nm3 m4\nm5 <+> m6");
+        if (!terminal.isReady()) {
+            GTEST_SKIP() << "no pseudo-terminal to fail a read with";
+        }
+        std::vector<std::string> args{"-c", R"(exec "$0" "$@" <&)" + std::to_string(terminal.descriptor()),
+                                      QUORVEL_CHECK_EXE};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const ProcessResult result = runProcess("/bin/sh", args, dir.path());
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(result.exitCode, 1);
+    }
+}
+
+// In the gnu form a file name's control bytes are escaped, so that each message is one line;
+// a ':' stays as it is.
+TEST_F(CheckTool, GnuFormEscapesControlBytesInFileNames) {
+    struct NameCase {
+        const char* name;
+        std::string file;
+        std::string written;
+    };
+    const NameCase cases[] = {
+        {"line feed", "a\nb.txt", "a\\nb.txt"},
+        {"tab", "a\tb.txt", "a\\tb.txt"},
+        {"carriage return and delete",
+         "a\r\x7f"
+         "b.txt",
+         "a\\x0d\\x7fb.txt"},
+        {"colon", "a:b.txt", "a:b.txt"},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorvel::test::writeFile(dir.path() / c.file, "m1 m2\n");
+        const ProcessResult result = check({"--format", "gnu", c.file, "missing-" + c.file});
+        EXPECT_EQ(result.err, c.written + ":1: error: #Parse error at line:1 [m1 m2]\n" + "missing-" + c.written +
+                                  ": error: #Error: File not found or corrupted!\n");
+        const ProcessResult reader = check({c.file});
+        EXPECT_EQ(reader.err, c.file + "#Parse error at line:1 [m1 m2]\n");
+    }
+}
+
 // Output that could not be written is no result: status 3 and one message, whatever the files.
 TEST_F(CheckTool, OutputThatCannotBeWrittenExitsWithThree) {
     using quorvel::test::Output;
@@ -419,8 +802,8 @@ TEST_F(CheckTool, HelpDescribesEveryOptionAndExitsZero) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out.rfind("Usage: quorvel-check [options] FILE...\n", 0), 0u) << result.out;
-    for (const char* option :
-         {"--members NAMES", "--members-file F", "--groups", "--dot", "--activate NAME", "--format gnu", "--help"}) {
+    for (const char* option : {"--members NAMES", "--members-file F", "--groups", "--dot", "--dot-all",
+                               "--activate NAME", "--lint", "--states NAMES", "--format gnu", "--help"}) {
         EXPECT_NE(result.out.find(option), std::string::npos) << option;
     }
 }
@@ -462,7 +845,8 @@ Graph parseDot(const std::string& text) {
             graph.edges.emplace_back(match[1], match[2]);
         } else if (std::regex_match(line, match, node)) {
             graph.nodes.insert(match[1]);
-        } else if (line != "graph groups {" && line != "    node [shape=ellipse];" && line != "}") {
+        } else if (line != "graph groups {" && line.rfind("    graph [", 0) != 0 &&
+                   line != "    node [shape=ellipse];" && line != "}") {
             graph.unparsed.push_back(line);
         }
     }
@@ -470,7 +854,7 @@ Graph parseDot(const std::string& text) {
 }
 
 TEST_F(CheckTool, DotOfTheDemoFileHasANodePerMemberAndGroupAndAnEdgePerMembership) {
-    const ProcessResult result = check({"--dot", "menus.txt"});
+    const ProcessResult result = check({"--dot-all", "menus.txt"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const Graph graph = parseDot(result.out);
     EXPECT_TRUE(graph.unparsed.empty()) << graph.unparsed.front();
@@ -487,6 +871,31 @@ TEST_F(CheckTool, DotOfTheDemoFileHasANodePerMemberAndGroupAndAnEdgePerMembershi
     EXPECT_EQ(linked.size(), 9u);
     EXPECT_EQ(linked.count("\"member:m6\""), 0u);
     EXPECT_EQ(linked.count("\"member:m10\""), 0u);
+    EXPECT_EQ(graph.nodes.count("\"member:m6\""), 1u);
+}
+
+// Without --dot-all the members in no group are left out; the rest of the graph is the same.
+TEST_F(CheckTool, DotLeavesOutTheMembersInNoGroup) {
+    const ProcessResult all = check({"--dot-all", "menus.txt"});
+    const ProcessResult grouped = check({"--dot", "menus.txt"});
+    ASSERT_EQ(grouped.exitCode, 0) << grouped.err;
+    const Graph allGraph = parseDot(all.out);
+    const Graph graph = parseDot(grouped.out);
+    EXPECT_TRUE(graph.unparsed.empty()) << graph.unparsed.front();
+    std::set<std::string> want = allGraph.nodes;
+    want.erase("\"member:m6\"");
+    want.erase("\"member:m10\"");
+    EXPECT_EQ(graph.nodes, want);
+    EXPECT_EQ(graph.edges, allGraph.edges);
+}
+
+// A group node is labelled by the states it holds, in name order, or by its number.
+TEST_F(CheckTool, DotLabelsGroupsByTheirStates) {
+    const ProcessResult result = check({"--dot", "--states", "reading", "--states=editing,spare", "modes-trap.txt"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_NE(result.out.find(R"("group:1" [shape=box, label="editing, reading"];)"), std::string::npos) << result.out;
+    const ProcessResult numbered = check({"--dot", "--states", "spare", "modes-trap.txt"});
+    EXPECT_NE(numbered.out.find(R"("group:1" [shape=box, label="group 1"];)"), std::string::npos) << numbered.out;
 }
 
 TEST_F(CheckTool, DotQuotesNamesWithQuotesAndBackslashes) {
@@ -497,6 +906,52 @@ TEST_F(CheckTool, DotQuotesNamesWithQuotesAndBackslashes) {
     EXPECT_EQ(graph.nodes, (std::set<std::string>{R"("member:say \"hi\"")", R"("member:back\\slash")",
                                                   R"("member:trailing\\")", R"("member:plain")", R"("group:1")"}));
     EXPECT_EQ(graph.edges.size(), 4u);
+}
+
+// The README shows a session with the checker: the file as cat prints it, the command and what
+// the checker writes, all as they are.
+void expectReadmeShows(const fs::path& dir, const std::vector<std::string>& files, const std::vector<std::string>& args,
+                       const std::string& written) {
+    std::string session;
+    for (const std::string& file : files) {
+        session += "$ cat " + file + "\n" + readFile(dir / file);
+    }
+    session += "$ quorvel-check";
+    for (const std::string& arg : args) {
+        session += " " + arg;
+    }
+    session += "\n" + written + "```\n";
+    const std::string readme = readFile(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
+    EXPECT_NE(readme.find(session), std::string::npos) << session;
+}
+
+TEST_F(CheckTool, TheReadmeShowsWhatLintWrites) {
+    const std::vector<std::string> args{
+        "--lint", "--states", "reading,editing", "--members", "reading,editing,find,cut,quit", "modes-trap.txt"};
+    const ProcessResult result = check(args);
+    EXPECT_EQ(result.exitCode, 1);
+    expectReadmeShows(dir.path(), {"modes-trap.txt"}, args, result.out + result.err);
+}
+
+TEST_F(CheckTool, TheReadmeShowsWhatLayersExplain) {
+    const std::vector<std::string> args{"--layers", "--activate", "edit",         "--explain",
+                                        "cut",      "mode.txt",   "selection.txt"};
+    const ProcessResult result = check(args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    expectReadmeShows(dir.path(), {"mode.txt", "selection.txt"}, args, result.out);
+}
+
+// With --layers the graph holds every layer's groups, numbered on from one layer to the next.
+TEST_F(CheckTool, DotOfLayersHoldsTheGroupsOfEveryLayer) {
+    const ProcessResult result = check({"--layers", "--dot", "--states", "edit,view", "mode.txt", "selection.txt"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const Graph graph = parseDot(result.out);
+    EXPECT_TRUE(graph.unparsed.empty()) << graph.unparsed.front();
+    EXPECT_EQ(graph.nodes.size(), 7u + 3u);
+    EXPECT_EQ(graph.edges.size(), 4u + 3u + 3u);
+    EXPECT_NE(result.out.find(R"("group:3" [shape=box, label="group 3"];)"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(R"("group:2" [shape=box, label="view"];)"), std::string::npos) << result.out;
 }
 
 // The full path of a program found on PATH, or "" when there is none.
@@ -532,7 +987,7 @@ TEST_F(CheckTool, GraphvizRendersTheGraph) {
         std::size_t nodes;
         std::size_t edges;
     };
-    for (const Render& r : {Render{"menus.txt", 17, 9}, Render{"quoted.txt", 5, 4}}) {
+    for (const Render& r : {Render{"menus.txt", 15, 9}, Render{"quoted.txt", 5, 4}}) {
         SCOPED_TRACE(r.file);
         const ProcessResult graph = check({"--dot", r.file});
         ASSERT_EQ(graph.exitCode, 0) << graph.err;
@@ -544,6 +999,43 @@ TEST_F(CheckTool, GraphvizRendersTheGraph) {
         EXPECT_EQ(countOf(picture, "class=\"node\""), r.nodes);
         EXPECT_EQ(countOf(picture, "class=\"edge\""), r.edges);
     }
+}
+
+// The width and height of a PNG, from its IHDR chunk.
+std::pair<std::uint32_t, std::uint32_t> pngSize(const std::string& png) {
+    const auto at = [&png](std::size_t offset) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+            value = value << 8 | static_cast<unsigned char>(png.at(offset + i));
+        }
+        return value;
+    };
+    return {at(16), at(20)};
+}
+
+// A hundred actions in seven modes render about as wide as tall, not as one row of nodes.
+TEST_F(CheckTool, GraphvizRendersAHundredActionsAboutAsWideAsTall) {
+    const std::string dot = findOnPath("dot");
+    if (dot.empty()) {
+        GTEST_SKIP() << "Graphviz's dot is not on PATH; install graphviz to render the graph";
+    }
+    const ProcessResult graph =
+        check({"--dot", "--states", "reading,editing,review,presenting,printing,debugging,drawing", "modes.txt"});
+    ASSERT_EQ(graph.exitCode, 0) << graph.err;
+    const Graph parsed = parseDot(graph.out);
+    EXPECT_EQ(parsed.nodes.size(), 106u + 7u);
+    quorvel::test::writeFile(dir.path() / "modes.dot", graph.out);
+    const ProcessResult png = runProcess(dot, {"-Tpng", "modes.dot", "-o", "modes.png"}, dir.path());
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    const std::string picture = readFile(dir.path() / "modes.png");
+    ASSERT_GE(picture.size(), 24u);
+    ASSERT_EQ(picture.substr(1, 3), "PNG");
+    const auto [width, height] = pngSize(picture);
+    const double ratio = static_cast<double>(width) / height;
+    EXPECT_GT(ratio, 0.5) << width << " x " << height;
+    EXPECT_LT(ratio, 2.0) << width << " x " << height;
+    // The old one-row form was over 10,000 pixels wide for 45 actions.
+    EXPECT_LT(width, 4000u);
 }
 
 #else

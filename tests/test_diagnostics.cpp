@@ -185,6 +185,55 @@ TEST(Diagnostics, LineMessagesAndTextFollowOneForm) {
     EXPECT_TRUE(none.wants(DiagnosticKind::ReadError));
 }
 
+// The named form asks for the skipped kinds as the bool does.
+TEST(Diagnostics, SkippedKindsNameWhatTheBoolAsks) {
+    using quorvel::actionGroup::SkippedKinds;
+    const auto ignore = [](const Diagnostic&) {};
+    const DiagnosticSink reported(ignore, SkippedKinds::Reported);
+    const DiagnosticSink dropped(ignore, SkippedKinds::Dropped);
+    const DiagnosticSink withoutHandler(nullptr, SkippedKinds::Reported);
+    for (const DiagnosticKind kind :
+         {DiagnosticKind::MalformedLine, DiagnosticKind::UnreadableFile, DiagnosticKind::ReadError,
+          DiagnosticKind::UnknownMember, DiagnosticKind::IncompleteStatement}) {
+        SCOPED_TRACE(kindName(kind));
+        EXPECT_EQ(reported.wants(kind), DiagnosticSink(ignore, true).wants(kind));
+        EXPECT_EQ(dropped.wants(kind), DiagnosticSink(ignore, false).wants(kind));
+        EXPECT_EQ(withoutHandler.wants(kind), DiagnosticSink().wants(kind));
+    }
+}
+
+// A sink moved from, by construction or assignment, is the default: it wants no skipped kind
+// and writes the others on std::cerr, while the sink moved to hears everything.
+TEST(Diagnostics, AMovedFromSinkIsTheDefault) {
+    const Diagnostic unknown = quorvel::actionGroup::lineDiagnostic(DiagnosticKind::UnknownMember, "f", 1, "a <+> b");
+    const Diagnostic malformed = quorvel::actionGroup::lineDiagnostic(DiagnosticKind::MalformedLine, "f", 2, "a b");
+    for (const bool byAssignment : {false, true}) {
+        SCOPED_TRACE(byAssignment ? "assigned" : "constructed");
+        std::vector<Diagnostic> heard;
+        DiagnosticSink from([&heard](const Diagnostic& d) { heard.push_back(d); },
+                            quorvel::actionGroup::SkippedKinds::Reported);
+        DiagnosticSink to;
+        if (byAssignment) {
+            to = std::move(from);
+        } else {
+            DiagnosticSink made(std::move(from));
+            to = made;
+        }
+        // NOLINTBEGIN(bugprone-use-after-move,hicpp-invalid-access-moved): the state after a move is the point
+        EXPECT_FALSE(from.wants(DiagnosticKind::UnknownMember));
+        EXPECT_FALSE(from.wants(DiagnosticKind::IncompleteStatement));
+        testing::internal::CaptureStderr();
+        from.report(unknown);
+        from.report(malformed);
+        // NOLINTEND(bugprone-use-after-move,hicpp-invalid-access-moved)
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "f#Parse error at line:2 [a b]\n");
+        EXPECT_TRUE(heard.empty());
+        to.report(unknown);
+        ASSERT_EQ(heard.size(), 1u);
+        EXPECT_EQ(heard.front().message, unknown.message);
+    }
+}
+
 // A stream buffer that serves its text, then fails the read as a failing disk would: its
 // underflow throws, which the stream turns into badbit.
 template <typename Failure>

@@ -1,6 +1,7 @@
 // GroupManager<T>: the four relations step by step, activation, reports, printing and copies.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <list>
 #include <map>
 #include <memory>
@@ -27,10 +28,15 @@ public:
     void turn(bool on) {
         lit = on;
         ++switches;
+        if (onTurn) {
+            onTurn();
+        }
     }
     bool isLit() const { return lit; }
     int switchCount() const { return switches; }
     friend std::ostream& operator<<(std::ostream& os, const Lamp& lamp) { return os << lamp.label; }
+
+    std::function<void()> onTurn;  ///< Run after each switch, as a slot on a changed state would.
 
 private:
     std::string label;
@@ -659,6 +665,7 @@ public:
     }
 
     const Lamp& at(const std::string& name) const { return *lamps.at(name); }
+    Lamp& at(const std::string& name) { return *lamps.at(name); }
 
 private:
     std::map<std::string, std::unique_ptr<Lamp>> lamps;
@@ -732,6 +739,129 @@ TEST(RelatedActivation, AGroupHoldingANullHandle) {
     EXPECT_EQ(manager.getGroups().front()->begin()->get(), nullptr);
     manager.activateRelated(lamps["edit"]);
     EXPECT_EQ(lamps.states(), "copy:on0 edit:on1 paste:on1 read:off1 spare:on0 view:off1 ");
+}
+
+// --- several active members, handles without element, state methods that change the groups ---
+
+TEST(RelatedActivation, SeveralMembersAtOnce) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> members;
+        std::string want;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"edit and read", {"edit", "read"}, "copy:on1 edit:on1 paste:on1 read:on1 spare:on0 view:on1 ", "edit, read"},
+        {"paste and spare",
+         {"paste", "spare"},
+         "copy:on1 edit:on1 paste:on1 read:off1 spare:on0 view:off1 ",
+         "paste, spare"},
+        {"one", {"view"}, "copy:on1 edit:off1 paste:off1 read:on1 spare:on0 view:on1 ", "view"},
+        {"none", {}, "copy:off1 edit:off1 paste:off1 read:off1 spare:on0 view:off1 ", ""},
+        {"the same twice",
+         {"read", "read"},
+         "copy:on1 edit:off1 paste:off1 read:on1 spare:on0 view:on1 ",
+         "read, read"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lamps fresh;
+        GroupManager<Lamp> manager;
+        fresh.relate(manager, kEditFirst);
+        std::ostringstream log;
+        manager.setLog(&log);
+        manager.setVerbose(true);
+        std::vector<Member<Lamp>> members;
+        for (const std::string& name : c.members) {
+            members.push_back(fresh[name]);
+        }
+        manager.activateRelated(members);
+        EXPECT_EQ(fresh.states(), c.want);
+        EXPECT_EQ(log.str(), std::string("GM ACTION: related activation of: ") + c.logged + "\n");
+    }
+}
+
+// With one member the list form is the single form: same switches, same line.
+TEST(RelatedActivation, TheListOfOneIsTheSingleForm) {
+    for (const char* name : {"copy", "edit", "spare"}) {
+        SCOPED_TRACE(name);
+        Lamps single;
+        Lamps listed;
+        GroupManager<Lamp> a;
+        GroupManager<Lamp> b;
+        single.relate(a, kReadFirst);
+        listed.relate(b, kReadFirst);
+        std::ostringstream logA;
+        std::ostringstream logB;
+        a.setLog(&logA);
+        a.setVerbose(true);
+        b.setLog(&logB);
+        b.setVerbose(true);
+        a.activateRelated(single[name]);
+        b.activateRelated(std::vector<Member<Lamp>>{listed[name]});
+        EXPECT_EQ(single.states(), listed.states());
+        EXPECT_EQ(logA.str(), logB.str());
+    }
+}
+
+// A handle without element is logged with an empty name and matches no group of named members.
+TEST(RelatedActivation, AHandleWithoutElementWithLoggingOn) {
+    Lamps lamps;
+    GroupManager<Lamp> manager;
+    lamps.relate(manager, kEditFirst);
+    std::ostringstream log;
+    manager.setLog(&log);
+    manager.setVerbose(true);
+    const Member<Lamp> none(nullptr);
+    manager.activateExclusive(none);
+    manager.activateRelated(none);
+    manager.activateRelated(std::vector<Member<Lamp>>{lamps["edit"], none});
+    manager.join(none, lamps["spare"]);
+    EXPECT_EQ(log.str(),
+              "GM ACTION: exlusive activation of: \n"
+              "GM ACTION: related activation of: \n"
+              "GM ACTION: related activation of: edit, \n"
+              "GM ACTION: <+>spare\n");
+    EXPECT_EQ(lamps.states(), "copy:on4 edit:on3 paste:on3 read:off3 spare:on0 view:off3 ");
+}
+
+// A state method may rebuild the relations (a slot on a changed state, say): every switch was
+// decided first, so the same calls are made in the same order and nothing freed is read.
+TEST(RelatedActivation, AStateMethodThatRebuildsTheGroups) {
+    using Activation = void (*)(GroupManager<Lamp>&, Lamps&);
+    struct Case {
+        const char* name;
+        Activation activate;
+        std::string want;
+    };
+    const Case cases[] = {
+        {"exclusive", [](GroupManager<Lamp>& manager, Lamps& lamps) { manager.activateExclusive(lamps["edit"]); },
+         "copy:off2 edit:on1 paste:on1 read:off1 spare:on0 view:off1 "},
+        {"related", [](GroupManager<Lamp>& manager, Lamps& lamps) { manager.activateRelated(lamps["edit"]); },
+         "copy:on1 edit:on1 paste:on1 read:off1 spare:on0 view:off1 "},
+        {"related, several",
+         [](GroupManager<Lamp>& manager, Lamps& lamps) {
+             manager.activateRelated(std::vector<Member<Lamp>>{lamps["edit"], lamps["read"]});
+         },
+         "copy:on1 edit:on1 paste:on1 read:on1 spare:on0 view:on1 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lamps lamps;
+        GroupManager<Lamp> manager;
+        lamps.relate(manager, kEditFirst);
+        int rebuilds = 0;
+        for (const char* name : {"copy", "edit", "paste", "read", "view"}) {
+            lamps.at(name).onTurn = [&manager, &lamps, &rebuilds] {
+                ++rebuilds;
+                manager.reset();
+                lamps.relate(manager, kReadFirst);
+            };
+        }
+        c.activate(manager, lamps);
+        EXPECT_EQ(lamps.states(), c.want);
+        EXPECT_GT(rebuilds, 0);
+    }
 }
 
 }  // namespace

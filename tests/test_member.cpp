@@ -52,6 +52,18 @@ struct Unregistered {
     friend std::ostream& operator<<(std::ostream& os, const Unregistered&) { return os << "U"; }
 };
 
+/// An element that keeps its name and hands it out by reference.
+struct Named {
+    explicit Named(std::string name) : label(std::move(name)) {}
+    const std::string& name() const { return label; }
+    std::string copy() const { return "copy:" + label; }
+    void setOn(bool value) { on = value; }
+    friend std::ostream& operator<<(std::ostream& os, const Named& named) { return os << named.label; }
+
+    std::string label;
+    bool on = false;
+};
+
 }  // namespace memberElements
 
 namespace {
@@ -353,6 +365,36 @@ TEST_F(MemberTest, RenamingIsSeenAtOnce) {
     EXPECT_FALSE(left < right);
     second.label = "c";
     EXPECT_TRUE(left == right);
+}
+
+// A name method returning a reference is accepted beside the by-value form; the later
+// registration of either form replaces the earlier one.
+TEST(MemberNameByReference, NamesComparesAndOrdersAsTheByValueForm) {
+    using memberElements::Named;
+    Member<Named>::setStateMethod(&Named::setOn);
+    Member<Named>::setNameMethod(&Named::name);
+    ASSERT_TRUE(Member<Named>::methodsSet());
+    Named b("b");
+    Named a("a");
+    Named alsoA("a");
+    const Member<Named> mb(&b);
+    const Member<Named> ma(&a);
+    const Member<Named> mAlsoA(&alsoA);
+    EXPECT_EQ(ma.getName(), "a");
+    EXPECT_TRUE(ma < mb);
+    EXPECT_FALSE(mb < ma);
+    EXPECT_TRUE(ma == mAlsoA);
+    EXPECT_TRUE(ma != mb);
+    const std::set<Member<Named>> ordered{mb, ma, mAlsoA};
+    ASSERT_EQ(ordered.size(), 2u);
+    EXPECT_EQ(ordered.begin()->get(), &a);
+    b.label = "0";  // a renamed element is seen at once
+    EXPECT_TRUE(mb < ma);
+
+    Member<Named>::setNameMethod(&Named::copy);
+    EXPECT_EQ(ma.getName(), "copy:a");
+    Member<Named>::setNameMethod(&Named::name);
+    EXPECT_EQ(ma.getName(), "a");
 }
 
 }  // namespace

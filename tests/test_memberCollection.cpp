@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <ios>
+#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
@@ -16,6 +17,8 @@
 
 namespace {
 
+using quorvel::actionGroup::Diagnostic;
+using quorvel::actionGroup::DiagnosticSink;
 using quorvel::actionGroup::Member;
 using quorvel::actionGroup::MemberCollection;
 using quorvel::actionGroup::Menu;
@@ -629,6 +632,44 @@ TEST_F(CollectionWithGroups, RemovingFromACopyLeavesTheSourceWhileStatesStayShar
         copy = collection;
         check(copy);
     }
+}
+
+TEST_F(CollectionWithGroups, AppliesActionFilesToItsOwnManagerForItsOwnMembers) {
+    std::istringstream input("m6 <+> m1\nm6 <+> nobody\n");
+    std::vector<std::string> heard;
+    collection.applyActionFile(input, "relations.txt",
+                               DiagnosticSink([&heard](const Diagnostic& d) { heard.push_back(d.text()); }, true));
+    EXPECT_EQ(groupNames(collection), (std::vector<Names>{{"m2", "m3"}, {"m1", "m6"}, {"m2", "m4", "m5"}}));
+    EXPECT_EQ(heard, std::vector<std::string>{"relations.txt#Unknown member at line:2 [m6 <+> nobody]"});
+    EXPECT_EQ(log.str(), "GM ACTION: m6<+>m1\n");
+
+    heard.clear();
+    collection.applyActionFile("no such file.txt",
+                               DiagnosticSink([&heard](const Diagnostic& d) { heard.push_back(d.text()); }));
+    EXPECT_EQ(heard, std::vector<std::string>{"no such file.txt#Error: File not found or corrupted!"});
+}
+
+TEST_F(CollectionWithGroups, ActivatesRelatedMembersByName) {
+    collection.applyActionFile(*std::make_unique<std::istringstream>("m6 <+> m1\n"), "m6.txt");
+    log.str("");
+    EXPECT_TRUE(collection.activateRelated("m4"));
+    EXPECT_EQ(log.str(), "GM ACTION: related activation of: m4\n");
+    std::string states;
+    for (const Member<Menu>& member : m) {
+        states += quorvel::test::isOn(*member.get()) ? "T" : "F";
+    }
+    EXPECT_EQ(states, "FTFTTF");
+    log.str("");
+    EXPECT_TRUE(collection.activateRelated("m1"));
+    states.clear();
+    for (const Member<Menu>& member : m) {
+        states += quorvel::test::isOn(*member.get()) ? "T" : "F";
+    }
+    EXPECT_EQ(states, "TFFFFT");
+
+    log.str("");
+    EXPECT_FALSE(collection.activateRelated("nobody"));
+    EXPECT_EQ(log.str(), "");
 }
 
 }  // namespace

@@ -4,6 +4,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     set(QUORVEL_COMPILE_CHECKS
         "complete_element" ""
         ""
+        "name_by_reference" "QUORVEL_NAME_BY_REFERENCE"
+        ""
         "no_stream_output" "QUORVEL_NO_STREAM_OUTPUT"
         "quorvel: the element type needs stream output"
         "name_method_not_string" "QUORVEL_NAME_NOT_STRING"

@@ -1,7 +1,8 @@
 # Consumer projects: tests/consumer configured, built and run with this build's compiler and
 # flags, once against a fresh install of this build tree, once through add_subdirectory; then the
 # other library type (a second build of the library), pkg-config, a plugin linking the static
-# library, the .deb's contents and the install commands on a machine without GoogleTest.
+# library and the install commands on a machine without GoogleTest. The packages' own tests are in
+# package.cmake.
 set(QUORVEL_CONSUMER_DIR "${CMAKE_CURRENT_BINARY_DIR}/consumer")
 set(QUORVEL_CONSUMER_PREFIX "${QUORVEL_CONSUMER_DIR}/prefix")
 
@@ -112,7 +113,7 @@ find_program(QUORVEL_PKG_CONFIG pkg-config)
 if(NOT QUORVEL_PKG_CONFIG)
     message(STATUS "pkg-config not found: the pkg-config consumer tests are skipped")
 endif()
-# quorvel_pkgconfig_test(<name> <tree> <library type> <fixture>)
+# quorvel_pkgconfig_test(<name> <tree> <library type> <fixture> [-D<script variable>=<value>...])
 function(quorvel_pkgconfig_test name prefix type fixture)
     if(NOT QUORVEL_PKG_CONFIG)
         quorvel_skipped_test(${name} "pkg-config not found")
@@ -135,41 +136,13 @@ function(quorvel_pkgconfig_test name prefix type fixture)
             -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/consumer/linked.cpp
             -DWORK_DIR=${QUORVEL_CONSUMER_DIR}/${name}
             -DSHARED=${shared}
+            ${ARGN}
             -P "${CMAKE_CURRENT_SOURCE_DIR}/consumer/pkgconfig.cmake")
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${fixture})
 endfunction()
 foreach(type IN ITEMS static shared)
     quorvel_pkgconfig_test(consumer.pkgconfig.${type} "${QUORVEL_${type}_PREFIX}" ${type} ${QUORVEL_${type}_INSTALLED})
 endforeach()
-
-# The .deb of the shared build, unpacked with dpkg-deb -x (never installed): its files and
-# control fields, then the consumers built from the unpacked tree with find_package and pkg-config.
-set(QUORVEL_DEB_DIR "${QUORVEL_CONSUMER_DIR}/deb")
-set(QUORVEL_DEB_ROOT "${QUORVEL_DEB_DIR}/root/usr")
-find_program(QUORVEL_DPKG_DEB dpkg-deb)
-if(NOT QUORVEL_DPKG_DEB OR NOT QUORVEL_PACKAGE)
-    message(STATUS "dpkg-deb not found or QUORVEL_PACKAGE off: the .deb tests are skipped")
-    foreach(name IN ITEMS consumer.deb.contents consumer.deb.package consumer.deb.pkgconfig)
-        quorvel_skipped_test(${name} "dpkg-deb not found or QUORVEL_PACKAGE off")
-    endforeach()
-else()
-    add_test(NAME consumer.deb.contents
-        COMMAND "${CMAKE_COMMAND}"
-            -DCPACK=${CMAKE_CPACK_COMMAND}
-            -DDPKG_DEB=${QUORVEL_DPKG_DEB}
-            -DBUILD_DIR=${QUORVEL_shared_BUILD}
-            -DWORK_DIR=${QUORVEL_DEB_DIR}
-            -DLIBDIR=${CMAKE_INSTALL_LIBDIR}
-            -DBINDIR=${CMAKE_INSTALL_BINDIR}
-            -DVERSION=${PROJECT_VERSION}
-            -DDEPENDENCIES=$<BOOL:${QUORVEL_DPKG_SHLIBDEPS}>
-            -P "${CMAKE_CURRENT_SOURCE_DIR}/consumer/deb.cmake")
-    set_tests_properties(consumer.deb.contents PROPERTIES
-        FIXTURES_REQUIRED ${QUORVEL_shared_INSTALLED} FIXTURES_SETUP quorvel-deb-unpacked)
-    quorvel_consumer_test(deb.package package "-DCMAKE_PREFIX_PATH=${QUORVEL_DEB_ROOT}")
-    quorvel_pkgconfig_test(consumer.deb.pkgconfig "${QUORVEL_DEB_ROOT}" shared quorvel-deb-unpacked)
-    set_tests_properties(consumer.deb.package PROPERTIES FIXTURES_REQUIRED quorvel-deb-unpacked)
-endif()
 
 # The README's install commands where GoogleTest is hidden: the install preset configures, and
 # configuring with the tests on fails with the message that names the way out.

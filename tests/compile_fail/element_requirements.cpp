@@ -7,6 +7,9 @@
 struct Element {
 #ifdef QUORVEL_NAME_NOT_STRING
     const char* getName() const { return "element"; }
+#elif defined(QUORVEL_NAME_BY_REFERENCE)
+    const std::string& getName() const { return name; }
+    std::string name = "element";
 #else
     std::string getName() const { return "element"; }
 #endif

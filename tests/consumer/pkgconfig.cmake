@@ -1,14 +1,26 @@
-# Builds linked.cpp with nothing but the flags of `pkg-config --cflags --libs quorvel` from the
-# tree PREFIX and runs it (run with cmake -P). SHARED says which library the program must use:
-# ON the shared one, by its SONAME from PREFIX; OFF the static one, no quorvel at run time.
+# Builds SOURCE with nothing but the flags of `pkg-config --cflags --libs MODULE` (quorvel unless
+# given) from the tree PREFIX and runs it (run with cmake -P). SHARED says which library the program
+# must use: ON the shared ones, by their SONAMEs (LIBRARIES, libquorvel-actiongroup.so.1 unless
+# given) from PREFIX; OFF the static one, no quorvel at run time. With SYSTEM_PATH on, the system's
+# own pkg-config files are found too (for a module that requires another package's).
 cmake_minimum_required(VERSION 3.25)
-set(ENV{PKG_CONFIG_LIBDIR} "${PREFIX}/${LIBDIR}/pkgconfig")
-set(ENV{PKG_CONFIG_PATH} "")
+if(NOT MODULE)
+    set(MODULE quorvel)
+endif()
+if(NOT LIBRARIES)
+    set(LIBRARIES libquorvel-actiongroup.so.1)
+endif()
+if(SYSTEM_PATH)
+    set(ENV{PKG_CONFIG_PATH} "${PREFIX}/${LIBDIR}/pkgconfig")
+else()
+    set(ENV{PKG_CONFIG_LIBDIR} "${PREFIX}/${LIBDIR}/pkgconfig")
+    set(ENV{PKG_CONFIG_PATH} "")
+endif()
 function(pkgConfig output)
-    execute_process(COMMAND "${PKG_CONFIG}" ${ARGN} quorvel
+    execute_process(COMMAND "${PKG_CONFIG}" ${ARGN} ${MODULE}
                     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT result EQUAL 0)
-        message(FATAL_ERROR "pkg-config ${ARGN} quorvel failed: ${err}")
+        message(FATAL_ERROR "pkg-config ${ARGN} ${MODULE} failed: ${err}")
     endif()
     set(${output} "${out}" PARENT_SCOPE)
 endfunction()
@@ -49,18 +61,23 @@ file(GET_RUNTIME_DEPENDENCIES EXECUTABLES "${program}" DIRECTORIES "${PREFIX}/${
 list(FILTER resolved INCLUDE REGEX "quorvel")
 list(FILTER unresolved INCLUDE REGEX "quorvel")
 if(SHARED)
-    set(found "${resolved}")
-    if(resolved MATCHES "^[^;]+$")
-        cmake_path(GET resolved FILENAME found)
-        cmake_path(GET resolved PARENT_PATH folder)
+    # Each library by its SONAME, found in the tree's own lib folder and nowhere else.
+    file(REAL_PATH "${PREFIX}/${LIBDIR}" want)
+    set(found)
+    foreach(library IN LISTS resolved)
+        cmake_path(GET library FILENAME name)
+        cmake_path(GET library PARENT_PATH folder)
         file(REAL_PATH "${folder}" folder)
-        file(REAL_PATH "${PREFIX}/${LIBDIR}" want)
-        if(NOT folder STREQUAL want)
-            set(found "${resolved}")
+        if(folder STREQUAL want)
+            list(APPEND found "${name}")
+        else()
+            list(APPEND found "${library}")
         endif()
-    endif()
-    if(unresolved OR NOT found STREQUAL "libquorvel-actiongroup.so.1")
-        message(FATAL_ERROR "the program needs [${resolved}${unresolved}], not libquorvel-actiongroup.so.1 of the tree")
+    endforeach()
+    list(SORT found)
+    list(SORT LIBRARIES)
+    if(unresolved OR NOT found STREQUAL LIBRARIES)
+        message(FATAL_ERROR "the program needs [${found}${unresolved}], not [${LIBRARIES}] of the tree")
     endif()
     set(ENV{LD_LIBRARY_PATH} "${PREFIX}/${LIBDIR}")
 elseif(resolved OR unresolved)

@@ -1,0 +1,160 @@
+# Unpacks every .deb of DEBS_DIR with dpkg-deb -x, never installing one (run with cmake -P): each
+# into WORK_DIR/<package>, the core library's pair into WORK_DIR/core and all of them into
+# WORK_DIR/all, for the consumer tests. Checks each package's files and control fields, that only
+# the Qt packages depend on Qt, that the tarball is one archive of the same files, and that the
+# unpacked programs run, the demo on its packaged sample.
+# HEADERS and QT_HEADERS: the headers as the source tree names them; QT: whether the Qt pair is made;
+# SHLIBDEPS: whether dpkg-shlibdeps completed the dependencies; MAN: the manual pages' suffix.
+cmake_minimum_required(VERSION 3.25)
+file(REMOVE_RECURSE "${WORK_DIR}")
+file(MAKE_DIRECTORY "${WORK_DIR}/control")
+
+set(libdir "usr/${LIBDIR}")
+set(exact "(= ${VERSION})")
+set(atLeast "(>= ${VERSION})")
+string(REPLACE "." "\\." version "${VERSION}")
+list(TRANSFORM HEADERS PREPEND "usr/include/quorvel/")
+list(TRANSFORM QT_HEADERS PREPEND "usr/include/quorvel/")
+
+# Per package: its files (besides copyright and changelog.gz in usr/share/doc/<package>), the
+# patterns its Depends must match, and whether it is one of the core packages, which pull in no Qt.
+set(packages libquorvel-actiongroup1 libquorvel-actiongroup-dev quorvel-tools)
+set(libquorvel-actiongroup1_files "${libdir}/libquorvel-actiongroup.so.1" "${libdir}/libquorvel-actiongroup.so.${VERSION}")
+set(libquorvel-actiongroup1_depends)
+set(libquorvel-actiongroup-dev_files ${HEADERS}
+    "${libdir}/libquorvel-actiongroup.so"
+    "${libdir}/cmake/quorvel/quorvelConfig.cmake"
+    "${libdir}/cmake/quorvel/quorvelConfigVersion.cmake"
+    "${libdir}/cmake/quorvel/quorvelTargets.cmake"
+    "${libdir}/cmake/quorvel/quorvelTargets-release.cmake"
+    "${libdir}/pkgconfig/quorvel.pc")
+set(libquorvel-actiongroup-dev_depends "^libquorvel-actiongroup1 \\(= ${version}\\)$")
+set(quorvel-tools_files
+    usr/bin/ondrik-demo
+    usr/bin/quorvel-check
+    "usr/share/man/man1/ondrik-demo.1${MAN}"
+    "usr/share/man/man1/quorvel-check.1${MAN}"
+    "usr/${SAMPLE_DIR}/menus.txt")
+set(quorvel-tools_depends "(^|, )libquorvel-actiongroup1 \\(>= ${version}\\)(,|$)")
+if(SHLIBDEPS)
+    set(libquorvel-actiongroup1_depends "(^|, )libc6 \\(>= " "(^|, )libstdc\\+\\+6 \\(>= ")
+    list(APPEND quorvel-tools_depends "(^|, )libc6 \\(>= " "(^|, )libstdc\\+\\+6 \\(>= ")
+endif()
+set(core ${packages})
+if(QT)
+    list(APPEND packages libquorvel-qt1 libquorvel-qt-dev)
+    set(libquorvel-qt1_files "${libdir}/libquorvel-qt.so.1" "${libdir}/libquorvel-qt.so.${VERSION}")
+    set(libquorvel-qt1_depends "(^|, )libquorvel-actiongroup1 \\(>= ${version}\\)(,|$)")
+    if(SHLIBDEPS)
+        list(APPEND libquorvel-qt1_depends "(^|, )libqt6")
+    endif()
+    set(libquorvel-qt-dev_files ${QT_HEADERS}
+        "${libdir}/libquorvel-qt.so"
+        "${libdir}/cmake/quorvel/quorvel-qtDependency.cmake"
+        "${libdir}/cmake/quorvel/quorvel-qtTargets.cmake"
+        "${libdir}/cmake/quorvel/quorvel-qtTargets-release.cmake"
+        "${libdir}/pkgconfig/quorvel-qt.pc")
+    set(libquorvel-qt-dev_depends
+        "^libquorvel-qt1 \\(= ${version}\\), "
+        "(^|, )libquorvel-actiongroup-dev \\(= ${version}\\)(,|$)"
+        "(^|, )qt6-base-dev(,|$)")
+endif()
+# The runtime packages: the shlibs line that dependent packages are made with, and ldconfig by trigger.
+set(libquorvel-actiongroup1_shlibs "libquorvel-actiongroup 1 libquorvel-actiongroup1 ${atLeast}\n")
+set(libquorvel-qt1_shlibs "libquorvel-qt 1 libquorvel-qt1 ${atLeast}\n")
+
+function(run)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "${ARGN} failed (${result}):\n${out}${err}")
+    endif()
+    set(out "${out}" PARENT_SCOPE)
+    set(err "${err}" PARENT_SCOPE)
+endfunction()
+
+# sameFiles(<what> <expected list variable> <found list variable>)
+function(sameFiles what wantVariable haveVariable)
+    set(missing ${${wantVariable}})
+    set(extra ${${haveVariable}})
+    if(${haveVariable})
+        list(REMOVE_ITEM missing ${${haveVariable}})
+    endif()
+    if(${wantVariable})
+        list(REMOVE_ITEM extra ${${wantVariable}})
+    endif()
+    if(missing OR extra)
+        message(FATAL_ERROR "${what}: missing [${missing}], unexpected [${extra}]")
+    endif()
+endfunction()
+
+file(GLOB debs RELATIVE "${DEBS_DIR}" "${DEBS_DIR}/*.deb")
+list(TRANSFORM debs REPLACE "_[^_]+_[^_]+\\.deb$" "")
+sameFiles("the .deb packages" packages debs)
+
+set(allFiles)
+foreach(package IN LISTS packages)
+    file(GLOB deb "${DEBS_DIR}/${package}_${VERSION}_*.deb")
+    foreach(root IN ITEMS "${package}" all)
+        run("${DPKG_DEB}" -x "${deb}" "${WORK_DIR}/${root}")
+    endforeach()
+    if(package MATCHES "^libquorvel-actiongroup")
+        run("${DPKG_DEB}" -x "${deb}" "${WORK_DIR}/core")
+    endif()
+
+    file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${WORK_DIR}/${package}" "${WORK_DIR}/${package}/*")
+    set(expected ${${package}_files} "usr/share/doc/${package}/copyright" "usr/share/doc/${package}/changelog.gz")
+    sameFiles("${package}" expected files)
+    list(APPEND allFiles ${${package}_files})
+
+    run("${DPKG_DEB}" --field "${deb}" Depends)
+    string(STRIP "${out}" depends)
+    foreach(pattern IN LISTS ${package}_depends)
+        if(NOT depends MATCHES "${pattern}")
+            message(FATAL_ERROR "${package}: Depends '${depends}' is not like '${pattern}'")
+        endif()
+    endforeach()
+    if(package IN_LIST core AND depends MATCHES "[Qq][Tt]")
+        message(FATAL_ERROR "${package}, a core package, depends on Qt: ${depends}")
+    endif()
+
+    run("${DPKG_DEB}" -e "${deb}" "${WORK_DIR}/control/${package}")
+    file(GLOB scripts RELATIVE "${WORK_DIR}/control/${package}" "${WORK_DIR}/control/${package}/*")
+    list(REMOVE_ITEM scripts control md5sums shlibs triggers)
+    if(scripts)
+        message(FATAL_ERROR "${package} has maintainer scripts [${scripts}]; ldconfig runs by trigger")
+    endif()
+    if(DEFINED ${package}_shlibs)
+        file(READ "${WORK_DIR}/control/${package}/shlibs" shlibs)
+        file(READ "${WORK_DIR}/control/${package}/triggers" triggers)
+        if(NOT shlibs STREQUAL ${package}_shlibs OR NOT triggers STREQUAL "activate-noawait ldconfig\n")
+            message(FATAL_ERROR "${package}: shlibs '${shlibs}', triggers '${triggers}'")
+        endif()
+    endif()
+endforeach()
+
+# One tarball of the same files under its own top folder, without the packages' documentation.
+file(GLOB tarballs "${DEBS_DIR}/*.tar.gz")
+list(LENGTH tarballs count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "cpack made ${count} tarballs, not one: [${tarballs}]")
+endif()
+run("${CMAKE_COMMAND}" -E tar tf "${tarballs}")
+string(REGEX REPLACE "\n$" "" out "${out}")
+string(REPLACE "\n" ";" entries "${out}")
+list(FILTER entries EXCLUDE REGEX "/$")
+list(TRANSFORM entries REPLACE "^[^/]+/(.*)$" "usr/\\1")
+sameFiles("the tarball" allFiles entries)
+
+# The programs find the packaged library beside them, and the demo reads its packaged sample.
+set(usr "${WORK_DIR}/all/usr")
+run("${usr}/bin/quorvel-check" --groups "${DATA}/check/clean.txt")
+if(NOT out MATCHES "^GroupManager")
+    message(FATAL_ERROR "the unpacked quorvel-check printed:\n${out}")
+endif()
+file(MAKE_DIRECTORY "${WORK_DIR}/demo-run")
+file(COPY "${usr}/${SAMPLE_DIR}/menus.txt" DESTINATION "${WORK_DIR}/demo-run")
+execute_process(COMMAND "${usr}/bin/ondrik-demo" WORKING_DIRECTORY "${WORK_DIR}/demo-run"
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0 OR NOT err STREQUAL "" OR NOT out MATCHES "\n\nEND\n?$")
+    message(FATAL_ERROR "the unpacked ondrik-demo on its sample: status ${result}, standard error:\n${err}")
+endif()
