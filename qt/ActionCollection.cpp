@@ -1,12 +1,12 @@
 // ActionCollection: the named QActions under a widget, and tags, as one collection with groups.
 #include "qt/ActionCollection.h"
 
+#include "qt/DeviceBuffer.h"
+
 #include <QFile>
+#include <QMenu>
 #include <QMessageLogger>
-#include <array>
-#include <ios>
 #include <istream>
-#include <streambuf>
 #include <string>
 #include <utility>
 
@@ -14,49 +14,20 @@ namespace quorvel::qt {
 
 Q_LOGGING_CATEGORY(lcActionFile, "quorvel.actionfile")
 
-namespace {
-
-// The reader's view of a QIODevice, a chunk at a time, so that a file is never held whole and a
-// device that fails partway fails the stream (badbit) instead of seeming to end.
-class DeviceBuffer : public std::streambuf {
-public:
-    explicit DeviceBuffer(QIODevice& source) : device(source) {}
-
-protected:
-    int_type underflow() override {
-        if (!device.isOpen()) {
-            return traits_type::eof();
-        }
-        const qint64 got = device.read(chunk.data(), static_cast<qint64>(chunk.size()));
-        if (got < 0) {
-            throw std::ios_base::failure(device.errorString().toStdString());
-        }
-        if (got == 0) {
-            return traits_type::eof();
-        }
-        setg(chunk.data(), chunk.data(), chunk.data() + got);
-        return traits_type::to_int_type(chunk[0]);
-    }
-
-private:
-    QIODevice& device;
-    std::array<char, 16384> chunk{};
-};
-
-}  // namespace
-
 actionGroup::DiagnosticSink warningSink() {
-    return actionGroup::DiagnosticSink([](const actionGroup::Diagnostic& diagnostic) {
-        QMessageLogger(diagnostic.source.c_str(), diagnostic.line, nullptr).warning(lcActionFile).noquote()
-            << QString::fromStdString(diagnostic.text());
-    });
+    return actionGroup::DiagnosticSink(
+        [](const actionGroup::Diagnostic& diagnostic) {
+            QMessageLogger(diagnostic.source.c_str(), diagnostic.line, nullptr).warning(lcActionFile).noquote()
+                << QString::fromStdString(diagnostic.text());
+        },
+        true);
 }
 
 bool ActionCollection::addAction(QAction* action) {
     if (action == nullptr || action->objectName().isEmpty()) {
         return false;
     }
-    return addElement(std::make_unique<ActionElement>(action));
+    return addNamedAction(action, action->objectName());
 }
 
 int ActionCollection::addActions(const QObject* root) {
@@ -66,6 +37,15 @@ int ActionCollection::addActions(const QObject* root) {
     int added = 0;
     for (QAction* const action : root->findChildren<QAction*>()) {
         if (addAction(action)) {
+            ++added;
+        }
+    }
+    // A menu's own action has no objectName of its own; it stands under the menu's, so that a
+    // mode can grey out a whole submenu.
+    for (const QMenu* const menu : root->findChildren<QMenu*>()) {
+        QAction* const action = menu->menuAction();
+        if (!menu->objectName().isEmpty() && action->objectName().isEmpty() &&
+            addNamedAction(action, menu->objectName())) {
             ++added;
         }
     }
@@ -89,7 +69,7 @@ ActionElement* ActionCollection::element(const QString& name) {
 bool ActionCollection::applyActionFile(const QString& path) { return applyActionFile(path, warningSink()); }
 
 bool ActionCollection::applyActionFile(const QString& path, actionGroup::DiagnosticSink::Handler handler) {
-    return applyActionFile(path, actionGroup::DiagnosticSink(std::move(handler)));
+    return applyActionFile(path, actionGroup::DiagnosticSink(std::move(handler), true));
 }
 
 bool ActionCollection::applyActionFile(const QString& path, const actionGroup::DiagnosticSink& sink) {
@@ -103,18 +83,11 @@ bool ActionCollection::applyActionFile(const QString& path, const actionGroup::D
 
 bool ActionCollection::applyActionFile(QIODevice& device, const QString& name,
                                        const actionGroup::DiagnosticSink& sink) {
-    DeviceBuffer buffer(device);
-    std::istream input(&buffer);
-    bool clean = true;
-    const bool withSkipped = sink.wants(actionGroup::DiagnosticKind::UnknownMember);
-    const actionGroup::DiagnosticSink counting(
-        [&sink, &clean](const actionGroup::Diagnostic& diagnostic) {
-            clean = false;
-            sink.report(diagnostic);
-        },
-        withSkipped);
-    collection.getGroupManager().applyActionFile(collection.getMemberMap(), input, name.toStdString(), counting);
-    return clean;
+    return readDevice(device, readTimeoutMsecs, sink,
+                      [this, &name](std::istream& input, const actionGroup::DiagnosticSink& counting) {
+                          collection.getGroupManager().applyActionFile(collection.getMemberMap(), input,
+                                                                       name.toStdString(), counting);
+                      });
 }
 
 bool ActionCollection::activate(const QString& name) {
@@ -124,6 +97,19 @@ bool ActionCollection::activate(const QString& name) {
     }
     collection.getGroupManager().activateRelated(*member);
     return true;
+}
+
+bool ActionCollection::addNamedAction(QAction* action, const QString& name) {
+    if (const ActionElement* const present = element(name)) {
+        // Adding the same action again is harmless; a second action under a taken name would
+        // stay outside every group, enabled in every mode, so it is told.
+        if (present->action() != action) {
+            QMessageLogger().warning(lcActionFile).noquote()
+                << QStringLiteral("Action not added: the name \"%1\" is a member already").arg(name);
+        }
+        return false;
+    }
+    return addElement(std::make_unique<ActionElement>(action, name.toStdString()));
 }
 
 bool ActionCollection::addElement(std::unique_ptr<ActionElement> element) {

@@ -17,9 +17,10 @@ namespace quorvel::qt {
 /// The logging category ("quorvel.actionfile") of the diagnostics that go to qWarning.
 Q_DECLARE_LOGGING_CATEGORY(lcActionFile)
 
-/// The default sink of applyActionFile: each diagnostic it reports by default (malformed lines,
-/// unreadable files, read errors) as a qWarning in lcActionFile, with the diagnostic's text; the
-/// message context carries the file and line, for a message pattern with %{file} and %{line}.
+/// The default sink of applyActionFile: every diagnostic (malformed lines, unreadable files, read
+/// errors, and statements naming no member or an empty name) as a qWarning in lcActionFile, with
+/// the diagnostic's text; the message context carries the file and line, for a message pattern
+/// with %{file} and %{line}.
 actionGroup::DiagnosticSink warningSink();
 
 /// A MemberCollection of ActionElements that owns the elements and hands their members to the
@@ -41,11 +42,13 @@ public:
     ActionCollection& operator=(ActionCollection&&) = delete;
 
     /// Adds the action as a member named by its objectName; false, adding nothing, for null, for
-    /// an action without objectName and for a name already present.
+    /// an action without objectName and for a name already present (a qWarning in lcActionFile
+    /// when that name is another action's).
     bool addAction(QAction* action);
 
-    /// Adds every named QAction among the descendants of root (findChildren), as addAction does;
-    /// returns how many were added.
+    /// Adds every named QAction among the descendants of root (findChildren), as addAction does,
+    /// then the menuAction() of every named QMenu among them whose action has no objectName, under
+    /// the menu's objectName; returns how many were added.
     int addActions(const QObject* root);
 
     /// Adds a tag, a member without action; false, adding nothing, for an empty or present name.
@@ -67,10 +70,20 @@ public:
     /// As applyActionFile(path), each diagnostic that the default reports handed to `handler`.
     bool applyActionFile(const QString& path, actionGroup::DiagnosticSink::Handler handler);
 
-    /// Applies the relations read from an open device (a QBuffer, a socket, a file) as the path
-    /// form does, `name` standing in the diagnostics; a device that fails partway is reported as a
-    /// read error. True when the sink was given no diagnostic.
+    /// Applies the relations read from an open device (a QBuffer, a file, a process, a socket, a
+    /// network reply) as the path form does, `name` standing in the diagnostics. A sequential
+    /// device is read until it ends (a finished process, a closed connection, a finished reply,
+    /// or readChannelFinished), waiting for more data as long as readTimeout() allows; a device
+    /// that fails while it can still deliver, or stays silent longer, is reported as a read
+    /// error. True when the sink was given no diagnostic.
     bool applyActionFile(QIODevice& device, const QString& name, const actionGroup::DiagnosticSink& sink);
+
+    /// The longest silence, in milliseconds, that applyActionFile waits for on a sequential
+    /// device; negative: no limit. 30000 at first.
+    int readTimeout() const { return readTimeoutMsecs; }
+
+    /// Sets readTimeout().
+    void setReadTimeout(int msecs) { readTimeoutMsecs = msecs; }
 
     /// Enables every element that shares a group with the member of that name and disables every
     /// other grouped element, whatever the order of the groups; elements in no group keep their
@@ -81,8 +94,10 @@ public:
     Collection& members() { return collection; }
 
 private:
+    bool addNamedAction(QAction* action, const QString& name);
     bool addElement(std::unique_ptr<ActionElement> element);
 
+    int readTimeoutMsecs = 30000;
     std::vector<std::unique_ptr<ActionElement>> elements;
     Collection collection;  // after `elements`, so that it is destroyed first
 };

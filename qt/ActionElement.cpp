@@ -9,9 +9,13 @@
 namespace quorvel::qt {
 
 ActionElement::ActionElement(QAction* action)
+    : ActionElement(action, action != nullptr ? action->objectName().toStdString() : std::string()) {}
+
+ActionElement::ActionElement(QAction* action, std::string name)
     : target(action),
-      elementName(action != nullptr ? action->objectName().toStdString() : std::string()),
-      enabled(action == nullptr || action->isEnabled()) {
+      elementName(std::move(name)),
+      enabled(action == nullptr || action->isEnabled()),
+      visible(action == nullptr || action->isVisible()) {
     registerMethods();
 }
 
@@ -24,9 +28,11 @@ void ActionElement::setEnabled(bool on) {
     }
 }
 
-bool ActionElement::isEnabled() const {
-    const QAction* const action = target.data();
-    return action != nullptr ? action->isEnabled() : enabled;
+void ActionElement::setVisible(bool on) {
+    visible = on;
+    if (QAction* const action = target.data()) {
+        action->setVisible(on);
+    }
 }
 
 std::ostream& operator<<(std::ostream& os, const ActionElement& element) {

@@ -17,6 +17,10 @@ public:
     /// Registers the element's methods with Member<ActionElement> first (once).
     explicit ActionElement(QAction* action);
 
+    /// An element for the action (not owned) named `name`, whatever its objectName (a menu's
+    /// action, named after its menu). Registers the element's methods first (once).
+    ActionElement(QAction* action, std::string name);
+
     /// A tag named `name`, enabled. Registers the element's methods first (once).
     explicit ActionElement(std::string name);
 
@@ -27,8 +31,16 @@ public:
     /// only keeps the state.
     void setEnabled(bool on);
 
-    /// The action's enabled state while it lives; otherwise the last state given.
-    bool isEnabled() const;
+    /// The enabled state last given (at first the action's own); Qt's answer for a hidden action,
+    /// or one in a disabled QActionGroup, does not change it.
+    bool isEnabled() const { return enabled; }
+
+    /// Shows or hides the action while it lives; a tag, or an action Qt has destroyed, only
+    /// keeps the state.
+    void setVisible(bool on);
+
+    /// The visibility last given (at first the action's own).
+    bool isVisible() const { return visible; }
 
     /// The action; null for a tag and for an action Qt has destroyed.
     QAction* action() const { return target.data(); }
@@ -48,6 +60,7 @@ private:
     std::string elementName;
     bool tag = false;
     bool enabled = true;
+    bool visible = true;
 };
 
 }  // namespace quorvel::qt

@@ -1,9 +1,10 @@
-// ModesWindow: a main window whose Mode menu enables the File, Edit and View actions of each mode.
+// ModesWindow: a main window whose Mode menu and text selection switch the File, Edit and View actions.
 #include "ModesWindow.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -12,7 +13,10 @@
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QStringList>
 #include <QToolBar>
+#include <QToolTip>
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -21,7 +25,8 @@ namespace quorvel::examples {
 namespace {
 
 // The menus in menu-bar order, and the actions of each. Every action is named, so that the
-// action file can relate it; none knows the modes, which only modes.txt relates to them.
+// action files can relate it; none knows the modes or the selection, which only the action files
+// relate to them.
 struct MenuRow {
     const char* name;
     const char* title;
@@ -36,7 +41,7 @@ struct ActionRow {
     bool separatorBefore;
     bool onToolbar;
 };
-constexpr std::array<ActionRow, 13> kActions{{
+constexpr std::array<ActionRow, 14> kActions{{
     {0, "fileNew", "&New", QKeySequence::New, false, false},
     {0, "fileOpen", "&Open...", QKeySequence::Open, false, true},
     {0, "fileSave", "&Save", QKeySequence::Save, false, true},
@@ -46,6 +51,7 @@ constexpr std::array<ActionRow, 13> kActions{{
     {1, "editCut", "Cu&t", QKeySequence::Cut, true, true},
     {1, "editCopy", "&Copy", QKeySequence::Copy, false, true},
     {1, "editPaste", "&Paste", QKeySequence::Paste, false, true},
+    {1, "editDelete", "&Delete", QKeySequence::Delete, false, false},
     {1, "editComment", "Add co&mment", QKeySequence::UnknownKey, true, true},
     {2, "viewZoomIn", "Zoom &in", QKeySequence::ZoomIn, false, false},
     {2, "viewZoomOut", "Zoom &out", QKeySequence::ZoomOut, false, false},
@@ -64,12 +70,26 @@ constexpr std::array<ModeRow, 3> kModes{{
     {"modeReview", "review", "&Review"},
 }};
 
-constexpr const char* kRelations = ":/qt-modes/modes.txt";
+// The layers of states: what each switches, and its relations.
+struct LayerRow {
+    const char* name;
+    const char* relations;
+    quorvel::qt::Target target;
+};
+constexpr std::array<LayerRow, 3> kLayers{{
+    {"mode", ":/qt-modes/modes.txt", quorvel::qt::Target::Enabled},
+    {"selection", ":/qt-modes/selection.txt", quorvel::qt::Target::Enabled},
+    {"reviewOnly", ":/qt-modes/review-only.txt", quorvel::qt::Target::Visible},
+}};
+
+constexpr const char* kSelectionTag = "hasSelection";
 
 constexpr const char* kSample =
     "quorvel relates the actions of this window in groups.\n\n"
     "Choose a mode in the Mode menu or on the toolbar: the actions of its group are enabled and "
-    "every other grouped action is disabled. New and Quit are in no group and stay enabled.\n";
+    "every other grouped action is disabled. Cut, Copy and Delete also need selected text; the "
+    "review-only actions are shown in Review alone. New and Quit are in no group and stay "
+    "enabled. Hover over an action to read why it is as it is.\n";
 
 }  // namespace
 
@@ -123,38 +143,77 @@ ModesWindow::ModesWindow(QWidget* parent) : QMainWindow(parent), text(new QPlain
         modes->addAction(action);
         toolbar->addAction(action);
     }
-    connect(modes, &QActionGroup::triggered, this, [this](QAction* action) { setMode(action->data().toString()); });
 
     modeLabel = new QLabel(this);
     modeLabel->setObjectName("modeLabel");
     statusBar()->addPermanentWidget(modeLabel);
 
-    // Every named action of the window, menus and toolbar alike, then a tag for each mode;
-    // modes.txt relates them.
+    // Every named action and menu of the window, then a tag for each mode and one for the
+    // selection; the layers' action files relate them.
     collection.addActions(this);
     for (const ModeRow& row : kModes) {
         collection.addTag(QString::fromUtf8(row.tag));
     }
-    collection.applyActionFile(QString::fromUtf8(kRelations));
+    collection.addTag(QString::fromUtf8(kSelectionTag));
+    states = new quorvel::qt::ActionStates(collection, this);
+    connect(states, &quorvel::qt::ActionStates::actionsUpdated, this, &ModesWindow::explainActions);
+    connect(states, &quorvel::qt::ActionStates::statesChanged, this,
+            [this](const QString& layer, const QStringList& now) {
+                if (layer == QLatin1String("mode")) {
+                    modeChanged(now.value(0));
+                }
+            });
+    for (const LayerRow& row : kLayers) {
+        states->addLayer(QString::fromUtf8(row.name), QString::fromUtf8(row.relations), row.target);
+    }
+    states->bind(QStringLiteral("mode"), modes);
+    connect(text, &QPlainTextEdit::copyAvailable, states, [this](bool selected) {
+        const QString layer = QStringLiteral("selection");
+        selected ? states->setStates(layer, {QString::fromUtf8(kSelectionTag)}) : states->clearStates(layer);
+    });
     setMode(QStringLiteral("browse"));
-    resize(640, 320);
+    resize(760, 340);
 }
 
 bool ModesWindow::setMode(const QString& tag) {
-    for (QAction* const action : modes->actions()) {
-        if (action->data().toString() != tag || !collection.activate(tag)) {
-            continue;
-        }
-        action->setChecked(true);
-        currentMode = tag;
-        modeLabel->setText(tr("Mode: %1").arg(action->text().remove('&')));
-        text->setReadOnly(tag != QLatin1String("edit"));
-        return true;
-    }
-    return false;
+    const bool known =
+        std::any_of(kModes.begin(), kModes.end(), [&tag](const ModeRow& row) { return tag == QLatin1String(row.tag); });
+    return known && states->setStates(QStringLiteral("mode"), {tag});
 }
 
-QImage ModesWindow::grabWithMenu(const QString& menuName) {
+QString ModesWindow::reason(const QString& name) const {
+    QStringList lines = states->explain(name).split(QLatin1Char('\n'));
+    const QString head = lines.takeFirst();
+    for (QString& line : lines) {
+        line = line.trimmed();
+    }
+    return lines.isEmpty() ? head : head + QStringLiteral(" \u2014 ") + lines.join(QStringLiteral("; "));
+}
+
+void ModesWindow::modeChanged(const QString& tag) {
+    currentMode = tag;
+    const QList<QAction*> choices = modes->actions();
+    const auto chosen = std::find_if(choices.begin(), choices.end(),
+                                     [&tag](const QAction* action) { return action->data().toString() == tag; });
+    modeLabel->setText(chosen != choices.end() ? tr("Mode: %1").arg((*chosen)->text().remove('&')) : QString());
+    text->setReadOnly(tag != QLatin1String("edit"));
+    states->setStates(QStringLiteral("reviewOnly"), tag.isEmpty() ? QStringList() : QStringList{tag});
+}
+
+void ModesWindow::explainActions() {
+    // The toolbar shows the tooltip of a button, enabled or not; a menu shows the status tip of
+    // the item under the mouse in the status bar.
+    for (QAction* const action : findChildren<QAction*>()) {
+        const QString name = action->objectName();
+        if (name.isEmpty() || !collection.contains(name)) {
+            continue;
+        }
+        action->setToolTip(action->text().remove('&') + QLatin1Char('\n') + states->explain(name));
+        action->setStatusTip(reason(name));
+    }
+}
+
+QImage ModesWindow::grabWithMenu(const QString& menuName, const QString& actionName) {
     auto* const menu = findChild<QMenu*>(menuName);
     show();
     QApplication::processEvents();
@@ -165,12 +224,42 @@ QImage ModesWindow::grabWithMenu(const QString& menuName) {
     // window of its own, painted over the window's picture where it stands.
     menuBar()->setActiveAction(menu->menuAction());
     QApplication::processEvents();
+    if (auto* const action = findChild<QAction*>(actionName)) {
+        menu->setActiveAction(action);
+        QApplication::processEvents();
+    }
     QPixmap picture = grab();
     {
         QPainter painter(&picture);
         painter.drawPixmap(mapFromGlobal(menu->mapToGlobal(QPoint(0, 0))), menu->grab());
     }
     menu->hide();
+    return picture.toImage();
+}
+
+QImage ModesWindow::grabWithToolTip(const QString& actionName) {
+    show();
+    QApplication::processEvents();
+    const auto* const toolbar = findChild<QToolBar*>("mainToolBar");
+    QWidget* const button = toolbar->widgetForAction(findChild<QAction*>(actionName));
+    if (button == nullptr) {
+        return grab().toImage();
+    }
+    // The help event a resting mouse makes: Qt shows the tooltip of a disabled button too.
+    const QPoint at = button->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, at, button->mapToGlobal(at));
+    QApplication::sendEvent(button, &rest);
+    QApplication::processEvents();
+    QPixmap picture = grab();
+    {
+        QPainter painter(&picture);
+        for (QWidget* const tip : QApplication::topLevelWidgets()) {
+            if (tip->isVisible() && tip->inherits("QTipLabel")) {
+                painter.drawPixmap(mapFromGlobal(tip->pos()), tip->grab());
+            }
+        }
+    }
+    QToolTip::hideText();
     return picture.toImage();
 }
 

@@ -1,4 +1,4 @@
-// ModesWindow: a main window whose Mode menu enables the File, Edit and View actions of each mode.
+// ModesWindow: a main window whose Mode menu and text selection switch the File, Edit and View actions.
 #pragma once
 
 #include <QImage>
@@ -6,20 +6,23 @@
 #include <QString>
 
 #include "qt/ActionCollection.h"
+#include "qt/ActionStates.h"
 
+class QAction;
 class QActionGroup;
 class QLabel;
-class QMenu;
 class QPlainTextEdit;
 
 namespace quorvel::examples {
 
-/// A text viewer with File, Edit, View and Mode menus and a toolbar. The modes (Browse, Edit,
-/// Review) are exclusive; choosing one enables exactly the actions that :/qt-modes/modes.txt
-/// relates to it and names it in the status bar.
+/// A text viewer with File, Edit, View and Mode menus and a toolbar, its actions switched by three
+/// layers of states: the mode (Browse, Edit, Review; the Mode menu, bound to the layer) enables
+/// the actions :/qt-modes/modes.txt relates to it, a selection in the text enables those of
+/// selection.txt, and the review-only actions of review-only.txt are shown in Review alone. Every
+/// action's tooltip and status tip say why it is as it is.
 class ModesWindow : public QMainWindow {
 public:
-    /// The window in Browse mode.
+    /// The window in Browse mode, nothing selected.
     explicit ModesWindow(QWidget* parent = nullptr);
 
     /// Switches to the mode of that tag ("browse", "edit" or "review"), as choosing it in the Mode
@@ -29,17 +32,29 @@ public:
     /// The tag of the current mode.
     QString mode() const { return currentMode; }
 
-    /// The window's actions and the modes' tags, related by modes.txt.
+    /// The window's actions, menus and tags.
     quorvel::qt::ActionCollection& actionCollection() { return collection; }
 
-    /// The window with the named menu ("edit", say) open over it, as the user would see it.
-    QImage grabWithMenu(const QString& menuName);
+    /// The layers "mode", "selection" and "reviewOnly" over them.
+    quorvel::qt::ActionStates& actionStates() { return *states; }
+
+    /// The reason for the action's state on one line, as the status bar shows it.
+    QString reason(const QString& name) const;
+
+    /// The window with the named menu ("editMenu", say) open over it and, when given, the named
+    /// action of that menu highlighted, as the user would see it.
+    QImage grabWithMenu(const QString& menuName, const QString& actionName = QString());
+
+    /// The window with the tooltip of the named action's toolbar button shown, as resting the
+    /// mouse on it shows it; the window alone for an action not on the toolbar.
+    QImage grabWithToolTip(const QString& actionName);
 
 private:
-    QMenu* addMenuOf(const char* name, const QString& title);
-    void addModes(QMenu* menu);
+    void modeChanged(const QString& tag);
+    void explainActions();
 
     quorvel::qt::ActionCollection collection;
+    quorvel::qt::ActionStates* states = nullptr;
     QActionGroup* modes = nullptr;
     QLabel* modeLabel = nullptr;
     QPlainTextEdit* text = nullptr;

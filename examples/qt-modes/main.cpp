@@ -22,8 +22,8 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(QStringLiteral("Modes that switch a window's actions in groups."));
     parser.addHelpOption();
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Render the window with its Edit menu open to <file> (PNG) "
-                                                       "and exit."),
+                                        QStringLiteral("Render the window in Edit mode, nothing selected, with the "
+                                                       "tooltip of the Cut button, to <file> (PNG) and exit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
     parser.process(app);
@@ -31,7 +31,8 @@ int main(int argc, char* argv[]) {
     quorvel::examples::ModesWindow window;
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
-        if (!window.grabWithMenu(QStringLiteral("editMenu")).save(file, "PNG")) {
+        window.setMode(QStringLiteral("edit"));
+        if (!window.grabWithToolTip(QStringLiteral("editCut")).save(file, "PNG")) {
             QTextStream(stderr) << "qt-modes: cannot write " << file << "\n";
             return 1;
         }

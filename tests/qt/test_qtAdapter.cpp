@@ -1,7 +1,10 @@
 // quorvel::qt: action elements, tags, the actions under a widget, action files and destroyed actions.
 #include <QAction>
+#include <QActionGroup>
 #include <QByteArray>
 #include <QFile>
+#include <QList>
+#include <QMenu>
 #include <QMessageLogContext>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -17,6 +20,8 @@
 
 #include "qt/ActionCollection.h"
 #include "qt/ActionElement.h"
+
+#include "writeFile.h"
 
 using quorvel::actionGroup::Diagnostic;
 using quorvel::actionGroup::DiagnosticKind;
@@ -43,12 +48,7 @@ public:
 
     // Writes an action file into the folder and returns its path.
     QString write(const QString& fileName, const QByteArray& content) const {
-        const QString path = folder.filePath(fileName);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size()) {
-            qFatal("cannot write %s", qPrintable(path));
-        }
-        return path;
+        return writeFile(folder.filePath(fileName), content);
     }
 
     // The names of the named actions that are enabled, in the widget's order.
@@ -335,32 +335,119 @@ private slots:
         QCOMPARE(window.collection.members().getGroupManager().getGroups().size(), std::size_t{1});
     }
 
-    // Skipped statements are not diagnostics unless the sink asks for them: the file is clean.
-    void unknownMembersAreSilentByDefault() {
+    // The callback form hears of statements naming no member too: such a file is not clean,
+    // and its other statements still apply.
+    void unknownMembersReachTheCallback() {
         Window window({"open", "save"});
         const QString path = window.write("actions.txt", "open <+> paste\nopen <+> save\n");
-        int received = 0;
-        QVERIFY(window.collection.applyActionFile(path, [&received](const Diagnostic&) { ++received; }));
-        QCOMPARE(received, 0);
+        std::vector<Diagnostic> received;
+        QVERIFY(!window.collection.applyActionFile(path, [&received](const Diagnostic& diagnostic) {
+            received.push_back(diagnostic);
+        }));
+        QCOMPARE(received.size(), std::size_t{1});
+        QCOMPARE(received.front().kind, DiagnosticKind::UnknownMember);
+        QCOMPARE(received.front().line, 1);
         QVERIFY(window.collection.activate("save"));
         QCOMPARE(window.enabled(), QStringList({"open", "save"}));
     }
 
-    // By default a diagnostic is a warning of category quorvel.actionfile, its text the reader's
-    // own line, its context the file and line.
+    // By default every diagnostic is a warning of category quorvel.actionfile, its text the
+    // reader's own line, its context the file and line: statements naming no action or an empty
+    // name as well as malformed lines, and a CRLF file names no action at all.
+    void diagnosticsGoToQWarningByDefault_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("incomplete, malformed")
+            << QByteArray("# one\nopen <+>\n<+> open\nnonsense\n") << QList<int>{2, 3, 4}
+            << QStringList{"#Incomplete statement at line:2 [open <+>]", "#Incomplete statement at line:3 [<+> open]",
+                           "#Parse error at line:4 [nonsense]"};
+        QTest::newRow("a typo") << QByteArray("open <+> opne\n") << QList<int>{1}
+                                << QStringList{"#Unknown member at line:1 [open <+> opne]"};
+        QTest::newRow("CRLF") << QByteArray("open <+> open\r\n") << QList<int>{1}
+                              << QStringList{"#Unknown member at line:1 [open <+> open\r]"};
+    }
+
     void diagnosticsGoToQWarningByDefault() {
+        QFETCH(QByteArray, content);
+        QFETCH(QList<int>, lines);
+        QFETCH(QStringList, messages);
         Window window({"open"});
-        const QString path = window.write("actions.txt", "# one\nopen <+>\n<+> open\nnonsense\n");
+        const QString path = window.write("actions.txt", content);
         {
-            const CaughtMessages messages;
+            const CaughtMessages caught;
             QVERIFY(!window.collection.applyActionFile(path));
         }
         const auto& caught = CaughtMessages::caught();
-        QCOMPARE(caught.size(), std::size_t{1});
-        QCOMPARE(caught.front().category, QString("quorvel.actionfile"));
-        QCOMPARE(caught.front().file, path);
-        QCOMPARE(caught.front().line, 4);
-        QCOMPARE(caught.front().text, path + "#Parse error at line:4 [nonsense]");
+        QCOMPARE(caught.size(), static_cast<std::size_t>(messages.size()));
+        for (std::size_t i = 0; i < caught.size(); ++i) {
+            const auto at = static_cast<qsizetype>(i);
+            QCOMPARE(caught[i].category, QString("quorvel.actionfile"));
+            QCOMPARE(caught[i].file, path);
+            QCOMPARE(caught[i].line, lines.at(at));
+            QCOMPARE(caught[i].text, path + messages.at(at));
+        }
+    }
+
+    // A menu's own action stands under the menu's objectName, so a mode can grey out a submenu;
+    // a named action of its own keeps its name.
+    void menusAreMembersUnderTheirNames() {
+        QWidget root;
+        auto* const menu = new QMenu(&root);
+        menu->setObjectName("exportMenu");
+        auto* const pdf = menu->addAction("PDF");
+        pdf->setObjectName("exportPdf");
+        auto* const named = new QMenu(&root);
+        named->setObjectName("recentMenu");
+        named->menuAction()->setObjectName("recent");
+        new QMenu(&root);
+
+        ActionCollection collection;
+        QCOMPARE(collection.addActions(&root), 3);
+        QCOMPARE(collection.element("exportMenu")->action(), menu->menuAction());
+        QCOMPARE(collection.element("recent")->action(), named->menuAction());
+        QVERIFY(!collection.contains("recentMenu"));
+        collection.addTag("browse");
+        auto& members = collection.members();
+        members.getGroupManager().join(members.find("exportMenu"), members.find("exportMenu"));
+        members.getGroupManager().join(members.find("browse"), members.find("browse"));
+        QVERIFY(collection.activate("browse"));
+        QVERIFY(!menu->menuAction()->isEnabled());
+        QVERIFY(pdf->isEnabled());
+    }
+
+    // A second action under a member's name is refused with a warning; the same action again,
+    // or an unnamed one, silently.
+    void aSecondActionUnderATakenNameIsWarnedOf() {
+        Window window({"zoom"});
+        auto* const twin = new QAction(&window.widget);
+        twin->setObjectName("zoom");
+        const CaughtMessages caught;
+        QVERIFY(!window.collection.addAction(window.action("zoom")));
+        QVERIFY(!window.collection.addAction(new QAction(&window.widget)));
+        QCOMPARE(CaughtMessages::caught().size(), std::size_t{0});
+        QVERIFY(!window.collection.addAction(twin));
+        QCOMPARE(CaughtMessages::caught().size(), std::size_t{1});
+        QCOMPARE(CaughtMessages::caught().front().category, QString("quorvel.actionfile"));
+        QCOMPARE(CaughtMessages::caught().front().text,
+                 QString("Action not added: the name \"zoom\" is a member already"));
+    }
+
+    // Qt answers isEnabled() false for a hidden action and for one in a disabled QActionGroup;
+    // the element reports, and prints, the state it was last given.
+    void anElementReportsTheStateItWasGiven() {
+        Window window({"hidden", "grouped"});
+        window.action("hidden")->setVisible(false);
+        auto* const group = new QActionGroup(&window.widget);
+        group->addAction(window.action("grouped"));
+        group->setEnabled(false);
+        for (const char* name : {"hidden", "grouped"}) {
+            ActionElement* const element = window.collection.element(name);
+            element->setEnabled(true);
+            QVERIFY(!element->action()->isEnabled());
+            QVERIFY(element->isEnabled());
+            QCOMPARE(QString::fromStdString(printed(*element)), QString("QAction(%1)=<true>").arg(name));
+        }
     }
 };
 

@@ -1,10 +1,11 @@
-// examples/qt-modes: the enabled state of every action of the window after each mode, its built-in
-// relations, its status bar and its screenshot.
+// examples/qt-modes: every action's state after each mode and selection, the reasons shown, its built-in
+// relations and its pictures.
 #include <QAction>
 #include <QActionGroup>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStringList>
+#include <QTextCursor>
 #include <QtTest>
 #include <vector>
 
@@ -16,23 +17,44 @@ using quorvel::examples::ModesWindow;
 
 namespace {
 
-// The actions that are in no group keep their state: enabled, in every mode.
-const QStringList kUngrouped{"fileNew", "fileQuit", "modeBrowse", "modeEdit", "modeReview"};
+// The actions in no group keep their state: enabled and shown, in every mode.
+const QStringList kUngrouped{"fileNew",  "fileQuit", "modeBrowse", "modeEdit", "modeReview",
+                             "fileMenu", "editMenu", "viewMenu",   "modeMenu"};
 
-// Every named action of the window whose enabled state differs from `expected` (plus kUngrouped).
-QStringList wrongActions(const ModesWindow& window, const QStringList& expected) {
+// Every named action of the window whose state differs from the expected one: enabled as the
+// layers decided (and so as Qt answers, when shown), shown unless hidden.
+QStringList wrongActions(ModesWindow& window, const QStringList& enabled, const QStringList& hidden = {}) {
     QStringList wrong;
     for (const QAction* const action : window.findChildren<QAction*>()) {
         const QString name = action->objectName();
         if (name.isEmpty()) {
             continue;
         }
-        const bool shouldBeEnabled = expected.contains(name) || kUngrouped.contains(name);
-        if (action->isEnabled() != shouldBeEnabled) {
-            wrong << name + (action->isEnabled() ? " enabled" : " disabled");
+        const bool shouldBeEnabled = enabled.contains(name) || kUngrouped.contains(name);
+        const bool shouldBeShown = !hidden.contains(name);
+        const auto* const element = window.actionCollection().element(name);
+        if (element == nullptr || element->isEnabled() != shouldBeEnabled) {
+            wrong << name + (shouldBeEnabled ? " not enabled" : " enabled");
+        }
+        if (action->isVisible() != shouldBeShown) {
+            wrong << name + (shouldBeShown ? " hidden" : " shown");
+        }
+        if (action->isEnabled() != (shouldBeEnabled && shouldBeShown)) {
+            wrong << name + " as Qt answers";
         }
     }
     return wrong;
+}
+
+void select(ModesWindow& window, bool selected) {
+    auto* const text = window.findChild<QPlainTextEdit*>();
+    if (selected) {
+        text->selectAll();
+    } else {
+        QTextCursor cursor = text->textCursor();
+        cursor.clearSelection();
+        text->setTextCursor(cursor);
+    }
 }
 
 }  // namespace
@@ -41,32 +63,39 @@ class TestQtModes : public QObject {
     Q_OBJECT
 
 private slots:
-    // The mode chosen by its action in the Mode menu, as the user does; an empty mode is the window
-    // as it starts, right after the resource is applied.
-    void modesEnableTheirActions_data() {
+    // The mode chosen by its action in the Mode menu, as the user does, and text selected or
+    // not; an empty choice is the window as it starts. Cut, Copy and Delete need a selection;
+    // the review-only actions are hidden outside Review.
+    void modesAndSelectionSwitchTheActions_data() {
         QTest::addColumn<QStringList>("chosen");
+        QTest::addColumn<bool>("selected");
         QTest::addColumn<QString>("mode");
         QTest::addColumn<QString>("label");
         QTest::addColumn<QStringList>("enabled");
-        const QStringList browse{"fileOpen", "viewZoomIn", "viewZoomOut", "editCopy"};
-        const QStringList edit{"fileSave", "editUndo", "editCut", "editPaste", "editCopy"};
-        const QStringList review{"fileExport", "editComment", "viewComments", "editCopy", "viewZoomIn"};
-        QTest::newRow("as it starts") << QStringList() << "browse"
+        const QStringList reviewOnly{"editComment", "viewComments"};
+        const QStringList browse{"fileOpen", "viewZoomIn", "viewZoomOut"};
+        const QStringList edit{"fileSave", "editUndo", "editPaste"};
+        const QStringList review{"fileExport", "editComment", "viewComments", "viewZoomIn"};
+        const QStringList editSelected{"editCut", "editCopy", "editDelete"};
+        QTest::newRow("as it starts") << QStringList() << false << "browse"
                                       << "Mode: Browse" << browse;
-        QTest::newRow("browse") << QStringList({"modeEdit", "modeBrowse"}) << "browse"
-                                << "Mode: Browse" << browse;
-        QTest::newRow("edit") << QStringList({"modeEdit"}) << "edit"
+        QTest::newRow("browse, selection") << QStringList({"modeEdit", "modeBrowse"}) << true << "browse"
+                                           << "Mode: Browse" << browse + QStringList{"editCopy"};
+        QTest::newRow("edit") << QStringList({"modeEdit"}) << false << "edit"
                               << "Mode: Edit" << edit;
-        QTest::newRow("review") << QStringList({"modeReview"}) << "review"
+        QTest::newRow("edit, selection") << QStringList({"modeEdit"}) << true << "edit"
+                                         << "Mode: Edit" << edit + editSelected;
+        QTest::newRow("review") << QStringList({"modeReview"}) << false << "review"
                                 << "Mode: Review" << review;
-        QTest::newRow("review after edit") << QStringList({"modeEdit", "modeReview"}) << "review"
-                                           << "Mode: Review" << review;
-        QTest::newRow("edit after review") << QStringList({"modeReview", "modeEdit"}) << "edit"
+        QTest::newRow("review after edit, selection") << QStringList({"modeEdit", "modeReview"}) << true << "review"
+                                                      << "Mode: Review" << review + QStringList{"editCopy"};
+        QTest::newRow("edit after review") << QStringList({"modeReview", "modeEdit"}) << false << "edit"
                                            << "Mode: Edit" << edit;
     }
 
-    void modesEnableTheirActions() {
+    void modesAndSelectionSwitchTheActions() {
         QFETCH(QStringList, chosen);
+        QFETCH(bool, selected);
         QFETCH(QString, mode);
         QFETCH(QString, label);
         QFETCH(QStringList, enabled);
@@ -76,13 +105,35 @@ private slots:
             QVERIFY2(action != nullptr, qPrintable(name));
             action->trigger();
         }
+        select(window, selected);
+        const QStringList hidden = mode == "review" ? QStringList() : QStringList{"editComment", "viewComments"};
         QCOMPARE(window.mode(), mode);
-        QCOMPARE(wrongActions(window, enabled), QStringList());
+        QCOMPARE(window.actionStates().states("mode"), QStringList{mode});
+        QCOMPARE(wrongActions(window, enabled, hidden), QStringList());
         QCOMPARE(window.findChild<QLabel*>("modeLabel")->text(), label);
         QCOMPARE(window.findChild<QPlainTextEdit*>()->isReadOnly(), mode != "edit");
         for (const QAction* const action : window.findChild<QAction*>("modeBrowse")->actionGroup()->actions()) {
             QCOMPARE(action->isChecked(), action->data().toString() == mode);
         }
+        // Selecting and unselecting again goes back to the same states.
+        select(window, !selected);
+        select(window, selected);
+        QCOMPARE(wrongActions(window, enabled, hidden), QStringList());
+    }
+
+    // Where the user looks for the reason: a toolbar button's tooltip, a menu item's status tip.
+    void theReasonIsShown() {
+        ModesWindow window;
+        QVERIFY(window.setMode("edit"));
+        const QAction* const cut = window.findChild<QAction*>("editCut");
+        QCOMPARE(cut->toolTip(), QString("Cut\neditCut: disabled\n"
+                                         "  mode: allowed by edit (:/qt-modes/modes.txt:13)\n"
+                                         "  selection: not allowed (:/qt-modes/selection.txt:2)"));
+        QCOMPARE(cut->statusTip(), QString("editCut: disabled \u2014 mode: allowed by edit (:/qt-modes/modes.txt:13); "
+                                           "selection: not allowed (:/qt-modes/selection.txt:2)"));
+        select(window, true);
+        QVERIFY(cut->toolTip().contains("editCut: enabled\n"));
+        QCOMPARE(window.findChild<QAction*>("fileNew")->statusTip(), QString("fileNew: in no group"));
     }
 
     void unknownModeChangesNothing() {
@@ -91,7 +142,8 @@ private slots:
         QVERIFY(!window.setMode("fileSave"));
         QVERIFY(!window.setMode("nothing"));
         QCOMPARE(window.mode(), QString("edit"));
-        QCOMPARE(wrongActions(window, {"fileSave", "editUndo", "editCut", "editPaste", "editCopy"}), QStringList());
+        QCOMPARE(wrongActions(window, {"fileSave", "editUndo", "editPaste"}, {"editComment", "viewComments"}),
+                 QStringList());
     }
 
     // The built-in relations name only members of the window and have no malformed line.
@@ -100,21 +152,29 @@ private slots:
         std::vector<Diagnostic> received;
         const DiagnosticSink everything([&received](const Diagnostic& diagnostic) { received.push_back(diagnostic); },
                                         true);
-        QVERIFY(window.actionCollection().applyActionFile(":/qt-modes/modes.txt", everything));
+        for (const char* path : {":/qt-modes/modes.txt", ":/qt-modes/selection.txt", ":/qt-modes/review-only.txt"}) {
+            QVERIFY2(window.actionCollection().applyActionFile(path, everything), path);
+        }
         for (const Diagnostic& diagnostic : received) {
             qWarning("%s", diagnostic.text().c_str());
         }
         QVERIFY(received.empty());
     }
 
-    // The screenshot shows the menu over the window: same size as the window alone, other pixels.
-    void screenshotShowsTheMenu() {
+    // The pictures show the menu or the tooltip over the window: same size as the window
+    // alone, other pixels.
+    void picturesShowTheMenuAndTheToolTip() {
         ModesWindow window;
+        window.setMode("edit");
         const QImage plain = window.grabWithMenu("");
         const QImage withMenu = window.grabWithMenu("editMenu");
+        const QImage withToolTip = window.grabWithToolTip("editCut");
         QVERIFY(!plain.isNull());
         QCOMPARE(withMenu.size(), plain.size());
+        QCOMPARE(withToolTip.size(), plain.size());
         QVERIFY(withMenu != plain);
+        QVERIFY(withToolTip != plain);
+        QCOMPARE(window.grabWithToolTip("fileNew"), plain);
     }
 };
 

@@ -1,0 +1,162 @@
+// ActionStates: layers of states over an ActionCollection as a QObject, bound to QActionGroups, reloaded live.
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QIODevice>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <vector>
+
+#include "actionGroup/ActionStates.h"
+#include "actionGroup/Diagnostic.h"
+#include "qt/ActionCollection.h"
+#include "qt/ActionElement.h"
+
+class QAction;
+class QActionGroup;
+class QTimer;
+
+namespace quorvel::qt {
+
+/// What a layer switches on its actions.
+enum class Target { Enabled, Visible };
+
+/// Named layers of states over the actions and tags of an ActionCollection: each layer has its
+/// relations (an action file) and its active states (a mode, "hasSelection"), and switches the
+/// enabled state or the visibility of its actions. An action's enabled state is decided by the
+/// layers that switch enabled, its visibility by those that switch visible: it is on when, in each
+/// such layer whose groups hold it, it shares a group with one of the layer's active states. An
+/// action that no layer of a kind groups keeps that property.
+class ActionStates : public QObject {
+    Q_OBJECT
+
+public:
+    /// Layers over `collection` (not owned; it must outlive this object).
+    explicit ActionStates(ActionCollection& collection, QObject* parent = nullptr);
+    ~ActionStates() override;
+
+    ActionStates(const ActionStates&) = delete;
+    ActionStates& operator=(const ActionStates&) = delete;
+    ActionStates(ActionStates&&) = delete;
+    ActionStates& operator=(ActionStates&&) = delete;
+
+    /// Adds a layer switching `target`, its relations read from `path` (a file or a resource,
+    /// ":/..."), diagnostics to warningSink(), and applies the rule. False, adding nothing, for an
+    /// empty or present layer name; otherwise the layer is added and the answer is whether its
+    /// file read clean.
+    bool addLayer(const QString& layer, const QString& path, Target target = Target::Enabled);
+
+    /// As above, with the diagnostics (of this read and of every reload) going to `sink`.
+    bool addLayer(const QString& layer, const QString& path, Target target, const actionGroup::DiagnosticSink& sink);
+
+    /// As above, the relations read from an open device, as ActionCollection reads one; `name`
+    /// stands for the file in diagnostics and in explain(). Such a layer is never reloaded.
+    bool addLayer(const QString& layer, QIODevice& device, const QString& name, Target target = Target::Enabled,
+                  const actionGroup::DiagnosticSink& sink = warningSink());
+
+    /// The layers' names, in the order added.
+    QStringList layers() const;
+
+    /// True when a layer has that name.
+    bool hasLayer(const QString& layer) const { return layerInfo.count(layer) != 0; }
+
+    /// What the layer switches; Enabled for no such layer.
+    Target target(const QString& layer) const;
+
+    /// The layer's active states, in the order set; none for no such layer.
+    QStringList states(const QString& layer) const;
+
+    /// Why the action (or tag) of that name is enabled or disabled, shown or hidden: a line per
+    /// property some layer decides ("editCut: disabled"), each followed by its layers' parts
+    /// ("  selection: not allowed (selection.txt:1)"), or "NAME: in no group".
+    QString explain(const QString& name) const;
+
+    /// Makes the layer follow the group: the checked action (its data() string when set, else its
+    /// objectName) is the layer's one state, no checked action no state; setting the layer's
+    /// states checks the matching action, or none. The group's check as it is now wins; checks
+    /// made in code are followed for the actions the group holds now. False for no such layer or a
+    /// null group. The group is not owned; binding again replaces the layer's group.
+    bool bind(const QString& layer, QActionGroup* group);
+
+    /// Watches each layer's file (not resources nor devices), saves by rename included; on a
+    /// change the layer is read afresh and, when it read whole, its relations are replaced and
+    /// the rule applied again. A file that cannot be read or fails partway keeps the old
+    /// relations, and a warning says so.
+    void setWatching(bool on);
+
+    /// True while watching.
+    bool isWatching() const { return watcher != nullptr; }
+
+public slots:
+    /// Makes `names` the layer's active states and applies the rule; false, changing nothing,
+    /// for no such layer or a name that is not a member.
+    bool setStates(const QString& layer, const QStringList& names);
+
+    /// Adds one active state to the layer; false, changing nothing, for no such layer or member.
+    bool addState(const QString& layer, const QString& name);
+
+    /// Leaves the layer without active states; false for no such layer.
+    bool clearStates(const QString& layer);
+
+    /// Applies the rule of every layer to the actions again (after relations changed in code).
+    void update();
+
+    /// Reads the layer's file afresh as a change on disk does; true when its relations were
+    /// replaced. False for no such layer or one read from a device.
+    bool reload(const QString& layer);
+
+signals:
+    /// The layer's active states changed.
+    void statesChanged(const QString& layer, const QStringList& states);
+
+    /// The rule was applied to the actions.
+    void actionsUpdated();
+
+    /// The layer's file was read afresh; `clean` when no diagnostic was reported and the
+    /// relations were replaced.
+    void reloaded(const QString& layer, bool clean);
+
+private:
+    using Layers = actionGroup::ActionStates<ActionElement>;
+
+    struct LayerInfo {
+        Target target = Target::Enabled;
+        QString path;  // empty for a device
+        actionGroup::DiagnosticSink sink;
+        QPointer<QActionGroup> group;
+        std::vector<QMetaObject::Connection> bindings;
+    };
+
+    struct ReadResult {
+        bool clean = false;     // no diagnostic reported
+        bool replaced = false;  // the relations read afresh replaced the old ones
+    };
+
+    Layers& layersOf(Target target) { return target == Target::Visible ? showing : enabling; }
+    const Layers& layersOf(Target target) const { return target == Target::Visible ? showing : enabling; }
+    const LayerInfo* info(const QString& layer) const;
+    bool addLayerInfo(const QString& layer, Target target, const QString& path,
+                      const actionGroup::DiagnosticSink& sink);
+    ReadResult read(const QString& layer, QIODevice& device, const QString& name, bool replacing);
+    bool changeStates(const QString& layer, const QStringList& names);
+    void checkBoundAction(const QString& layer);
+    void followGroup(const QString& layer);
+    void watch(const QString& path);
+    void fileChanged(const QString& path);
+    void reloadPending();
+
+    ActionCollection& actions;
+    Layers enabling;
+    Layers showing;
+    QStringList order;
+    std::map<QString, LayerInfo> layerInfo;
+    QFileSystemWatcher* watcher = nullptr;  // children of this object, made while watching
+    QTimer* reloadTimer = nullptr;
+    QStringList pendingPaths;
+    bool syncing = false;  // while a layer and its group are made to agree, neither echoes the other
+};
+
+}  // namespace quorvel::qt
