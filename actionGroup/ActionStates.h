@@ -263,7 +263,12 @@ public:
     /// writes "MC: ID(n) Updating states: LAYER(A, B) ..." on the collection's log first.
     void update() {
         logUpdate();
-        makeSwitches(decide());
+        // The spare storage is taken out while the switches are made: an update that a state
+        // method starts makes its own.
+        Switches switches = std::move(spareSwitches);
+        decide(switches);
+        makeSwitches(switches);
+        spareSwitches = std::move(switches);
     }
 
     /// Why the member of that name is on or off under the layers' groups and active members as
@@ -349,56 +354,59 @@ private:
                            [this](const std::string& name) { return members.contains(name); });
     }
 
-    // Per layer: mark what its active members allow (stamped with the layer, so nothing needs
-    // clearing), then note each element it groups as met and, when not allowed there, denied.
-    // Then the switches, in the order of first meeting.
-    Switches decide() {
+    // Per layer: mark what its active members allow, note each element it groups as met and,
+    // when not allowed there, denied, then take the allowing marks back. Then the switches, in
+    // the order of first meeting.
+    void decide(Switches& switches) {
+        using Table = detail::ElementTable<T>;
         std::size_t memberships = 0;
         for (const auto& layer : layers) {
             for (const Group<T>* group : std::as_const(layer->manager).getGroups()) {
                 memberships += group->size();
             }
         }
-        detail::ElementTable table(memberships);
-        std::vector<T*> order;
+        table.reset(memberships);
+        std::vector<T*>& order = spareOrder;
+        order.clear();
         order.reserve(memberships);
-        std::uint32_t stamp = 0;
         for (const auto& each : layers) {
             const Layer& layer = *each;
-            ++stamp;
             std::vector<Member<T>> active;
             for (const std::string& name : layer.active) {
                 if (const Member<T>* member = members.tryFind(name)) {
                     active.push_back(*member);
                 }
             }
-            for (const Member<T>& member : active) {
-                layer.manager.forEachGroupHolding(member, [&table, stamp](const Group<T>* group) {
-                    for (const Member<T>& element : *group) {
-                        table[element.get()].stamp = stamp;
-                    }
-                });
-            }
-            const auto& groups = std::as_const(layer.manager).getGroups();
-            for (const Group<T>* group : groups) {
+            const auto markAllowed = [this, &layer, &active](bool allowed) {
+                for (const Member<T>& member : active) {
+                    layer.manager.forEachGroupHolding(member, [this, allowed](const Group<T>* group) {
+                        for (const Member<T>& element : *group) {
+                            auto marks = table[element.get()];
+                            allowed ? marks.set(Table::Related) : marks.clear(Table::Related);
+                        }
+                    });
+                }
+            };
+            markAllowed(true);
+            for (const Group<T>* group : std::as_const(layer.manager).getGroups()) {
                 for (const Member<T>& element : *group) {
-                    detail::ElementTable::Marks& marks = table[element.get()];
-                    if (!marks.seen) {
-                        marks.seen = true;
+                    auto marks = table[element.get()];
+                    if (!marks.has(Table::Seen)) {
+                        marks.set(Table::Seen);
                         order.push_back(element.get());
                     }
-                    if (marks.stamp != stamp) {
-                        marks.denied = true;
+                    if (!marks.has(Table::Related)) {
+                        marks.set(Table::Denied);
                     }
                 }
             }
+            markAllowed(false);  // the next layer allows afresh
         }
-        Switches switches;
+        switches.clear();
         switches.reserve(order.size());
         for (T* element : order) {
-            switches.emplace_back(element, !table[element].denied);
+            switches.emplace_back(element, !table[element].has(Table::Denied));
         }
-        return switches;
     }
 
     void makeSwitches(const Switches& switches) const {
@@ -427,7 +435,11 @@ private:
 
     MemberCollection<T>& members;
     StateMethod stateMethod;
-    std::vector<std::unique_ptr<Layer>> layers;  // by pointer, so that a layer stays where it is while a sink adds one
+    std::vector<std::unique_ptr<Layer>> layers;
+    // Storage an update decides with, kept from one update to the next.
+    detail::ElementTable<T> table;
+    std::vector<T*> spareOrder;
+    Switches spareSwitches;  // by pointer, so that a layer stays where it is while a sink adds one
 };
 
 }  // namespace quorvel::actionGroup

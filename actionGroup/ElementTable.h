@@ -1,96 +1,135 @@
-// ElementTable: marks kept per element address in one flat table, for the activations.
+// ElementTable<T>: marks kept per element address in one flat table, for the activations.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 namespace quorvel::actionGroup::detail {
 
-/// What an activation notes of one element while it decides: open addressing over one vector,
-/// so that no element costs an allocation of its own. Null is an address like any other.
+/// What an activation notes of each element while it decides: open addressing over one vector,
+/// so that no element costs an allocation of its own. Where the element type's alignment leaves
+/// the low three bits of every address zero, the marks live in them and a cell is one word.
+template <typename T>
 class ElementTable {
 public:
-    /// The marks of one element; all zero when first met.
-    struct Marks {
-        std::uint32_t stamp = 0;  ///< Which pass last marked it, for passes that need no clearing.
-        bool related = false;     ///< Allowed: shares a group with an active member.
-        bool seen = false;        ///< Its switch is decided.
-        bool denied = false;      ///< Some layer that groups it does not allow it.
+    /// The marks, as bits.
+    enum Mark : std::uintptr_t {
+        Related = 1,  ///< Allowed: shares a group with an active member.
+        Seen = 2,     ///< Its switch is decided.
+        Denied = 4    ///< Some layer that groups it does not allow it.
     };
 
-    /// A table for about `expected` elements; it grows when more come.
-    explicit ElementTable(std::size_t expected) { resize(capacityFor(expected)); }
+    /// One element's cell: its marks, to read and to set.
+    class Marks {
+    public:
+        /// True when the mark is set.
+        bool has(Mark mark) const { return (*bits & mark) != 0; }
+        /// Sets the mark.
+        void set(Mark mark) { *bits |= mark; }
+        /// Clears the mark.
+        void clear(Mark mark) { *bits &= ~static_cast<std::uintptr_t>(mark); }
 
-    /// The marks of the element, made when it is met for the first time. A reference stays
-    /// valid until the next call.
-    Marks& operator[](const void* element) {
+    private:
+        friend class ElementTable;
+        explicit Marks(std::uintptr_t* cellBits) : bits(cellBits) {}
+        std::uintptr_t* bits;
+    };
+
+    /// An empty table; reset it before use.
+    ElementTable() = default;
+
+    /// A table for about `expected` elements; it grows when more come.
+    explicit ElementTable(std::size_t expected) { reset(expected); }
+
+    /// Forgets every element and makes room for about `expected`, keeping the storage it has.
+    void reset(std::size_t expected) {
+        resize(capacityFor(expected));
+        count = 0;
+        nullMarks = 0;
+    }
+
+    /// The marks of the element, none when it is met for the first time. Valid until the next call.
+    Marks operator[](const T* element) {
         if (element == nullptr) {
-            return nullMarks;  // null marks the free cells
+            return Marks(&nullMarks);  // zero marks the free cells
         }
-        if ((count + 1) * 4 > cells.size() * 3) {
+        if ((count + 1) * 4 > capacity() * 3) {
             grow();
         }
-        Cell& cell = find(element);
-        if (cell.key == nullptr) {
-            cell.key = element;
+        const std::size_t at = find(addressOf(element));
+        if (keys[at] == 0) {
+            keys[at] = addressOf(element);
             ++count;
         }
-        return cell.marks;
+        return Marks(packed ? &keys[at] : &marks[at]);
     }
 
 private:
-    struct Cell {
-        const void* key = nullptr;
-        Marks marks;
-    };
+    static constexpr std::uintptr_t kMarkBits = Related | Seen | Denied;
+    static constexpr bool packed = alignof(T) > kMarkBits;
 
-    static std::size_t capacityFor(std::size_t expected) {
-        std::size_t capacity = 16;
-        while (capacity * 3 < expected * 4 + 4) {
-            capacity *= 2;
-        }
-        return capacity;
+    static std::uintptr_t addressOf(const T* element) {
+        // The address as a number, for hashing and for the mark bits beside it.
+        return reinterpret_cast<std::uintptr_t>(element);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
     }
 
-    void resize(std::size_t capacity) {
-        cells.assign(capacity, Cell());
-        mask = capacity - 1;
+    static std::size_t capacityFor(std::size_t expected) {
+        std::size_t size = 16;
+        while (size * 3 < expected * 4 + 4) {
+            size *= 2;
+        }
+        return size;
+    }
+
+    std::size_t capacity() const { return keys.size(); }
+
+    void resize(std::size_t size) {
+        keys.assign(size, 0);
+        if (!packed) {
+            marks.assign(size, 0);
+        }
+        mask = size - 1;
         shift = 64;
-        for (std::size_t size = capacity; size > 1; size /= 2) {
+        for (std::size_t left = size; left > 1; left /= 2) {
             --shift;
         }
     }
 
-    std::size_t home(const void* element) const {
-        // Fibonacci hashing: the high bits of the product mix the address's low bits, which
-        // alignment leaves all alike.
-        const auto address = static_cast<std::uint64_t>(std::hash<const void*>()(element));
-        return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> shift) & mask;
+    // Fibonacci hashing: the high bits of the product mix the address's low bits, which alignment
+    // leaves all alike.
+    std::size_t home(std::uintptr_t address) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(address) * 0x9E3779B97F4A7C15ULL) >> shift) & mask;
     }
 
-    Cell& find(const void* element) {
-        std::size_t at = home(element);
-        while (cells[at].key != nullptr && cells[at].key != element) {
+    std::size_t find(std::uintptr_t address) const {
+        std::size_t at = home(address);
+        while (keys[at] != 0 && (keys[at] & ~(packed ? kMarkBits : 0)) != address) {
             at = (at + 1) & mask;
         }
-        return cells[at];
+        return at;
     }
 
     void grow() {
-        std::vector<Cell> old;
-        old.swap(cells);
-        resize(old.size() * 2);
-        for (const Cell& cell : old) {
-            if (cell.key != nullptr) {
-                find(cell.key) = cell;
+        std::vector<std::uintptr_t> oldKeys;
+        std::vector<std::uintptr_t> oldMarks;
+        oldKeys.swap(keys);
+        oldMarks.swap(marks);
+        resize(oldKeys.size() * 2);
+        for (std::size_t i = 0; i < oldKeys.size(); ++i) {
+            if (oldKeys[i] != 0) {
+                const std::size_t at = find(oldKeys[i] & ~(packed ? kMarkBits : 0));
+                keys[at] = oldKeys[i];
+                if (!packed) {
+                    marks[at] = oldMarks[i];
+                }
             }
         }
     }
 
-    std::vector<Cell> cells;
-    Marks nullMarks;
+    std::vector<std::uintptr_t> keys;   // address, and in a packed table the marks; 0 free
+    std::vector<std::uintptr_t> marks;  // beside the keys where they cannot hold the marks
+    std::uintptr_t nullMarks = 0;
     std::size_t mask = 0;
     unsigned shift = 64;
     std::size_t count = 0;

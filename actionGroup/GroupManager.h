@@ -249,7 +249,8 @@ public:
         }
         std::vector<const Group<T>*> holding;
         forEachGroupHolding(member, [&holding](const Group<T>* group) { holding.push_back(group); });
-        Switches switches;
+        std::unique_ptr<Scratch> work = takeScratch();
+        Switches& switches = work->switches;
         switches.reserve(countMemberships());
         auto next = holding.begin();  // the holders come in list order
         for (const Group<T>* group : groups) {
@@ -260,6 +261,7 @@ public:
             }
         }
         makeSwitches(switches);
+        scratch = std::move(work);  // a nested activation may have left one meanwhile
     }
 
     /// Switches on every element that shares a group with the member and off every other element
@@ -272,7 +274,10 @@ public:
         if (isLogging()) {
             *log << "GM ACTION: related activation of: " << nameOf(member) << std::endl;
         }
-        makeSwitches(relatedSwitches(&member, &member + 1));
+        std::unique_ptr<Scratch> work = takeScratch();
+        decideRelated(*work, &member, &member + 1);
+        makeSwitches(work->switches);
+        scratch = std::move(work);  // a nested activation may have left one meanwhile
     }
 
     /// As activateRelated(member) for several members at once: on for every element that shares
@@ -287,7 +292,10 @@ public:
             }
             *log << "GM ACTION: related activation of: " << names << std::endl;
         }
-        makeSwitches(relatedSwitches(members.data(), members.data() + members.size()));
+        std::unique_ptr<Scratch> work = takeScratch();
+        decideRelated(*work, members.data(), members.data() + members.size());
+        makeSwitches(work->switches);
+        scratch = std::move(work);  // a nested activation may have left one meanwhile
     }
 
     /// Switches every group off.
@@ -464,28 +472,42 @@ private:
     using Switches = std::vector<std::pair<Member<T>, bool>>;
 
     // By address, so that an element in several groups is one and no name is asked.
-    Switches relatedSwitches(const Member<T>* firstActive, const Member<T>* lastActive) const {
+    // What an activation decides with, kept from one activation to the next so that its storage
+    // is not made afresh each time. Taken out while in use: a nested activation makes its own.
+    struct Scratch {
+        detail::ElementTable<T> table;
+        Switches switches;
+    };
+
+    std::unique_ptr<Scratch> takeScratch() {
+        std::unique_ptr<Scratch> work = scratch ? std::move(scratch) : std::make_unique<Scratch>();
+        work->switches.clear();
+        return work;
+    }
+
+    // By address, so that an element in several groups is one and no name is asked.
+    void decideRelated(Scratch& work, const Member<T>* firstActive, const Member<T>* lastActive) const {
+        using Table = detail::ElementTable<T>;
         const std::size_t memberships = countMemberships();
-        detail::ElementTable table(memberships);
+        Table& table = work.table;
+        table.reset(memberships);
         for (const Member<T>* active = firstActive; active != lastActive; ++active) {
             forEachGroupHolding(*active, [&table](const Group<T>* group) {
                 for (const Member<T>& element : *group) {
-                    table[element.get()].related = true;
+                    table[element.get()].set(Table::Related);
                 }
             });
         }
-        Switches switches;
-        switches.reserve(memberships);
+        work.switches.reserve(memberships);
         for (const Group<T>* group : groups) {
             for (const Member<T>& element : *group) {
-                detail::ElementTable::Marks& marks = table[element.get()];
-                if (!marks.seen) {
-                    marks.seen = true;
-                    switches.emplace_back(element, marks.related);
+                auto marks = table[element.get()];
+                if (!marks.has(Table::Seen)) {
+                    marks.set(Table::Seen);
+                    work.switches.emplace_back(element, marks.has(Table::Related));
                 }
             }
         }
-        return switches;
     }
 
     static void makeSwitches(const Switches& switches) {
@@ -539,6 +561,7 @@ private:
 
     GroupList groups;
     GroupIndex<T> index;
+    std::unique_ptr<Scratch> scratch;  // not part of the value: neither copied nor moved
     std::ostream* log = nullptr;
     bool verbose = false;
 };
