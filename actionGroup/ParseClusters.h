@@ -8,12 +8,18 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "actionGroup/Diagnostic.h"
 
 namespace quorvel::actionGroup {
 
-/// Reads an action file (or any input stream) lazily, one line at a time, and hands out its
+namespace detail {
+struct IteratorAccess;
+}  // namespace detail
+
+/// Reads an action file (or any input stream) lazily, a chunk at a time, and hands out its
 /// accepted statements ("left <op> right" with both names non-empty) through an input iterator.
 /// Malformed lines, a missing or empty file and a read error are reported, prefixed with the
 /// file name, to a DiagnosticSink: by default on std::cerr.
@@ -76,10 +82,28 @@ public:
     const DiagnosticSink& getSink() const { return sink; }
 
 private:
+    friend class iterator;
+
+    /// What a request for the next line found.
+    enum class Next { Line, End, Failed };
+
+    /// The next line, without its line feed, as a view into the buffer that stays valid until
+    /// the buffer moves (the reader tells its viewer first); End at the end, Failed on a read error.
+    Next nextLine(std::string_view& text);
+    /// Reads what the stream has ready, at least one character, after the unread bytes.
+    Next refill();
+    /// Makes the iterator the one whose line is a view into the buffer.
+    void setViewer(const iterator* reading);
+
     std::string fileName;
     std::ifstream input;
     std::istream* source;  // `input`, or the caller's stream
     DiagnosticSink sink;
+    std::vector<char> buffer;          // the bytes read and not yet handed out, from `start`
+    std::size_t start = 0;             // the first byte of the next line
+    std::size_t scanned = 0;           // from `start` to here no line feed
+    std::size_t filled = 0;            // the end of the bytes read
+    const iterator* viewer = nullptr;  // the iterator whose line is a view into `buffer`
 };
 
 /// Input iterator over the accepted statements of one reader. Owns its current token and is
@@ -103,7 +127,7 @@ public:
     iterator(iterator&& other) noexcept;
     /// Takes the other's reader, token and line; the other is left at the end.
     iterator& operator=(iterator&& other) noexcept;
-    ~iterator() = default;
+    ~iterator();
 
     /// Moves to the next accepted statement; false when the end is reached.
     bool readNext();
@@ -111,7 +135,7 @@ public:
     /// The number of lines this iterator has read; also the number of the last line read.
     int getLineNumber() const { return lineNumber; }
     /// The last line read, as it stands in the file (without its line feed).
-    const std::string& getLine() const { return line; }
+    const std::string& getLine() const;
 
     /// Moves to the next accepted statement, or to the end.
     iterator& operator++();
@@ -127,11 +151,25 @@ public:
     bool operator!=(const iterator& other) const { return reader != other.reader; }
 
 private:
+    friend class ParseClusters;
+    friend struct detail::IteratorAccess;
+
+    /// Copies the line out of the reader's buffer, which is about to move.
+    void keepLine() const;
+    /// Stops viewing the reader's buffer, without keeping the line.
+    void dropView();
+    /// Takes the other's state; this iterator views nothing before.
+    void take(iterator& other) noexcept;
+    /// Reports the end of the input, and leaves the iterator at the end.
+    bool finish(Next reason);
+
     ParseClusters* reader = nullptr;
     std::unique_ptr<ActionToken> token;
     std::unique_ptr<ActionToken> spare;  // the token of the last step, its buffers kept for the next line
     int lineNumber = 0;
-    std::string line;  // the one line in hand, kept so that its buffer is reused between steps
+    std::string_view view;                    // the last line, in the reader's buffer, while `viewed` is set
+    mutable ParseClusters* viewed = nullptr;  // the reader whose buffer `view` lies in; null once copied
+    mutable std::string line;                 // the last line, copied when asked for or before the buffer moves
 };
 
 // Inline, as every loop condition makes one.
