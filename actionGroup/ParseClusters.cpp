@@ -2,6 +2,7 @@
 #include "actionGroup/ParseClusters.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <ios>
 #include <limits>
@@ -20,20 +21,57 @@ ParseClusters::ParseError parseError(std::string_view line, int lineNumber) {
     return ParseClusters::ParseError(lineMessage(DiagnosticKind::MalformedLine, lineNumber, std::string(line)));
 }
 
-// The text between first and last without the blanks at either end.
-std::string_view trimmed(const char* first, const char* last) {
+// The first character of [first, last) that is not a blank, or last.
+const char* skipBlanks(const char* first, const char* last) {
     while (first != last && *first == ' ') {
         ++first;
     }
+    return first;
+}
+
+// The text between first and last without the blanks at either end.
+std::string_view trimmed(const char* first, const char* last) {
+    first = skipBlanks(first, last);
     while (last != first && *(last - 1) == ' ') {
         --last;
     }
     return {first, static_cast<std::size_t>(last - first)};
 }
 
-// The first `wanted` in [first, last), or null.
-const char* findIn(const char* first, const char* last, char wanted) {
-    return static_cast<const char*>(std::memchr(first, wanted, static_cast<std::size_t>(last - first)));
+constexpr std::uint64_t kOnes = 0x0101010101010101U;
+constexpr std::uint64_t kHighs = 0x8080808080808080U;
+
+// Eight characters as one word, the first in the lowest byte whatever the machine's byte order.
+std::uint64_t wordAt(const char* text) {
+    std::uint64_t word = 0;
+    for (int i = 7; i >= 0; --i) {
+        word = word << 8U | static_cast<unsigned char>(text[i]);
+    }
+    return word;
+}
+
+// The high bit of each byte of the word that equals `wanted`; exact up to the lowest such byte.
+std::uint64_t bytesEqual(std::uint64_t word, char wanted) {
+    const std::uint64_t differ = word ^ (kOnes * static_cast<unsigned char>(wanted));
+    return (differ - kOnes) & ~differ & kHighs;
+}
+
+// The first `one` or `other` in [first, last), or last. Eight characters a step: the distances
+// are those within one line, too short for a library search to pay for its call.
+const char* findEither(const char* first, const char* last, char one, char other) {
+    for (; last - first >= 8; first += 8) {
+        const std::uint64_t word = wordAt(first);
+        const std::uint64_t found = bytesEqual(word, one) | bytesEqual(word, other);
+        if (found != 0) {
+            // The lowest flag as 1 << 8k, multiplied so that k lands in the top byte.
+            const std::uint64_t lowest = (found & (~found + 1)) >> 7U;
+            return first + ((lowest * 0x0001020304050607U) >> 56U);
+        }
+    }
+    while (first != last && *first != one && *first != other) {
+        ++first;
+    }
+    return first;
 }
 
 // The operator's code, "<+>" 0, "<->" 1, "<*>" 2, "<%>" 3; -1 for any other text.
@@ -50,9 +88,22 @@ int operatorCodeOf(std::string_view op) {
     }
 }
 
-// The reader reads more once the buffer holds no whole line; a line longer than the buffer
-// doubles it.
-constexpr std::size_t kChunk = std::size_t{1} << 16;
+// The read area of any stream buffer, as std::getline sees it from inside the library: lines
+// are found and parsed where the stream buffer holds them, without a copy. The member pointers
+// are formed in a derived class, which may name the protected members.
+class ReadArea : public std::streambuf {
+public:
+    static const char* next(const std::streambuf& in) { return (in.*&ReadArea::gptr)(); }
+    static const char* end(const std::streambuf& in) { return (in.*&ReadArea::egptr)(); }
+    /// Moves the next character on by `count`, which must not pass the end of the read area.
+    static void consume(std::streambuf& in, std::size_t count) {
+        constexpr auto kMost = static_cast<std::size_t>(std::numeric_limits<int>::max());
+        for (; count > kMost; count -= kMost) {
+            (in.*&ReadArea::gbump)(static_cast<int>(kMost));
+        }
+        (in.*&ReadArea::gbump)(static_cast<int>(count));
+    }
+};
 
 // The reader tells what it finds in its own diagnostics, whatever the stream's exception mask:
 // the state is set before the stream throws, and the throw is the mask's, not a failure here.
@@ -74,39 +125,35 @@ bool isStatementLine(std::string_view line) {
 }
 
 void parseInto(std::string_view line, int lineNumber, ParseClusters::ActionToken& token) {
+    // One pass from the first non-blank: to the first "<" or "#", then to the first ">" or "#",
+    // then to the first "#"; the "<" and the ">" only count before the first "#".
     const char* const end = line.data() + line.size();
-    const char* const text = trimmed(line.data(), end).data();
+    const char* const text = skipBlanks(line.data(), end);
     if (text == end) {
         return;
     }
-
-    // Only blanks stand before `text`, so the first "#", "<" and ">" are all at or after it.
-    const char* hash = findIn(text, end, '#');
-    const bool commentLine = hash == text;
-    if (hash != nullptr) {
-        token.comment.append(hash, end);
-    } else {
-        hash = end;
+    if (*text == '#') {
+        token.comment.append(text, static_cast<std::size_t>(end - text));
+        return;
     }
-
-    // The "<" and the ">" only count before the first "#", so the comment is not searched.
-    const char* const open = findIn(text, hash, '<');
-    if (open != nullptr) {
-        token.left.append(trimmed(text, open));
-    } else if (!commentLine) {
+    const char* const open = findEither(text, end, '<', '#');
+    if (open == end || *open == '#') {
         throw parseError(line, lineNumber);
     }
-
-    const char* const close = open == nullptr ? nullptr : findIn(open, hash, '>');
-    if (close != nullptr) {
-        token.right.append(trimmed(close + 1, hash));
-        const int code = operatorCodeOf({open, static_cast<std::size_t>(close - open + 1)});
-        if (code < 0) {
-            throw parseError(line, lineNumber);
-        }
-        token.operatorCode = code;
-    } else if (!commentLine) {
+    const char* const close = findEither(open + 1, end, '>', '#');
+    if (close == end || *close == '#') {
         throw parseError(line, lineNumber);
+    }
+    const int code = operatorCodeOf({open, static_cast<std::size_t>(close - open + 1)});
+    if (code < 0) {
+        throw parseError(line, lineNumber);
+    }
+    const char* const hash = findEither(close + 1, end, '#', '#');
+    token.left.append(trimmed(text, open));
+    token.right.append(trimmed(close + 1, hash));
+    token.operatorCode = code;
+    if (hash != end) {
+        token.comment.append(hash, static_cast<std::size_t>(end - hash));
     }
 }
 
@@ -145,32 +192,52 @@ ParseClusters::~ParseClusters() {
 ParseClusters::iterator ParseClusters::begin() { return iterator(this); }
 
 ParseClusters::Next ParseClusters::nextLine(std::string_view& text) {
+    if (!spilling && !spill.empty()) {
+        // The last line was handed out from `spill`, which is about to change.
+        if (viewer != nullptr) {
+            viewer->keepLine();
+        }
+        spill.clear();
+    }
+    std::streambuf* const in = source->rdbuf();
     for (;;) {
-        if (scanned != filled) {
-            const char* const data = buffer.data();
-            const void* const feed = std::memchr(data + scanned, '\n', filled - scanned);
+        const char* const first = in != nullptr ? ReadArea::next(*in) : nullptr;
+        const char* const last = in != nullptr ? ReadArea::end(*in) : nullptr;
+        if (first != last) {
+            const auto size = static_cast<std::size_t>(last - first);
+            const auto* const feed = static_cast<const char*>(std::memchr(first, '\n', size));
             if (feed != nullptr) {
-                const auto end = static_cast<std::size_t>(static_cast<const char*>(feed) - data);
-                text = {data + start, end - start};
-                start = end + 1;
-                scanned = start;
+                const auto length = static_cast<std::size_t>(feed - first);
+                ReadArea::consume(*in, length + 1);
+                if (!spilling) {
+                    text = {first, length};
+                    return Next::Line;
+                }
+                spill.append(first, length);
+                spilling = false;
+                text = spill;
                 return Next::Line;
             }
-            scanned = filled;
+            spill.append(first, size);
+            spilling = true;
+            ReadArea::consume(*in, size);
         }
         const Next next = refill();
-        if (next == Next::Line) {
+        if (next == Next::More) {
             continue;
         }
-        if (next == Next::End && start != filled) {
-            text = {buffer.data() + start, filled - start};
-            start = filled;
-            scanned = filled;
+        if (next == Next::Line) {
+            text = spill;
+            return next;
+        }
+        if (next == Next::End && spilling) {
+            spilling = false;
+            text = spill;
             return Next::Line;
         }
         // A line that a failed read cut short is not a line.
-        start = filled;
-        scanned = filled;
+        spilling = false;
+        spill.clear();
         return next;
     }
 }
@@ -185,35 +252,32 @@ ParseClusters::Next ParseClusters::refill() {
     if (source->tie() != nullptr) {
         source->tie()->flush();
     }
+    // Refilling overwrites the read area, where the viewer's line may lie.
     if (viewer != nullptr) {
         viewer->keepLine();
     }
-    if (start != 0) {
-        filled -= start;
-        scanned -= start;
-        std::memmove(buffer.data(), buffer.data() + start, filled);
-        start = 0;
-    }
-    if (filled == buffer.size()) {
-        buffer.resize(std::max(kChunk, buffer.size() * 2));
-    }
     std::streambuf* const in = source->rdbuf();
     try {
-        if (std::istream::traits_type::eq_int_type(in->sgetc(), std::istream::traits_type::eof())) {
+        const auto c = in->sgetc();
+        if (std::istream::traits_type::eq_int_type(c, std::istream::traits_type::eof())) {
             setStateQuietly(*source, std::ios_base::eofbit | std::ios_base::failbit);
             return Next::End;
         }
-        // Only what is ready, so that a pipe or a terminal is read no further than a line needs,
-        // and a failing read loses nothing that was read before it.
-        const std::streamsize ready = in->in_avail();
-        const auto room = static_cast<std::streamsize>(buffer.size() - filled);
-        filled += static_cast<std::size_t>(in->sgetn(buffer.data() + filled, ready > 0 ? std::min(ready, room) : 1));
+        if (ReadArea::next(*in) == ReadArea::end(*in)) {
+            // A stream buffer without a read area gives one character at a time.
+            in->sbumpc();
+            spilling = c != '\n';
+            if (!spilling) {
+                return Next::Line;
+            }
+            spill.push_back(std::istream::traits_type::to_char_type(c));
+        }
     } catch (...) {
         // As std::getline: whatever the stream's buffer throws makes a failed read.
         setStateQuietly(*source, std::ios_base::badbit);
         return Next::Failed;
     }
-    return Next::Line;
+    return Next::More;
 }
 
 void ParseClusters::setViewer(const iterator* reading) {
@@ -260,8 +324,6 @@ ParseClusters::iterator& ParseClusters::iterator::operator=(iterator&& other) no
     }
     return *this;
 }
-
-ParseClusters::iterator::~iterator() { dropView(); }
 
 void ParseClusters::iterator::take(iterator& other) noexcept {
     reader = std::exchange(other.reader, nullptr);
@@ -335,6 +397,10 @@ bool ParseClusters::iterator::readNext() {
             continue;
         }
         if (!spare->left.empty() && !spare->right.empty()) {
+            if (reader->source != &reader->input) {
+                // The caller may use its stream between two steps, which would move the line.
+                keepLine();
+            }
             token = std::move(spare);
             return true;
         }

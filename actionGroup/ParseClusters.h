@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "actionGroup/Diagnostic.h"
 
@@ -84,26 +83,26 @@ public:
 private:
     friend class iterator;
 
-    /// What a request for the next line found.
-    enum class Next { Line, End, Failed };
+    /// What a request for the next line found: a line, more to look through, the end, a failed read.
+    enum class Next { Line, More, End, Failed };
 
-    /// The next line, without its line feed, as a view into the buffer that stays valid until
-    /// the buffer moves (the reader tells its viewer first); End at the end, Failed on a read error.
+    /// The next line, without its line feed, as a view that stays valid until the stream's
+    /// buffer is refilled or the next line is asked for (the reader tells its viewer first);
+    /// End at the end, Failed on a read error.
     Next nextLine(std::string_view& text);
-    /// Reads what the stream has ready, at least one character, after the unread bytes.
+    /// Has the stream's buffer refilled (or, for a stream buffer without a read area, takes one
+    /// character into `spill`, and gives Line when it ends the line there).
     Next refill();
-    /// Makes the iterator the one whose line is a view into the buffer.
+    /// Makes the iterator the one whose line is a view.
     void setViewer(const iterator* reading);
 
     std::string fileName;
     std::ifstream input;
     std::istream* source;  // `input`, or the caller's stream
     DiagnosticSink sink;
-    std::vector<char> buffer;          // the bytes read and not yet handed out, from `start`
-    std::size_t start = 0;             // the first byte of the next line
-    std::size_t scanned = 0;           // from `start` to here no line feed
-    std::size_t filled = 0;            // the end of the bytes read
-    const iterator* viewer = nullptr;  // the iterator whose line is a view into `buffer`
+    std::string spill;                 // a line that runs past the end of the stream's buffer
+    bool spilling = false;             // `spill` holds the start of the line being read
+    const iterator* viewer = nullptr;  // the iterator whose line is a view
 };
 
 /// Input iterator over the accepted statements of one reader. Owns its current token and is
@@ -117,7 +116,9 @@ public:
     using reference = const ActionToken&;               ///< What operator* returns.
 
     /// The end iterator.
-    iterator() = default;
+    // Not defaulted: a defaulted one makes end() zero the whole object before the member
+    // initialisers, which every loop condition pays for.
+    iterator() noexcept {}  // NOLINT(modernize-use-equals-default)
     /// Stands on the reader's next accepted statement (reading up to it), or at the end.
     explicit iterator(ParseClusters* reader);
 
@@ -127,7 +128,11 @@ public:
     iterator(iterator&& other) noexcept;
     /// Takes the other's reader, token and line; the other is left at the end.
     iterator& operator=(iterator&& other) noexcept;
-    ~iterator();
+    ~iterator() {
+        if (viewed != nullptr) {
+            dropView();
+        }
+    }
 
     /// Moves to the next accepted statement; false when the end is reached.
     bool readNext();
@@ -154,9 +159,9 @@ private:
     friend class ParseClusters;
     friend struct detail::IteratorAccess;
 
-    /// Copies the line out of the reader's buffer, which is about to move.
+    /// Copies the line out of the reader's buffers, which are about to change.
     void keepLine() const;
-    /// Stops viewing the reader's buffer, without keeping the line.
+    /// Stops viewing the reader's buffers, without keeping the line.
     void dropView();
     /// Takes the other's state; this iterator views nothing before.
     void take(iterator& other) noexcept;
@@ -167,9 +172,9 @@ private:
     std::unique_ptr<ActionToken> token;
     std::unique_ptr<ActionToken> spare;  // the token of the last step, its buffers kept for the next line
     int lineNumber = 0;
-    std::string_view view;                    // the last line, in the reader's buffer, while `viewed` is set
-    mutable ParseClusters* viewed = nullptr;  // the reader whose buffer `view` lies in; null once copied
-    mutable std::string line;                 // the last line, copied when asked for or before the buffer moves
+    std::string_view view;                    // the last line, in the reader's buffers, while `viewed` is set
+    mutable ParseClusters* viewed = nullptr;  // the reader that `view` lies in; null once copied
+    mutable std::string line;                 // the last line, copied when asked for or before its bytes go
 };
 
 // Inline, as every loop condition makes one.
