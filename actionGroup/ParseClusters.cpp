@@ -2,6 +2,7 @@
 #include "actionGroup/ParseClusters.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <ios>
@@ -21,6 +22,47 @@ ParseClusters::ParseError parseError(std::string_view line, int lineNumber) {
     return ParseClusters::ParseError(lineMessage(DiagnosticKind::MalformedLine, lineNumber, std::string(line)));
 }
 
+// The parse looks for its characters eight at a step, as words, where the line is long enough:
+// the distances are those within one line, too short for a library search to pay for its call.
+constexpr std::uint64_t kOnes = 0x0101010101010101U;
+constexpr std::uint64_t kHighs = 0x8080808080808080U;
+constexpr std::ptrdiff_t kWord = 8;
+
+bool isLittleEndian() {
+    const std::uint16_t one = 1;
+    unsigned char first = 0;
+    std::memcpy(&first, &one, 1);
+    return first == 1;
+}
+
+// The eight characters from `text` on, the first in the lowest byte whatever the byte order.
+std::uint64_t wordAt(const char* text) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text, sizeof word);
+    if (!isLittleEndian()) {
+        std::uint64_t reversed = 0;
+        for (int i = 0; i < kWord; ++i, word >>= 8U) {
+            reversed = reversed << 8U | (word & 0xffU);
+        }
+        word = reversed;
+    }
+    return word;
+}
+
+// The high bit of each byte that equals `c`; exact up to the lowest such byte, which is all
+// that a search for the first one needs.
+std::uint64_t bytesEqual(std::uint64_t word, char c) {
+    const std::uint64_t differ = word ^ (kOnes * static_cast<unsigned char>(c));
+    return (differ - kOnes) & ~differ & kHighs;
+}
+
+// The index of the lowest flagged byte: the flag as 1 << 8k, multiplied so that k lands in the
+// top byte.
+std::ptrdiff_t lowestByte(std::uint64_t flags) {
+    const std::uint64_t lowest = (flags & (~flags + 1)) >> 7U;
+    return static_cast<std::ptrdiff_t>((lowest * 0x0001020304050607U) >> 56U);
+}
+
 // The first character of [first, last) that is not a blank, or last.
 const char* skipBlanks(const char* first, const char* last) {
     while (first != last && *first == ' ') {
@@ -38,34 +80,13 @@ std::string_view trimmed(const char* first, const char* last) {
     return {first, static_cast<std::size_t>(last - first)};
 }
 
-constexpr std::uint64_t kOnes = 0x0101010101010101U;
-constexpr std::uint64_t kHighs = 0x8080808080808080U;
-
-// Eight characters as one word, the first in the lowest byte whatever the machine's byte order.
-std::uint64_t wordAt(const char* text) {
-    std::uint64_t word = 0;
-    for (int i = 7; i >= 0; --i) {
-        word = word << 8U | static_cast<unsigned char>(text[i]);
-    }
-    return word;
-}
-
-// The high bit of each byte of the word that equals `wanted`; exact up to the lowest such byte.
-std::uint64_t bytesEqual(std::uint64_t word, char wanted) {
-    const std::uint64_t differ = word ^ (kOnes * static_cast<unsigned char>(wanted));
-    return (differ - kOnes) & ~differ & kHighs;
-}
-
-// The first `one` or `other` in [first, last), or last. Eight characters a step: the distances
-// are those within one line, too short for a library search to pay for its call.
+// The first `one` or `other` in [first, last), or last.
 const char* findEither(const char* first, const char* last, char one, char other) {
-    for (; last - first >= 8; first += 8) {
+    for (; last - first >= kWord; first += kWord) {
         const std::uint64_t word = wordAt(first);
-        const std::uint64_t found = bytesEqual(word, one) | bytesEqual(word, other);
-        if (found != 0) {
-            // The lowest flag as 1 << 8k, multiplied so that k lands in the top byte.
-            const std::uint64_t lowest = (found & (~found + 1)) >> 7U;
-            return first + ((lowest * 0x0001020304050607U) >> 56U);
+        const std::uint64_t flags = bytesEqual(word, one) | bytesEqual(word, other);
+        if (flags != 0) {
+            return first + lowestByte(flags);
         }
     }
     while (first != last && *first != one && *first != other) {
@@ -74,18 +95,34 @@ const char* findEither(const char* first, const char* last, char one, char other
     return first;
 }
 
+// The operator's code by the character between "<" and ">": "+" 0, "-" 1, "*" 2, "%" 3, -1 for
+// any other. A table, since statements mix the operators as a branch could not foresee.
+constexpr std::array<signed char, 256> kOperatorCodes = [] {
+    std::array<signed char, 256> codes{};
+    for (signed char& code : codes) {
+        code = -1;
+    }
+    codes['+'] = 0;
+    codes['-'] = 1;
+    codes['*'] = 2;
+    codes['%'] = 3;
+    return codes;
+}();
+
 // The operator's code, "<+>" 0, "<->" 1, "<*>" 2, "<%>" 3; -1 for any other text.
 int operatorCodeOf(std::string_view op) {
     if (op.size() != 3 || op[0] != '<' || op[2] != '>') {
         return -1;
     }
-    switch (op[1]) {
-        case '+': return 0;
-        case '-': return 1;
-        case '*': return 2;
-        case '%': return 3;
-        default: return -1;
-    }
+    return kOperatorCodes[static_cast<unsigned char>(op[1])];
+}
+
+// Empties the token's strings, keeping their buffers.
+void clearToken(ParseClusters::ActionToken& token) {
+    token.left.clear();
+    token.right.clear();
+    token.operatorCode = 0;
+    token.comment.clear();
 }
 
 // The read area of any stream buffer, as std::getline sees it from inside the library: lines
@@ -105,6 +142,9 @@ public:
     }
 };
 
+// The read area of an action file the reader opens itself.
+constexpr std::size_t kFileBuffer = std::size_t{1} << 16;
+
 // The reader tells what it finds in its own diagnostics, whatever the stream's exception mask:
 // the state is set before the stream throws, and the throw is the mask's, not a failure here.
 void setStateQuietly(std::istream& stream, std::ios_base::iostate bits) {
@@ -115,26 +155,19 @@ void setStateQuietly(std::istream& stream, std::ios_base::iostate bits) {
     }
 }
 
-}  // namespace
-
-namespace detail {
-
-bool isStatementLine(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(' ');
-    return first != std::string_view::npos && line[first] != '#';
-}
-
-void parseInto(std::string_view line, int lineNumber, ParseClusters::ActionToken& token) {
+// parseInto, with internal linkage so that the reader's loop may inline it. Returns false for
+// a blank or comment line, which names no operator.
+inline bool parseLineInto(std::string_view line, int lineNumber, ParseClusters::ActionToken& token) {
     // One pass from the first non-blank: to the first "<" or "#", then to the first ">" or "#",
     // then to the first "#"; the "<" and the ">" only count before the first "#".
     const char* const end = line.data() + line.size();
     const char* const text = skipBlanks(line.data(), end);
     if (text == end) {
-        return;
+        return false;
     }
     if (*text == '#') {
         token.comment.append(text, static_cast<std::size_t>(end - text));
-        return;
+        return false;
     }
     const char* const open = findEither(text, end, '<', '#');
     if (open == end || *open == '#') {
@@ -155,21 +188,35 @@ void parseInto(std::string_view line, int lineNumber, ParseClusters::ActionToken
     if (hash != end) {
         token.comment.append(hash, static_cast<std::size_t>(end - hash));
     }
+    return true;
 }
 
-void clear(ParseClusters::ActionToken& token) {
-    token.left.clear();
-    token.right.clear();
-    token.operatorCode = 0;
-    token.comment.clear();
+}  // namespace
+
+namespace detail {
+
+bool isStatementLine(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    return first != std::string_view::npos && line[first] != '#';
 }
+
+void parseInto(std::string_view line, int lineNumber, ParseClusters::ActionToken& token) {
+    parseLineInto(line, lineNumber, token);
+}
+
+void clear(ParseClusters::ActionToken& token) { clearToken(token); }
 
 }  // namespace detail
 
 ParseClusters::ParseClusters(const char* name) : ParseClusters(name, DiagnosticSink()) {}
 
 ParseClusters::ParseClusters(const char* name, DiagnosticSink diagnostics)
-    : fileName(name != nullptr ? name : ""), source(&input), sink(std::move(diagnostics)) {
+    : fileName(name != nullptr ? name : ""),
+      fileBuffer(std::make_unique<char[]>(kFileBuffer)),
+      source(&input),
+      sink(std::move(diagnostics)) {
+    // Fewer and larger reads; set before the file is opened, as a file buffer asks.
+    input.rdbuf()->pubsetbuf(fileBuffer.get(), static_cast<std::streamsize>(kFileBuffer));
     input.open(fileName.c_str(), std::ios::in);
 }
 
@@ -191,7 +238,7 @@ ParseClusters::~ParseClusters() {
 
 ParseClusters::iterator ParseClusters::begin() { return iterator(this); }
 
-ParseClusters::Next ParseClusters::nextLine(std::string_view& text) {
+std::string_view ParseClusters::nextLine() {
     if (!spilling && !spill.empty()) {
         // The last line was handed out from `spill`, which is about to change.
         if (viewer != nullptr) {
@@ -199,24 +246,23 @@ ParseClusters::Next ParseClusters::nextLine(std::string_view& text) {
         }
         spill.clear();
     }
-    std::streambuf* const in = source->rdbuf();
+    // The file's own buffer is reached without the stream's virtual base.
+    std::streambuf* const in = source == &input ? input.rdbuf() : source->rdbuf();
     for (;;) {
         const char* const first = in != nullptr ? ReadArea::next(*in) : nullptr;
         const char* const last = in != nullptr ? ReadArea::end(*in) : nullptr;
         if (first != last) {
             const auto size = static_cast<std::size_t>(last - first);
-            const auto* const feed = static_cast<const char*>(std::memchr(first, '\n', size));
-            if (feed != nullptr) {
+            const char* const feed = findEither(first, last, '\n', '\n');
+            if (feed != last) {
                 const auto length = static_cast<std::size_t>(feed - first);
                 ReadArea::consume(*in, length + 1);
                 if (!spilling) {
-                    text = {first, length};
-                    return Next::Line;
+                    return {first, length};
                 }
                 spill.append(first, length);
                 spilling = false;
-                text = spill;
-                return Next::Line;
+                return spill;
             }
             spill.append(first, size);
             spilling = true;
@@ -227,18 +273,17 @@ ParseClusters::Next ParseClusters::nextLine(std::string_view& text) {
             continue;
         }
         if (next == Next::Line) {
-            text = spill;
-            return next;
+            return spill;
         }
         if (next == Next::End && spilling) {
             spilling = false;
-            text = spill;
-            return Next::Line;
+            return spill;
         }
         // A line that a failed read cut short is not a line.
         spilling = false;
         spill.clear();
-        return next;
+        ending = next;
+        return {};
     }
 }
 
@@ -370,26 +415,28 @@ bool ParseClusters::iterator::readNext() {
     if (reader == nullptr) {
         return false;
     }
-    std::string_view text;
     for (;;) {
-        const Next next = reader->nextLine(text);
-        if (next != Next::Line) {
-            return finish(next);
+        const std::string_view text = reader->nextLine();
+        if (text.data() == nullptr) {
+            return finish(reader->ending);
         }
         // The count is an int: a line past its largest value ends the walk as a failed read does.
         if (lineNumber == std::numeric_limits<int>::max()) {
             return finish(Next::Failed);
         }
         ++lineNumber;
-        reader->setViewer(this);
+        if (reader->viewer != this) {
+            reader->setViewer(this);
+        }
         view = text;
         viewed = reader;
         if (!spare) {
             spare = std::make_unique<ActionToken>();
         }
-        detail::clear(*spare);
+        clearToken(*spare);
+        bool named = false;
         try {
-            detail::parseInto(text, lineNumber, *spare);
+            named = parseLineInto(text, lineNumber, *spare);
         } catch (const ParseError& error) {
             // The whole message, not what(): a NUL byte in the line must not cut it short.
             reader->sink.report(
@@ -404,7 +451,7 @@ bool ParseClusters::iterator::readNext() {
             token = std::move(spare);
             return true;
         }
-        if (reader->sink.wants(DiagnosticKind::IncompleteStatement) && detail::isStatementLine(text)) {
+        if (named && reader->sink.wants(DiagnosticKind::IncompleteStatement)) {
             reader->sink.report(
                 lineDiagnostic(DiagnosticKind::IncompleteStatement, reader->fileName, lineNumber, getLine()));
         }

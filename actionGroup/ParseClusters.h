@@ -87,9 +87,9 @@ private:
     enum class Next { Line, More, End, Failed };
 
     /// The next line, without its line feed, as a view that stays valid until the stream's
-    /// buffer is refilled or the next line is asked for (the reader tells its viewer first);
-    /// End at the end, Failed on a read error.
-    Next nextLine(std::string_view& text);
+    /// buffer is refilled or the next line is asked for (the reader tells its viewer first).
+    /// A view without data when there is none, with the reason in `ending`.
+    std::string_view nextLine();
     /// Has the stream's buffer refilled (or, for a stream buffer without a read area, takes one
     /// character into `spill`, and gives Line when it ends the line there).
     Next refill();
@@ -97,11 +97,13 @@ private:
     void setViewer(const iterator* reading);
 
     std::string fileName;
+    std::unique_ptr<char[]> fileBuffer;  // the read area of `input`, larger than the default
     std::ifstream input;
     std::istream* source;  // `input`, or the caller's stream
     DiagnosticSink sink;
     std::string spill;                 // a line that runs past the end of the stream's buffer
     bool spilling = false;             // `spill` holds the start of the line being read
+    Next ending = Next::End;           // why the last nextLine() found no line
     const iterator* viewer = nullptr;  // the iterator whose line is a view
 };
 
