@@ -373,7 +373,7 @@ ParseClusters::iterator& ParseClusters::iterator::operator=(iterator&& other) no
 void ParseClusters::iterator::take(iterator& other) noexcept {
     reader = std::exchange(other.reader, nullptr);
     token = std::move(other.token);
-    spare = std::move(other.spare);
+    current = std::exchange(other.current, nullptr);
     lineNumber = std::exchange(other.lineNumber, 0);
     view = other.view;
     viewed = std::exchange(other.viewed, nullptr);
@@ -409,9 +409,7 @@ ParseClusters::iterator& ParseClusters::iterator::operator++() {
 }
 
 bool ParseClusters::iterator::readNext() {
-    if (token) {
-        spare = std::move(token);
-    }
+    current = nullptr;
     if (reader == nullptr) {
         return false;
     }
@@ -430,25 +428,25 @@ bool ParseClusters::iterator::readNext() {
         }
         view = text;
         viewed = reader;
-        if (!spare) {
-            spare = std::make_unique<ActionToken>();
+        if (!token) {
+            token = std::make_unique<ActionToken>();
         }
-        clearToken(*spare);
+        clearToken(*token);
         bool named = false;
         try {
-            named = parseLineInto(text, lineNumber, *spare);
+            named = parseLineInto(text, lineNumber, *token);
         } catch (const ParseError& error) {
             // The whole message, not what(): a NUL byte in the line must not cut it short.
             reader->sink.report(
                 {DiagnosticKind::MalformedLine, reader->fileName, lineNumber, getLine(), error.message()});
             continue;
         }
-        if (!spare->left.empty() && !spare->right.empty()) {
+        if (!token->left.empty() && !token->right.empty()) {
             if (reader->source != &reader->input) {
                 // The caller may use its stream between two steps, which would move the line.
                 keepLine();
             }
-            token = std::move(spare);
+            current = token.get();
             return true;
         }
         if (named && reader->sink.wants(DiagnosticKind::IncompleteStatement)) {

@@ -148,9 +148,9 @@ public:
     iterator& operator++();
 
     /// The current statement; only valid while the iterator is not at the end.
-    const ActionToken& operator*() const { return *token; }
+    const ActionToken& operator*() const { return *current; }
     /// The current statement; null at the end.
-    const ActionToken* operator->() const { return token.get(); }
+    const ActionToken* operator->() const { return current; }
 
     /// Equal when both stand on the same reader; an iterator equals end() once it has no reader.
     bool operator==(const iterator& other) const { return reader == other.reader; }
@@ -171,8 +171,8 @@ private:
     bool finish(Next reason);
 
     ParseClusters* reader = nullptr;
-    std::unique_ptr<ActionToken> token;
-    std::unique_ptr<ActionToken> spare;  // the token of the last step, its buffers kept for the next line
+    std::unique_ptr<ActionToken> token;    // made once, parsed into line after line, so that its buffers are reused
+    const ActionToken* current = nullptr;  // `token` while it holds the statement the iterator stands on
     int lineNumber = 0;
     std::string_view view;                    // the last line, in the reader's buffers, while `viewed` is set
     mutable ParseClusters* viewed = nullptr;  // the reader that `view` lies in; null once copied
