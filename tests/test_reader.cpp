@@ -242,60 +242,11 @@ struct IteratorAccess {
 namespace {
 
 using quorvel::actionGroup::DiagnosticSink;
+using quorvel::test::ChunkedBuffer;
 using quorvel::test::Events;
 using quorvel::test::readerEvents;
 using quorvel::test::recording;
 using quorvel::test::referenceEvents;
-
-// A stream buffer that serves its text `chunk` characters at a time, as a pipe or a slow disk
-// would, then ends, or fails as a failing disk does (its underflow throws). With `chunk` 0 it has
-// no read area at all and serves one character a call.
-class ChunkedBuffer : public std::streambuf {
-public:
-    enum class After { End, Failure };
-
-    ChunkedBuffer(std::string served, std::size_t chunk, After then = After::End)
-        : text(std::move(served)), size(chunk), after(then) {}
-
-protected:
-    int_type underflow() override {
-        if (gptr() != egptr()) {
-            return traits_type::to_int_type(*gptr());
-        }
-        if (next == text.size()) {
-            return finished();
-        }
-        if (size == 0) {
-            return traits_type::to_int_type(text[next]);
-        }
-        const std::size_t count = std::min(size, text.size() - next);
-        setg(&text[next], &text[next], &text[next] + count);
-        next += count;
-        return traits_type::to_int_type(*gptr());
-    }
-    int_type uflow() override {
-        if (size != 0) {
-            return std::streambuf::uflow();
-        }
-        if (next == text.size()) {
-            return finished();
-        }
-        return traits_type::to_int_type(text[next++]);
-    }
-
-private:
-    int_type finished() {
-        if (after == After::Failure) {
-            throw std::ios_base::failure("input/output error");
-        }
-        return traits_type::eof();
-    }
-
-    std::string text;
-    std::size_t size;
-    After after;
-    std::size_t next = 0;
-};
 
 std::string repeated(const std::string& piece, std::size_t times) {
     std::string text;

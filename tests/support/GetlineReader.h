@@ -1,11 +1,15 @@
 // GetlineReader: the action-file reader as a plain loop of std::getline, which ParseClusters must
-// match; and walks of either written down as events, for comparing the two byte for byte.
+// match; walks of either written down as events; a stream buffer that serves text in pieces.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
+#include <ios>
 #include <istream>
 #include <limits>
 #include <memory>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +78,56 @@ private:
     actionGroup::ParseClusters::ActionToken parsed;
     std::string text;
     int number = 0;
+};
+
+/// A stream buffer that serves its text `chunk` characters at a time, as a pipe or a slow disk
+/// would, then ends, or fails as a failing disk does (its underflow throws). With `chunk` 0 it has
+/// no read area at all and serves one character a call.
+class ChunkedBuffer : public std::streambuf {
+public:
+    enum class After { End, Failure };
+
+    ChunkedBuffer(std::string served, std::size_t chunk, After then = After::End)
+        : text(std::move(served)), size(chunk), after(then) {}
+
+protected:
+    int_type underflow() override {
+        if (gptr() != egptr()) {
+            return traits_type::to_int_type(*gptr());
+        }
+        if (next == text.size()) {
+            return finished();
+        }
+        if (size == 0) {
+            return traits_type::to_int_type(text[next]);
+        }
+        const std::size_t count = std::min(size, text.size() - next);
+        setg(&text[next], &text[next], &text[next] + count);
+        next += count;
+        return traits_type::to_int_type(*gptr());
+    }
+    int_type uflow() override {
+        if (size != 0) {
+            return std::streambuf::uflow();
+        }
+        if (next == text.size()) {
+            return finished();
+        }
+        return traits_type::to_int_type(text[next++]);
+    }
+
+private:
+    int_type finished() {
+        if (after == After::Failure) {
+            throw std::ios_base::failure("input/output error");
+        }
+        return traits_type::eof();
+    }
+
+    std::string text;
+    std::size_t size;
+    After after;
+    std::size_t next = 0;
 };
 
 /// A walk written down: "statement|N|left|code|right|comment|raw line" for each statement and
