@@ -238,7 +238,24 @@ ParseClusters::~ParseClusters() {
 
 ParseClusters::iterator ParseClusters::begin() { return iterator(this); }
 
-std::string_view ParseClusters::nextLine() {
+// Inline, as the reader's loop calls it for every line: the line found whole in the read area
+// here, everything else in lineAcross().
+inline std::string_view ParseClusters::nextLine() {
+    std::streambuf* const in = source == &input ? input.rdbuf() : source->rdbuf();
+    if (spill.empty() && in != nullptr) {
+        const char* const first = ReadArea::next(*in);
+        const char* const last = ReadArea::end(*in);
+        const char* const feed = findEither(first, last, '\n', '\n');
+        if (feed != last) {
+            const auto length = static_cast<std::size_t>(feed - first);
+            ReadArea::consume(*in, length + 1);
+            return {first, length};
+        }
+    }
+    return lineAcross();
+}
+
+std::string_view ParseClusters::lineAcross() {
     if (!spilling && !spill.empty()) {
         // The last line was handed out from `spill`, which is about to change.
         if (viewer != nullptr) {
@@ -412,6 +429,12 @@ bool ParseClusters::iterator::readNext() {
     current = nullptr;
     if (reader == nullptr) {
         return false;
+    }
+    // As std::getline's sentry, a stream that is not good gives no line, even where its buffer
+    // still holds some.
+    if (!reader->source->good()) {
+        setStateQuietly(*reader->source, std::ios_base::failbit);
+        return finish(Next::End);
     }
     for (;;) {
         const std::string_view text = reader->nextLine();

@@ -90,6 +90,9 @@ private:
     /// buffer is refilled or the next line is asked for (the reader tells its viewer first).
     /// A view without data when there is none, with the reason in `ending`.
     std::string_view nextLine();
+    /// nextLine() where the line is not whole in the read area: it reads on, keeping the start
+    /// of the line in `spill`, or finds the end.
+    std::string_view lineAcross();
     /// Has the stream's buffer refilled (or, for a stream buffer without a read area, takes one
     /// character into `spill`, and gives Line when it ends the line there).
     Next refill();

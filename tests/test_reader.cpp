@@ -503,3 +503,24 @@ TEST(ReaderLines, StayTheIteratorsWhateverReadsAfterIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream that is no longer good gives no line, though its buffer holds some, as getline's
+// sentry has it.
+TEST(ReaderStreams, ReadNothingFromAStreamThatIsNotGood) {
+    for (const std::ios_base::iostate state : {std::ios_base::failbit, std::ios_base::eofbit, std::ios_base::badbit}) {
+        SCOPED_TRACE(static_cast<int>(state));
+        std::istringstream expected("m1 <+> m2\n");
+        expected.setstate(state);
+        const Events want = referenceEvents(expected, "s", true);
+        std::istringstream stream("m1 <+> m2\n");
+        stream.setstate(state);
+        EXPECT_EQ(readerEvents([&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(stream, "s", sink); },
+                               true),
+                  want);
+        EXPECT_EQ(want, Events{"diagnostic|unreadable|s|0||#Error: File not found or corrupted!"});
+    }
+}
+
+}  // namespace
