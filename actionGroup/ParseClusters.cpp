@@ -11,7 +11,6 @@
 #include <string_view>
 #include <utility>
 
-#include "actionGroup/LineParser.h"
 #include "utils/intToString.h"
 
 namespace quorvel::actionGroup {
@@ -155,58 +154,44 @@ void setStateQuietly(std::istream& stream, std::ios_base::iostate bits) {
     }
 }
 
-// parseInto, with internal linkage so that the reader's loop may inline it. Returns false for
-// a blank or comment line, which names no operator.
-inline bool parseLineInto(std::string_view line, int lineNumber, ParseClusters::ActionToken& token) {
-    // One pass from the first non-blank: to the first "<" or "#", then to the first ">" or "#",
-    // then to the first "#"; the "<" and the ">" only count before the first "#".
+// The steps of parseLine on the line's characters, into a token whose strings are empty: names
+// are appended, so that a token used again keeps its buffers. Returns false for a blank or
+// comment line, which names no operator.
+inline bool parseLineInto(std::string_view line, const char* hash, int lineNumber, ParseClusters::ActionToken& token) {
+    // `hash` is the line's first "#", or its end: the "<" and the ">" only count before it.
     const char* const end = line.data() + line.size();
-    const char* const text = skipBlanks(line.data(), end);
+    const char* const text = skipBlanks(line.data(), hash);
     if (text == end) {
         return false;
     }
-    if (*text == '#') {
-        token.comment.append(text, static_cast<std::size_t>(end - text));
+    if (hash != end) {
+        token.comment.append(hash, static_cast<std::size_t>(end - hash));
+    }
+    if (text == hash) {
         return false;
     }
-    const char* const open = findEither(text, end, '<', '#');
-    if (open == end || *open == '#') {
+    const char* const open = findEither(text, hash, '<', '<');
+    if (open == hash) {
         throw parseError(line, lineNumber);
     }
-    const char* const close = findEither(open + 1, end, '>', '#');
-    if (close == end || *close == '#') {
+    const char* const close = findEither(open + 1, hash, '>', '>');
+    if (close == hash) {
         throw parseError(line, lineNumber);
     }
     const int code = operatorCodeOf({open, static_cast<std::size_t>(close - open + 1)});
     if (code < 0) {
         throw parseError(line, lineNumber);
     }
-    const char* const hash = findEither(close + 1, end, '#', '#');
     token.left.append(trimmed(text, open));
     token.right.append(trimmed(close + 1, hash));
     token.operatorCode = code;
-    if (hash != end) {
-        token.comment.append(hash, static_cast<std::size_t>(end - hash));
-    }
     return true;
 }
 
+// The first "#" of the line, or its end.
+const char* firstHash(std::string_view line) { return findEither(line.data(), line.data() + line.size(), '#', '#'); }
+
 }  // namespace
-
-namespace detail {
-
-bool isStatementLine(std::string_view line) {
-    const std::size_t first = line.find_first_not_of(' ');
-    return first != std::string_view::npos && line[first] != '#';
-}
-
-void parseInto(std::string_view line, int lineNumber, ParseClusters::ActionToken& token) {
-    parseLineInto(line, lineNumber, token);
-}
-
-void clear(ParseClusters::ActionToken& token) { clearToken(token); }
-
-}  // namespace detail
 
 ParseClusters::ParseClusters(const char* name) : ParseClusters(name, DiagnosticSink()) {}
 
@@ -243,15 +228,24 @@ ParseClusters::iterator ParseClusters::begin() { return iterator(this); }
 inline std::string_view ParseClusters::nextLine() {
     std::streambuf* const in = source == &input ? input.rdbuf() : source->rdbuf();
     if (spill.empty() && in != nullptr) {
+        // The first "#" is found on the way, so that the parse need not look for it again.
         const char* const first = ReadArea::next(*in);
         const char* const last = ReadArea::end(*in);
-        const char* const feed = findEither(first, last, '\n', '\n');
+        const char* feed = findEither(first, last, '\n', '#');
+        hash = feed;
+        if (feed != last && *feed == '#') {
+            feed = findEither(feed, last, '\n', '\n');
+        }
         if (feed != last) {
+            if (*hash == '\n') {
+                hash = feed;
+            }
             const auto length = static_cast<std::size_t>(feed - first);
             ReadArea::consume(*in, length + 1);
             return {first, length};
         }
     }
+    hash = nullptr;
     return lineAcross();
 }
 
@@ -363,7 +357,7 @@ std::string ParseClusters::trim(std::string text) {
 // NOLINTNEXTLINE(performance-unnecessary-value-param): by value, as the interface has it
 ParseClusters::ActionToken* ParseClusters::parseLine(std::string line, int lineNumber) {
     auto token = std::make_unique<ActionToken>();
-    detail::parseInto(line, lineNumber, *token);
+    parseLineInto(line, firstHash(line), lineNumber, *token);
     return token.release();
 }
 
@@ -457,7 +451,7 @@ bool ParseClusters::iterator::readNext() {
         clearToken(*token);
         bool named = false;
         try {
-            named = parseLineInto(text, lineNumber, *token);
+            named = parseLineInto(text, reader->hash != nullptr ? reader->hash : firstHash(text), lineNumber, *token);
         } catch (const ParseError& error) {
             // The whole message, not what(): a NUL byte in the line must not cut it short.
             reader->sink.report(

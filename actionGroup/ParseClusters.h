@@ -107,6 +107,7 @@ private:
     std::string spill;                 // a line that runs past the end of the stream's buffer
     bool spilling = false;             // `spill` holds the start of the line being read
     Next ending = Next::End;           // why the last nextLine() found no line
+    const char* hash = nullptr;        // the first "#" of the last line, or its end; null when not looked for
     const iterator* viewer = nullptr;  // the iterator whose line is a view
 };
 

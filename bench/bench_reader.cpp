@@ -31,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 // Statements, comments and blank lines in the realistic file's shares, with names qualified by
 // their window and panel ("main_window.toolbar.m12"): about 58 bytes a line.
 ActionFile writeQualifiedFile(const std::filesystem::path& path, int mebibytes) {
-    static const std::array<const char*, 3> windows = {"main_window", "print_preview", "settings"};
+    static const std::array<const char*, 3> windows = {"main_window", "print_preview", "settings_dialog"};
     static const std::array<const char*, 3> panels = {"toolbar", "menu_bar", "side_panel"};
     static const std::array<const char*, 4> operators = {"<+>", "<->", "<*>", "<%>"};
     static const std::array<const char*, 3> notes = {"# these switch together", "# same panel",
@@ -52,7 +52,11 @@ ActionFile writeQualifiedFile(const std::filesystem::path& path, int mebibytes) 
             const std::string left = name();
             const std::string right = name();
             const char* op = operators[random.below(operators.size())];
-            line = random.below(4) == 0 ? left + op + right : left + " " + op + " " + right;
+            switch (random.below(4)) {
+                case 0: line = left + op + right; break;
+                case 1: line = "  " + left + "   " + op + "   " + right; break;
+                default: line = left + " " + op + " " + right; break;
+            }
             if (kind >= 58) {
                 line += "  " + std::string(notes[random.below(notes.size())]);
             }

@@ -1,9 +1,11 @@
-// GetlineReader: the action-file reader as a plain loop of std::getline, which ParseClusters must
-// match; walks of either written down as events; a stream buffer that serves text in pieces.
+// GetlineReader: the action-file reader's previous algorithm, a loop of std::getline and a parse
+// of each line apart, which ParseClusters must match; walks of either written down as events; a
+// stream buffer that serves text in pieces.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <ios>
 #include <istream>
@@ -11,18 +13,101 @@
 #include <memory>
 #include <streambuf>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "actionGroup/Diagnostic.h"
-#include "actionGroup/LineParser.h"
 #include "actionGroup/ParseClusters.h"
 #include "utils/intToString.h"
 
 namespace quorvel::test {
 
-/// Reads lines with std::getline and parses each with the reader's line parser, reporting as the
-/// reader does: the algorithm before the reader found its lines in the stream's buffer.
+/// The line parser as it was before the reader parsed in the stream's buffer: each step of
+/// ParseClusters::parseLine on the line's characters, into a token whose strings are empty.
+class PreviousParse {
+public:
+    using Token = actionGroup::ParseClusters::ActionToken;
+
+    static void parseInto(const std::string& line, int lineNumber, Token& token) {
+        const char* const end = line.data() + line.size();
+        const char* const text = trimmed(line.data(), end).data();
+        if (text == end) {
+            return;
+        }
+        // Only blanks stand before `text`, so the first "#", "<" and ">" are all at or after it.
+        const char* hash = findIn(text, end, '#');
+        const bool commentLine = hash == text;
+        if (hash != nullptr) {
+            token.comment.append(hash, end);
+        } else {
+            hash = end;
+        }
+        const char* const open = findIn(text, hash, '<');
+        if (open != nullptr) {
+            token.left.append(trimmed(text, open));
+        } else if (!commentLine) {
+            throw error(line, lineNumber);
+        }
+        const char* const close = open == nullptr ? nullptr : findIn(open, hash, '>');
+        if (close != nullptr) {
+            token.right.append(trimmed(close + 1, hash));
+            const int code = operatorCodeOf({open, static_cast<std::size_t>(close - open + 1)});
+            if (code < 0) {
+                throw error(line, lineNumber);
+            }
+            token.operatorCode = code;
+        } else if (!commentLine) {
+            throw error(line, lineNumber);
+        }
+    }
+
+    static void clear(Token& token) {
+        token.left.clear();
+        token.right.clear();
+        token.operatorCode = 0;
+        token.comment.clear();
+    }
+
+    /// A line that names an operator: neither blank nor a comment after its blanks.
+    static bool isStatementLine(const std::string& line) {
+        const std::size_t first = line.find_first_not_of(' ');
+        return first != std::string::npos && line[first] != '#';
+    }
+
+private:
+    static actionGroup::ParseClusters::ParseError error(const std::string& line, int lineNumber) {
+        return actionGroup::ParseClusters::ParseError(
+            actionGroup::lineMessage(actionGroup::DiagnosticKind::MalformedLine, lineNumber, line));
+    }
+    static std::string_view trimmed(const char* first, const char* last) {
+        while (first != last && *first == ' ') {
+            ++first;
+        }
+        while (last != first && *(last - 1) == ' ') {
+            --last;
+        }
+        return {first, static_cast<std::size_t>(last - first)};
+    }
+    static const char* findIn(const char* first, const char* last, char wanted) {
+        return static_cast<const char*>(std::memchr(first, wanted, static_cast<std::size_t>(last - first)));
+    }
+    static int operatorCodeOf(std::string_view op) {
+        if (op.size() != 3 || op[0] != '<' || op[2] != '>') {
+            return -1;
+        }
+        switch (op[1]) {
+            case '+': return 0;
+            case '-': return 1;
+            case '*': return 2;
+            case '%': return 3;
+            default: return -1;
+        }
+    }
+};
+
+/// Reads lines with std::getline and parses each with PreviousParse, reporting as the reader
+/// does: the reader's algorithm before it found its lines in the stream's buffer.
 class GetlineReader {
 public:
     GetlineReader(std::istream& stream, std::string sourceName, actionGroup::DiagnosticSink diagnostics = {})
@@ -36,9 +121,9 @@ public:
                 return end(true);
             }
             ++number;
-            actionGroup::detail::clear(parsed);
+            PreviousParse::clear(parsed);
             try {
-                actionGroup::detail::parseInto(text, number, parsed);
+                PreviousParse::parseInto(text, number, parsed);
             } catch (const actionGroup::ParseClusters::ParseError& error) {
                 sink.report({DiagnosticKind::MalformedLine, name, number, text, error.message()});
                 continue;
@@ -46,7 +131,7 @@ public:
             if (!parsed.left.empty() && !parsed.right.empty()) {
                 return true;
             }
-            if (sink.wants(DiagnosticKind::IncompleteStatement) && actionGroup::detail::isStatementLine(text)) {
+            if (sink.wants(DiagnosticKind::IncompleteStatement) && PreviousParse::isStatementLine(text)) {
                 sink.report(actionGroup::lineDiagnostic(DiagnosticKind::IncompleteStatement, name, number, text));
             }
         }
