@@ -15,13 +15,14 @@
 namespace quorvel::actionGroup {
 
 namespace detail {
-struct IteratorAccess;
+struct IteratorAccess;  // the tests' access to an iterator's line count
 }  // namespace detail
 
-/// Reads an action file (or any input stream) lazily, a chunk at a time, and hands out its
-/// accepted statements ("left <op> right" with both names non-empty) through an input iterator.
-/// Malformed lines, a missing or empty file and a read error are reported, prefixed with the
-/// file name, to a DiagnosticSink: by default on std::cerr.
+/// Reads an action file (or any input stream) lazily, one line at a time as std::getline would,
+/// and hands out its accepted statements ("left <op> right" with both names non-empty) through
+/// an input iterator. Malformed lines, a missing or empty file and a read error are reported,
+/// prefixed with the file name, to a DiagnosticSink: by default on std::cerr. The stream's
+/// exception mask changes nothing of this, and is left as it is.
 class ParseClusters {
 public:
     /// One parsed line: the two trimmed names, the operator's code (0 "+", 1 "-", 2 "*", 3 "%")
@@ -54,7 +55,8 @@ public:
     /// As above, with the diagnostics going to `sink`.
     ParseClusters(const char* fileName, DiagnosticSink sink);
     /// Reads from a stream the caller owns, which must outlive the reader. `name` stands in the
-    /// messages where a file name would; an empty stream is reported as an empty file is.
+    /// messages where a file name would; an empty stream, or one that is not good, is reported
+    /// as an empty file is. The stream is read no further than the lines handed out.
     ParseClusters(std::istream& input, std::string name, DiagnosticSink sink = DiagnosticSink());
     ~ParseClusters();
 
@@ -111,8 +113,9 @@ private:
     const iterator* viewer = nullptr;  // the iterator whose line is a view
 };
 
-/// Input iterator over the accepted statements of one reader. Owns its current token and is
-/// therefore move-only; a step frees the previous token.
+/// Input iterator over the accepted statements of one reader. Owns its token and is therefore
+/// move-only; a step parses the next line into the same token, so the previous statement is not
+/// to be used after it. A line past the largest int ends the walk with a read error.
 class ParseClusters::iterator {
 public:
     using iterator_category = std::input_iterator_tag;  ///< A single-pass input iterator.
