@@ -196,12 +196,9 @@ const char* firstHash(std::string_view line) { return findEither(line.data(), li
 ParseClusters::ParseClusters(const char* name) : ParseClusters(name, DiagnosticSink()) {}
 
 ParseClusters::ParseClusters(const char* name, DiagnosticSink diagnostics)
-    : fileName(name != nullptr ? name : ""),
-      fileBuffer(std::make_unique<char[]>(kFileBuffer)),
-      source(&input),
-      sink(std::move(diagnostics)) {
+    : fileName(name != nullptr ? name : ""), fileBuffer(kFileBuffer), source(&input), sink(std::move(diagnostics)) {
     // Fewer and larger reads; set before the file is opened, as a file buffer asks.
-    input.rdbuf()->pubsetbuf(fileBuffer.get(), static_cast<std::streamsize>(kFileBuffer));
+    input.rdbuf()->pubsetbuf(fileBuffer.data(), static_cast<std::streamsize>(fileBuffer.size()));
     input.open(fileName.c_str(), std::ios::in);
 }
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "actionGroup/Diagnostic.h"
 
@@ -102,7 +103,7 @@ private:
     void setViewer(const iterator* reading);
 
     std::string fileName;
-    std::unique_ptr<char[]> fileBuffer;  // the read area of `input`, larger than the default
+    std::vector<char> fileBuffer;  // the read area of `input`, larger than the default
     std::ifstream input;
     std::istream* source;  // `input`, or the caller's stream
     DiagnosticSink sink;

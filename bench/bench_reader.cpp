@@ -52,11 +52,11 @@ ActionFile writeQualifiedFile(const std::filesystem::path& path, int mebibytes) 
             const std::string left = name();
             const std::string right = name();
             const char* op = operators[random.below(operators.size())];
-            switch (random.below(4)) {
-                case 0: line = left + op + right; break;
-                case 1: line = "  " + left + "   " + op + "   " + right; break;
-                default: line = left + " " + op + " " + right; break;
-            }
+            // The three styles of blanks around the operator, as in the realistic file.
+            const std::size_t style = random.below(4);
+            const char* const inner = style == 0 ? "" : style == 1 ? "   " : " ";
+            line = style == 1 ? "  " : "";
+            line.append(left).append(inner).append(op).append(inner).append(right);
             if (kind >= 58) {
                 line += "  " + std::string(notes[random.below(notes.size())]);
             }

@@ -133,18 +133,21 @@ void checkForms(const std::string& content, const std::string& path) {
     for (const bool withSkipped : {false, true}) {
         std::istringstream expected(content);
         const Events want = referenceEvents(expected, path, withSkipped);
-        require(readerEvents([&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(path.c_str(), sink); },
-                             withSkipped) == want,
+        require(readerEvents(
+                    [&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(path.c_str(), sink); },
+                    withSkipped) == want,
                 "the file form reads as the getline loop");
         std::istringstream stream(content);
-        require(readerEvents([&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(stream, path, sink); },
-                             withSkipped) == want,
+        require(readerEvents(
+                    [&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(stream, path, sink); },
+                    withSkipped) == want,
                 "the stream form reads as the getline loop");
         const std::size_t chunk = content.empty() ? 0 : static_cast<unsigned char>(content[0]) % 9;
         ChunkedBuffer buffer(content, chunk);
         std::istream chunked(&buffer);
-        require(readerEvents([&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(chunked, path, sink); },
-                             withSkipped) == want,
+        require(readerEvents(
+                    [&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(chunked, path, sink); },
+                    withSkipped) == want,
                 "a stream served in pieces reads as the getline loop");
     }
 }

@@ -247,6 +247,7 @@ using quorvel::test::Events;
 using quorvel::test::readerEvents;
 using quorvel::test::recording;
 using quorvel::test::referenceEvents;
+using namespace std::string_literals;
 
 std::string repeated(const std::string& piece, std::size_t times) {
     std::string text;
@@ -270,7 +271,7 @@ const Content kEdgeContents[] = {
     {"line feeds only", "\n\n\n"},
     {"last line without line feed", "m1 <+> m2\nm3 <-> m4"},
     {"only a last line without line feed", "a<%>b"},
-    {"a NUL byte in a statement and in a malformed line", std::string("m1\0x <+> m2\nm3 \0 m4\n", 21)},
+    {"a NUL byte in a statement and in a malformed line", "m1\0x <+> m2\nm3 \0 m4\n"s},
     {"carriage returns", "m1 <+> m2\r\n\r\nm3 m4\r\n  # c\r\n"},
     {"indented comment and statements without a name", "   # note\nm1 <+>\n<-> m2\n  <%>  # c\nm1 <*> m2\n"},
     {"malformed lines between statements", "x\nm1 <+> m2\ny <+ z\nq < + > r\nm3 <%> m4\n"},
@@ -292,22 +293,28 @@ TEST(ReaderForms, MatchTheGetlineLoopByteForByte) {
             std::istringstream expected(c.bytes);
             const Events want = referenceEvents(expected, path, withSkipped);
 
-            EXPECT_EQ(
-                readerEvents([&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(path.c_str(), sink); },
-                             withSkipped),
-                want)
+            EXPECT_EQ(readerEvents(
+                          [&](const DiagnosticSink& sink) {
+                              return std::make_unique<ParseClusters>(path.c_str(), sink);
+                          },
+                          withSkipped),
+                      want)
                 << "the file form";
             std::istringstream stream(c.bytes);
-            EXPECT_EQ(
-                readerEvents([&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(stream, path, sink); },
-                             withSkipped),
-                want)
+            EXPECT_EQ(readerEvents(
+                          [&](const DiagnosticSink& sink) {
+                              return std::make_unique<ParseClusters>(stream, path, sink);
+                          },
+                          withSkipped),
+                      want)
                 << "the stream form";
             for (const std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
                 ChunkedBuffer buffer(c.bytes, chunk);
                 std::istream chunked(&buffer);
                 EXPECT_EQ(readerEvents(
-                              [&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(chunked, path, sink); },
+                              [&](const DiagnosticSink& sink) {
+                                  return std::make_unique<ParseClusters>(chunked, path, sink);
+                              },
                               withSkipped),
                           want)
                     << "a stream served " << chunk << " characters at a time";
@@ -336,10 +343,12 @@ TEST(ReaderForms, ReportAReadErrorPartwayAsTheGetlineLoopDoes) {
 
             ChunkedBuffer buffer(c.bytes, chunk, ChunkedBuffer::After::Failure);
             std::istream stream(&buffer);
-            EXPECT_EQ(
-                readerEvents([&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(stream, "disk", sink); },
-                             true),
-                want);
+            EXPECT_EQ(readerEvents(
+                          [&](const DiagnosticSink& sink) {
+                              return std::make_unique<ParseClusters>(stream, "disk", sink);
+                          },
+                          true),
+                      want);
             EXPECT_TRUE(stream.bad());
         }
     }
@@ -358,7 +367,8 @@ TEST(ReaderForms, ReadAFifoAsAFile) {
         }
     });
     const Events got =
-        readerEvents([&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(path.c_str(), sink); }, true);
+        readerEvents([&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(path.c_str(), sink); },
+                     true);
     writer.join();
     std::istringstream expected(content);
     EXPECT_EQ(got, referenceEvents(expected, path, true));
@@ -368,7 +378,8 @@ TEST(ReaderForms, ReadAFolderAsAnUnreadableFile) {
     const TempDir dir;
     const std::string folder = dir.path().string();
     const Events got =
-        readerEvents([&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(folder.c_str(), sink); }, true);
+        readerEvents([&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(folder.c_str(), sink); },
+                     true);
     EXPECT_EQ(got, Events{"diagnostic|unreadable|" + folder + "|0||#Error: File not found or corrupted!"});
 }
 
@@ -419,7 +430,8 @@ TEST(ReaderStreams, GiveTheSameWalkWhateverTheExceptionMask) {
         ChunkedBuffer plainBuffer(input.bytes, 5, input.after);
         std::istream plain(&plainBuffer);
         const Events want =
-            readerEvents([&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(plain, "s", sink); }, true);
+            readerEvents([&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(plain, "s", sink); },
+                         true);
         for (const std::ios_base::iostate mask : masks) {
             SCOPED_TRACE(std::string(input.name) + ", mask " + std::to_string(static_cast<int>(mask)));
             ChunkedBuffer buffer(input.bytes, 5, input.after);
@@ -428,7 +440,8 @@ TEST(ReaderStreams, GiveTheSameWalkWhateverTheExceptionMask) {
             Events got;
             EXPECT_NO_THROW(
                 got = readerEvents(
-                    [&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(stream, "s", sink); }, true));
+                    [&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(stream, "s", sink); },
+                    true));
             EXPECT_EQ(got, want);
             EXPECT_EQ(stream.exceptions(), mask);
             EXPECT_EQ(stream.rdstate(), plain.rdstate());
@@ -516,9 +529,10 @@ TEST(ReaderStreams, ReadNothingFromAStreamThatIsNotGood) {
         const Events want = referenceEvents(expected, "s", true);
         std::istringstream stream("m1 <+> m2\n");
         stream.setstate(state);
-        EXPECT_EQ(readerEvents([&](DiagnosticSink sink) { return std::make_unique<ParseClusters>(stream, "s", sink); },
-                               true),
-                  want);
+        EXPECT_EQ(
+            readerEvents([&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(stream, "s", sink); },
+                         true),
+            want);
         EXPECT_EQ(want, Events{"diagnostic|unreadable|s|0||#Error: File not found or corrupted!"});
     }
 }
