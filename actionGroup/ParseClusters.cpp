@@ -302,7 +302,8 @@ ParseClusters::Next ParseClusters::refill() {
         setStateQuietly(*source, std::ios_base::failbit);
         return Next::End;
     }
-    if (source->tie() != nullptr) {
+    // Once a line, as std::getline does, not for each character of a stream without a read area.
+    if (!spilling && source->tie() != nullptr) {
         source->tie()->flush();
     }
     // Refilling overwrites the read area, where the viewer's line may lie.

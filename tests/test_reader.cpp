@@ -538,3 +538,42 @@ TEST(ReaderStreams, ReadNothingFromAStreamThatIsNotGood) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the flushes of the stream it serves.
+class FlushCounter : public std::streambuf {
+public:
+    int flushes = 0;
+
+protected:
+    int sync() override {
+        ++flushes;
+        return 0;
+    }
+};
+
+// Before it reads, the reader flushes the stream tied to its own, as std::getline does: once a
+// line, also where each character is a read of its own.
+TEST(ReaderStreams, FlushTheTiedStreamOnceALine) {
+    const std::string content = "m1 <+> m2\nbad line\n# c\nm3 <*> m4";
+    FlushCounter expectedFlushes;
+    std::ostream expectedTie(&expectedFlushes);
+    ChunkedBuffer expectedBuffer(content, 0);
+    std::istream expected(&expectedBuffer);
+    expected.tie(&expectedTie);
+    const Events want = referenceEvents(expected, "s", true);
+
+    FlushCounter flushes;
+    std::ostream tie(&flushes);
+    ChunkedBuffer buffer(content, 0);
+    std::istream stream(&buffer);
+    stream.tie(&tie);
+    EXPECT_EQ(readerEvents(
+                  [&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(stream, "s", sink); }, true),
+              want);
+    EXPECT_EQ(flushes.flushes, expectedFlushes.flushes);
+    EXPECT_GT(flushes.flushes, 0);
+}
+
+}  // namespace
