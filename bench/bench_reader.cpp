@@ -1,12 +1,16 @@
-// The action-file reader against a bare std::getline loop, and the reader's peak memory.
+// The action-file reader against a bare std::getline loop and against the reader's previous
+// algorithm (a getline loop that parses each line), and the reader's peak memory.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "actionGroup/ParseClusters.h"
 #include "bench/Main.h"
 #include "bench/Support.h"
+#include "tests/support/GetlineReader.h"
 
 extern char** environ;
 
@@ -22,6 +27,68 @@ namespace quorvel::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Statements, comments and blank lines in the realistic file's shares, with names qualified by
+// their window and panel ("main_window.toolbar.m12"): about 58 bytes a line.
+ActionFile writeQualifiedFile(const std::filesystem::path& path, int mebibytes) {
+    static const std::array<const char*, 3> windows = {"main_window", "print_preview", "settings_dialog"};
+    static const std::array<const char*, 3> panels = {"toolbar", "menu_bar", "side_panel"};
+    static const std::array<const char*, 4> operators = {"<+>", "<->", "<*>", "<%>"};
+    static const std::array<const char*, 3> notes = {"# these switch together", "# same panel",
+                                                     "# keep apart: they share a shortcut"};
+    const std::uintmax_t target = static_cast<std::uintmax_t>(mebibytes) << 20;
+    Random random(0x9a11ULL + static_cast<std::uint64_t>(mebibytes));
+    const auto name = [&random] {
+        return std::string(windows[random.below(windows.size())]) + "." + panels[random.below(panels.size())] + "." +
+               menuName(random.below(400));
+    };
+    std::ofstream out(path, std::ios::binary);
+    ActionFile file;
+    file.path = path;
+    while (file.bytes < target) {
+        const std::size_t kind = random.below(100);
+        std::string line;
+        if (kind < 80) {
+            const std::string left = name();
+            const std::string right = name();
+            const char* op = operators[random.below(operators.size())];
+            // The three styles of blanks around the operator, as in the realistic file.
+            const std::size_t style = random.below(4);
+            const char* const inner = style == 0 ? "" : style == 1 ? "   " : " ";
+            line = style == 1 ? "  " : "";
+            line.append(left).append(inner).append(op).append(inner).append(right);
+            if (kind >= 58) {
+                line += "  " + std::string(notes[random.below(notes.size())]);
+            }
+            ++file.statements;
+        } else if (kind < 92) {
+            line = (random.below(2) == 0 ? "" : "    ") + std::string(notes[random.below(notes.size())]);
+        }
+        out << line << '\n';
+        file.bytes += line.size() + 1;
+        file.lines += 1;
+        file.longestLine = std::max(file.longestLine, line.size() + 1);
+    }
+    if (!out.flush()) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+    return file;
+}
+
+enum class Shape { Realistic, Qualified };
+
+const ActionFile& fileOf(Shape shape, int mebibytes) {
+    if (shape == Shape::Realistic) {
+        return realisticFile(mebibytes);
+    }
+    static std::map<int, ActionFile> cache;
+    auto found = cache.find(mebibytes);
+    if (found == cache.end()) {
+        const auto path = scratchFolder() / ("qualified-" + std::to_string(mebibytes) + "MiB.txt");
+        found = cache.emplace(mebibytes, writeQualifiedFile(path, mebibytes)).first;
+    }
+    return found->second;
+}
 
 std::size_t getlinePass(const ActionFile& file) {
     std::ifstream input(file.path, std::ios::in);
@@ -34,11 +101,35 @@ std::size_t getlinePass(const ActionFile& file) {
     return lines;
 }
 
-std::size_t readerPass(const ActionFile& file) {
-    actionGroup::ParseClusters reader(file.path.c_str());
+template <typename Reader>
+std::size_t walk(Reader& reader) {
     std::size_t statements = 0;
     for (auto statement = reader.begin(); statement != reader.end(); ++statement) {
         benchmark::DoNotOptimize(statement->operatorCode);
+        ++statements;
+    }
+    return statements;
+}
+
+std::size_t readerPass(const ActionFile& file) {
+    actionGroup::ParseClusters reader(file.path.c_str());
+    return walk(reader);
+}
+
+// The reader on a stream the caller opened.
+std::size_t streamPass(const ActionFile& file) {
+    std::ifstream input(file.path, std::ios::in);
+    actionGroup::ParseClusters reader(input, file.path.string());
+    return walk(reader);
+}
+
+// The reader's previous algorithm: std::getline, then the same parse of each line.
+std::size_t previousPass(const ActionFile& file) {
+    std::ifstream input(file.path, std::ios::in);
+    test::GetlineReader reader(input, file.path.string());
+    std::size_t statements = 0;
+    while (reader.next()) {
+        benchmark::DoNotOptimize(reader.token().operatorCode);
         ++statements;
     }
     return statements;
@@ -60,30 +151,34 @@ void BM_GetlineLoop(benchmark::State& state) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * file.lines));
 }
 
-// Each iteration walks the file once with the bare loop and once with the reader, timed apart,
-// so that both see the same machine load; the reported time is the reader's.
+// Each iteration walks the file with the bare loop, the reader, the reader on the caller's
+// stream and the previous algorithm, each timed apart, so that all see the same machine load;
+// the reported time is the reader's. Each ratio is getline time / that walk's time.
 void BM_ReaderAgainstGetline(benchmark::State& state) {
-    const ActionFile& file = realisticFile(static_cast<int>(state.range(0)));
-    Clock::duration getlineTime{};
-    Clock::duration readerTime{};
+    const ActionFile& file = fileOf(static_cast<Shape>(state.range(0)), static_cast<int>(state.range(1)));
+    using Pass = std::size_t (*)(const ActionFile&);
+    const std::array<Pass, 4> passes = {getlinePass, readerPass, streamPass, previousPass};
+    std::array<Clock::duration, 4> times{};
     for (auto _ : state) {
-        const auto start = Clock::now();
-        checkCount(state, getlinePass(file), file.lines);
-        const auto middle = Clock::now();
-        checkCount(state, readerPass(file), file.statements);
-        const auto stop = Clock::now();
-        getlineTime += middle - start;
-        readerTime += stop - middle;
-        state.SetIterationTime(std::chrono::duration<double>(stop - middle).count());
+        for (std::size_t i = 0; i < passes.size(); ++i) {
+            const auto start = Clock::now();
+            checkCount(state, passes[i](file), i == 0 ? file.lines : file.statements);
+            times[i] += Clock::now() - start;
+            if (i == 1) {
+                state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+            }
+        }
     }
+    const auto seconds = [&times](std::size_t i) { return std::chrono::duration<double>(times[i]).count(); };
     const double bytes = static_cast<double>(state.iterations()) * static_cast<double>(file.bytes);
-    const double getlineSeconds = std::chrono::duration<double>(getlineTime).count();
-    const double readerSeconds = std::chrono::duration<double>(readerTime).count();
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * file.lines));
-    state.counters["getline_MiB/s"] = bytes / getlineSeconds / (1 << 20);
-    state.counters["reader_MiB/s"] = bytes / readerSeconds / (1 << 20);
-    state.counters["ratio"] = getlineSeconds / readerSeconds;
+    state.counters["line_B"] = static_cast<double>(file.bytes) / static_cast<double>(file.lines);
+    state.counters["getline_MiB/s"] = bytes / seconds(0) / (1 << 20);
+    state.counters["reader_MiB/s"] = bytes / seconds(1) / (1 << 20);
+    state.counters["ratio"] = seconds(0) / seconds(1);
+    state.counters["stream_ratio"] = seconds(0) / seconds(2);
+    state.counters["previous_ratio"] = seconds(0) / seconds(3);
 }
 
 struct ChildPeak {
@@ -179,7 +274,14 @@ int walkReader(const char* fileName) {
 }
 
 BENCHMARK(BM_GetlineLoop)->Arg(1)->Arg(16)->Arg(128)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReaderAgainstGetline)->Arg(1)->Arg(16)->Arg(128)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderAgainstGetline)
+    ->ArgNames({"shape", "MiB"})
+    ->Args({static_cast<int>(Shape::Realistic), 1})
+    ->Args({static_cast<int>(Shape::Realistic), 16})
+    ->Args({static_cast<int>(Shape::Realistic), 128})
+    ->Args({static_cast<int>(Shape::Qualified), 16})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReaderPeakMemory)
     ->Arg(1)
     ->Arg(16)

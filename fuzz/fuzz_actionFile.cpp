@@ -1,4 +1,5 @@
-// Fuzzes the action-file reader and applyActionFile: any bytes as a file applied to menus.
+// Fuzzes the action-file reader and applyActionFile: any bytes as a file applied to menus, and
+// read in every form of the reader against a plain getline loop.
 #include <unistd.h>
 
 #include <array>
@@ -20,6 +21,7 @@
 #include "actionGroup/Menu.h"
 #include "actionGroup/ParseClusters.h"
 #include "fuzz/FuzzCheck.h"
+#include "tests/support/GetlineReader.h"
 
 using quorvel::actionGroup::Diagnostic;
 using quorvel::actionGroup::DiagnosticKind;
@@ -33,6 +35,10 @@ using quorvel::fuzz::checkList;
 using quorvel::fuzz::namesOf;
 using quorvel::fuzz::registerMenu;
 using quorvel::fuzz::require;
+using quorvel::test::ChunkedBuffer;
+using quorvel::test::Events;
+using quorvel::test::readerEvents;
+using quorvel::test::referenceEvents;
 
 namespace {
 
@@ -120,6 +126,32 @@ void expectedReading(const std::string& content, const std::string& fileName, st
 
 const std::array<const char*, 4> operatorTexts = {"+", "-", "*", "%"};
 
+// The reader in every form against the plain getline loop on the same bytes: statements, line
+// numbers, raw lines and diagnostics, byte for byte; the stream also served in pieces whose size
+// the content picks, so that lines run across the end of the stream's read area.
+void checkForms(const std::string& content, const std::string& path) {
+    for (const bool withSkipped : {false, true}) {
+        std::istringstream expected(content);
+        const Events want = referenceEvents(expected, path, withSkipped);
+        require(readerEvents(
+                    [&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(path.c_str(), sink); },
+                    withSkipped) == want,
+                "the file form reads as the getline loop");
+        std::istringstream stream(content);
+        require(readerEvents(
+                    [&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(stream, path, sink); },
+                    withSkipped) == want,
+                "the stream form reads as the getline loop");
+        const std::size_t chunk = content.empty() ? 0 : static_cast<unsigned char>(content[0]) % 9;
+        ChunkedBuffer buffer(content, chunk);
+        std::istream chunked(&buffer);
+        require(readerEvents(
+                    [&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(chunked, path, sink); },
+                    withSkipped) == want,
+                "a stream served in pieces reads as the getline loop");
+    }
+}
+
 void checkGroups(GroupManager<Menu>& manager, const MemberCollection<Menu>::MemberMap& members) {
     checkList(manager.getGroups());
     for (const auto* group : manager.getGroups()) {
@@ -144,6 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         file << content;
         require(static_cast<bool>(file.flush()), "the action file is written");
     }
+
+    checkForms(content, path);
 
     std::vector<std::unique_ptr<Menu>> menus;
     MemberCollection<Menu> mc;
