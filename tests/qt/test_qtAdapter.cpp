@@ -250,6 +250,76 @@ private slots:
         QCOMPARE(window.enabled(), QStringList({"open", "cut"}));
     }
 
+    // activate makes the setEnabled calls of the manager's related activation, in the same order,
+    // also when a slot that hears of a switch activates again or deletes a group meanwhile. Each
+    // action starts opposite to the state the activation gives it, so that every call is heard.
+    void activateSwitchesAsTheManagerDoes_data() {
+        QTest::addColumn<QByteArray>("relations");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("reaction");
+        // Overlapping groups, listed out of name order, and an ungrouped action (print).
+        const QByteArray overlapping =
+            "edit <+> paste\nedit <+> cut\nbrowse <+> zoom\nbrowse <+> open\n"
+            "copy <*> edit\ncopy <*> browse\nquit <+> quit\n";
+        for (const char* const reaction : {"none", "activate", "delete a group"}) {
+            for (const char* const mode : {"edit", "browse", "copy", "quit"}) {
+                QTest::newRow(qPrintable(QString("%1, %2").arg(mode, reaction)))
+                    << overlapping << QString(mode) << QString(reaction);
+            }
+        }
+        QTest::newRow("one group, edit") << QByteArray("edit <+> cut\nedit <+> open\n") << "edit"
+                                         << "none";
+        QTest::newRow("no group, edit") << QByteArray() << "edit"
+                                        << "none";
+    }
+
+    void activateSwitchesAsTheManagerDoes() {
+        QFETCH(QByteArray, relations);
+        QFETCH(QString, mode);
+        QFETCH(QString, reaction);
+        QStringList heard[2];
+        for (const bool throughManager : {true, false}) {
+            Window window({"open", "cut", "copy", "paste", "zoom", "print", "quit"});
+            window.collection.addTag("browse");
+            window.collection.addTag("edit");
+            if (!relations.isEmpty()) {
+                QVERIFY(window.collection.applyActionFile(window.write("modes.txt", relations)));
+            }
+            const auto activate = [&window, throughManager](const QString& name) {
+                if (throughManager) {
+                    window.collection.members().activateRelated(name.toStdString());
+                } else {
+                    window.collection.activate(name);
+                }
+            };
+            activate(mode);
+            QStringList& calls = heard[throughManager ? 0 : 1];
+            bool reacted = reaction == "none";
+            for (QAction* const action : window.widget.findChildren<QAction*>()) {
+                action->setEnabled(!action->isEnabled());
+                QObject::connect(action, &QAction::enabledChanged, &window.widget, [&, action](bool on) {
+                    calls << action->objectName() + (on ? "+" : "-");
+                    if (reacted) {
+                        return;
+                    }
+                    reacted = true;
+                    if (reaction == "activate") {
+                        activate("browse");
+                    } else {
+                        auto& groups = window.collection.members().getGroupManager().getGroups();
+                        delete groups.front();
+                        groups.pop_front();
+                    }
+                });
+            }
+            activate(mode);
+            calls << "tags" << QString::number(window.collection.element("browse")->isEnabled())
+                  << QString::number(window.collection.element("edit")->isEnabled());
+        }
+        QCOMPARE(heard[1], heard[0]);
+        QVERIFY(relations.isEmpty() || heard[0].size() > 3);
+    }
+
     // A destroyed action stays a member by its name; switching it does nothing, and the group's
     // other members are still switched (AddressSanitizer reports any use after free).
     void destroyedActionStaysAMember() {

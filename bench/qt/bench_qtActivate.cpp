@@ -1,0 +1,178 @@
+// quorvel-bench-qt: ActionCollection::activate against the loop a Qt programmer writes, G modes
+// over S QActions, run inside a QGuiApplication as QAction needs one.
+#include <benchmark/benchmark.h>
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QObject>
+#include <QString>
+#include <QVector>
+#include <QtGlobal>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "qt/ActionCollection.h"
+
+namespace quorvel::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Activations per timed stretch, alternating between two modes, so that the clock's own cost
+// stays small beside the smallest shapes and every stretch makes the same changes.
+constexpr int kBatch = 16;
+
+QString modeName(std::size_t g) { return QStringLiteral("mode%1").arg(g); }
+
+// S actions under one parent, named a0 .. a(S-1), all enabled; action i serves mode i * G / S.
+class Window {
+public:
+    Window(std::size_t actionCount, std::size_t groupCount) : groups(groupCount) {
+        for (std::size_t i = 0; i < actionCount; ++i) {
+            auto* const action = new QAction(&root);  // owned by root
+            action->setObjectName(QStringLiteral("a%1").arg(i));
+            actions.push_back(action);
+        }
+    }
+
+    std::size_t modeOf(std::size_t i) const { return i * groups / actions.size(); }
+
+    const std::vector<QAction*>& all() const { return actions; }
+    const QObject& parent() const { return root; }
+
+private:
+    std::size_t groups;
+    QObject root;
+    std::vector<QAction*> actions;
+};
+
+// The adapter's way: every action a member, each mode a tag joined to the actions it enables.
+void relate(qt::ActionCollection& collection, const Window& window, std::size_t groupCount) {
+    collection.addActions(&window.parent());
+    for (std::size_t g = 0; g < groupCount; ++g) {
+        collection.addTag(modeName(g));
+    }
+    auto& members = collection.members();
+    for (std::size_t i = 0; i < window.all().size(); ++i) {
+        members.getGroupManager().join(members.find(modeName(window.modeOf(i)).toStdString()),
+                                       members.find(window.all()[i]->objectName().toStdString()));
+    }
+}
+
+// The hand-written way: each mode's actions in a vector, looked up by the mode's name.
+using Modes = std::unordered_map<QString, QVector<QAction*>>;
+
+Modes modesOf(const Window& window) {
+    Modes modes;
+    for (std::size_t i = 0; i < window.all().size(); ++i) {
+        modes[modeName(window.modeOf(i))].push_back(window.all()[i]);
+    }
+    return modes;
+}
+
+// Enables the actions of the chosen mode and disables every other mode's, each action once.
+bool activateByHand(const Modes& modes, const QString& name) {
+    const auto chosen = modes.find(name);
+    if (chosen == modes.end()) {
+        return false;
+    }
+    for (auto mode = modes.begin(); mode != modes.end(); ++mode) {
+        const bool on = mode == chosen;
+        for (QAction* const action : mode->second) {
+            action->setEnabled(on);
+        }
+    }
+    return true;
+}
+
+template <typename Activate>
+Clock::duration timeBatch(const QString& first, const QString& second, const Activate& activate) {
+    const auto start = Clock::now();
+    for (int i = 0; i < kBatch; ++i) {
+        benchmark::DoNotOptimize(activate(i % 2 == 0 ? first : second));
+    }
+    return Clock::now() - start;
+}
+
+bool sameStates(const Window& left, const Window& right) {
+    for (std::size_t i = 0; i < left.all().size(); ++i) {
+        if (left.all()[i]->isEnabled() != right.all()[i]->isEnabled()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Two windows of the same shape, one switched through the adapter and one by hand, so that
+// both make the same changes of state; the manual time is the adapter's, per activation.
+void BM_QtActivateAgainstLoop(benchmark::State& state) {
+    const auto groupCount = static_cast<std::size_t>(state.range(0));
+    const auto actionCount = static_cast<std::size_t>(state.range(1));
+    const Window adapted(actionCount, groupCount);
+    const Window handWritten(actionCount, groupCount);
+    qt::ActionCollection collection;
+    relate(collection, adapted, groupCount);
+    const Modes modes = modesOf(handWritten);
+    const QString first = modeName(0);
+    const QString second = modeName(groupCount / 2);
+
+    Clock::duration adapterTime{};
+    Clock::duration loopTime{};
+    for (auto _ : state) {
+        const auto adapter =
+            timeBatch(first, second, [&collection](const QString& name) { return collection.activate(name); });
+        const auto loop =
+            timeBatch(first, second, [&modes](const QString& name) { return activateByHand(modes, name); });
+        adapterTime += adapter;
+        loopTime += loop;
+        state.SetIterationTime(std::chrono::duration<double>(adapter).count() / kBatch);
+    }
+    if (!sameStates(adapted, handWritten)) {
+        state.SkipWithError("the adapter and the hand-written loop left different states");
+        return;
+    }
+    const auto activations = static_cast<double>(state.iterations()) * kBatch;
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(1));
+    state.counters["loop_us"] = std::chrono::duration<double, std::micro>(loopTime).count() / activations;
+    state.counters["ratio"] =
+        std::chrono::duration<double>(adapterTime).count() / std::chrono::duration<double>(loopTime).count();
+}
+
+void shapes(benchmark::internal::Benchmark* bench) {
+    for (const int groups : {8, 64, 1024}) {
+        for (const int actions : {64, 1024, 16384}) {
+            if (groups <= actions) {
+                bench->Args({groups, actions});
+            }
+        }
+    }
+    bench->ArgNames({"G", "S"});
+}
+
+}  // namespace
+
+// The manual time is one activation of 2 * kBatch made per iteration: a shorter minimum keeps
+// the whole run to seconds.
+BENCHMARK(BM_QtActivateAgainstLoop)->Apply(shapes)->UseManualTime()->MinTime(0.02)->Unit(benchmark::kMicrosecond);
+
+}  // namespace quorvel::bench
+
+int main(int argc, char** argv) {
+    // A benchmark shows nothing, so it needs no display unless one is asked for.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    const QGuiApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
