@@ -61,7 +61,7 @@ public:
 
     /// Hands every diagnostic to `handler`; UnknownMember and IncompleteStatement only when
     /// `skipped` is SkippedKinds::Reported. A null handler stands for the default.
-    DiagnosticSink(Handler handler, SkippedKinds skipped);
+    explicit DiagnosticSink(Handler handler, SkippedKinds skipped);
 
     /// A copy that passes on what the other passes on, to the same handler.
     DiagnosticSink(const DiagnosticSink& other) = default;

@@ -274,10 +274,7 @@ public:
         if (isLogging()) {
             *log << "GM ACTION: related activation of: " << nameOf(member) << std::endl;
         }
-        std::unique_ptr<Scratch> work = takeScratch();
-        decideRelated(*work, &member, &member + 1);
-        makeSwitches(work->switches);
-        scratch = std::move(work);  // a nested activation may have left one meanwhile
+        switchRelated(&member, &member + 1);
     }
 
     /// As activateRelated(member) for several members at once: on for every element that shares
@@ -292,10 +289,7 @@ public:
             }
             *log << "GM ACTION: related activation of: " << names << std::endl;
         }
-        std::unique_ptr<Scratch> work = takeScratch();
-        decideRelated(*work, members.data(), members.data() + members.size());
-        makeSwitches(work->switches);
-        scratch = std::move(work);  // a nested activation may have left one meanwhile
+        switchRelated(members.data(), members.data() + members.size());
     }
 
     /// Switches every group off.
@@ -471,7 +465,6 @@ private:
     /// Decided switches, made after the deciding is done, in the order decided.
     using Switches = std::vector<std::pair<Member<T>, bool>>;
 
-    // By address, so that an element in several groups is one and no name is asked.
     // What an activation decides with, kept from one activation to the next so that its storage
     // is not made afresh each time. Taken out while in use: a nested activation makes its own.
     struct Scratch {
@@ -483,6 +476,13 @@ private:
         std::unique_ptr<Scratch> work = scratch ? std::move(scratch) : std::make_unique<Scratch>();
         work->switches.clear();
         return work;
+    }
+
+    void switchRelated(const Member<T>* firstActive, const Member<T>* lastActive) {
+        std::unique_ptr<Scratch> work = takeScratch();
+        decideRelated(*work, firstActive, lastActive);
+        makeSwitches(work->switches);
+        scratch = std::move(work);  // a nested activation may have left one meanwhile
     }
 
     // By address, so that an element in several groups is one and no name is asked.

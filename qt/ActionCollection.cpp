@@ -6,8 +6,6 @@
 #include <QFile>
 #include <QMenu>
 #include <QMessageLogger>
-#include <atomic>
-#include <cstdint>
 #include <istream>
 #include <string>
 #include <utility>
@@ -22,7 +20,7 @@ actionGroup::DiagnosticSink warningSink() {
             QMessageLogger(diagnostic.source.c_str(), diagnostic.line, nullptr).warning(lcActionFile).noquote()
                 << QString::fromStdString(diagnostic.text());
         },
-        true);
+        actionGroup::SkippedKinds::Reported);
 }
 
 bool ActionCollection::addAction(QAction* action) {
@@ -71,7 +69,7 @@ ActionElement* ActionCollection::element(const QString& name) {
 bool ActionCollection::applyActionFile(const QString& path) { return applyActionFile(path, warningSink()); }
 
 bool ActionCollection::applyActionFile(const QString& path, actionGroup::DiagnosticSink::Handler handler) {
-    return applyActionFile(path, actionGroup::DiagnosticSink(std::move(handler), true));
+    return applyActionFile(path, actionGroup::DiagnosticSink(std::move(handler), actionGroup::SkippedKinds::Reported));
 }
 
 bool ActionCollection::applyActionFile(const QString& path, const actionGroup::DiagnosticSink& sink) {
@@ -92,53 +90,7 @@ bool ActionCollection::applyActionFile(QIODevice& device, const QString& name,
                       });
 }
 
-bool ActionCollection::activate(const QString& name) {
-    const Member* const member = collection.tryFind(name.toStdString());
-    if (member == nullptr) {
-        return false;
-    }
-    // The manager's activateRelated, with the marks kept in the elements themselves instead of
-    // a table of addresses; its report line is the manager's own, so a logging manager does it.
-    auto& manager = collection.getGroupManager();
-    if (manager.isLogging()) {
-        manager.activateRelated(*member);
-        return true;
-    }
-    // Taken out while in use: a slot that hears of a switch may activate again.
-    Switches decided = std::move(switches);
-    decideRelated(*member, decided);
-    for (const auto& [element, on] : decided) {
-        element.setState(on);
-    }
-    switches = std::move(decided);
-    return true;
-}
-
-void ActionCollection::decideRelated(const Member& member, Switches& decided) {
-    // Numbered across every collection, since an element may be a member of several.
-    static std::atomic<std::uint64_t> lastActivation{0};
-    const std::uint64_t activation = ++lastActivation;
-    // Read only: the list got from a non-const manager would mark its index stale.
-    const auto& manager = std::as_const(collection.getGroupManager());
-    manager.forEachGroupHolding(member, [activation](const actionGroup::Group<ActionElement>* group) {
-        for (const Member& related : *group) {
-            if (ActionElement* const element = related.get()) {
-                element->setMark(activation, ActionElement::Related);
-            }
-        }
-    });
-    // A handle without element switches nothing, so it is passed over.
-    decided.clear();
-    for (const actionGroup::Group<ActionElement>* group : manager.getGroups()) {
-        for (const Member& grouped : *group) {
-            ActionElement* const element = grouped.get();
-            if (element != nullptr && !element->hasMark(activation, ActionElement::Seen)) {
-                element->setMark(activation, ActionElement::Seen);
-                decided.emplace_back(grouped, element->hasMark(activation, ActionElement::Related));
-            }
-        }
-    }
-}
+bool ActionCollection::activate(const QString& name) { return collection.activateRelated(name.toStdString()); }
 
 bool ActionCollection::addNamedAction(QAction* action, const QString& name) {
     if (const ActionElement* const present = element(name)) {

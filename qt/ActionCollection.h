@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "actionGroup/Diagnostic.h"
@@ -95,16 +94,11 @@ public:
     Collection& members() { return collection; }
 
 private:
-    using Member = actionGroup::Member<ActionElement>;
-    using Switches = std::vector<std::pair<Member, bool>>;
-
     bool addNamedAction(QAction* action, const QString& name);
     bool addElement(std::unique_ptr<ActionElement> element);
-    void decideRelated(const Member& member, Switches& decided);
 
     int readTimeoutMsecs = 30000;
     std::vector<std::unique_ptr<ActionElement>> elements;
-    Switches switches;      // kept from one activation to the next, so that its storage is reused
     Collection collection;  // after `elements`, so that it is destroyed first
 };
 

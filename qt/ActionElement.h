@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QPointer>
-#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -57,29 +56,11 @@ public:
     static void registerMethods();
 
 private:
-    friend class ActionCollection;
-
-    // What ActionCollection::activate notes of the element while it decides, valid only for the
-    // activation whose number is stored with them; no activation ever clears them.
-    enum Mark : std::uint64_t { Related = 1, Seen = 2 };
-    static constexpr int kMarkBits = 2;
-
-    bool hasMark(std::uint64_t activation, Mark mark) const {
-        return (marks >> kMarkBits) == activation && (marks & mark) != 0;
-    }
-    void setMark(std::uint64_t activation, Mark mark) {
-        if ((marks >> kMarkBits) != activation) {
-            marks = activation << kMarkBits;
-        }
-        marks |= mark;
-    }
-
     QPointer<QAction> target;
     std::string elementName;
     bool tag = false;
     bool enabled = true;
     bool visible = true;
-    std::uint64_t marks = 0;
 };
 
 }  // namespace quorvel::qt

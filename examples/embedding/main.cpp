@@ -35,6 +35,7 @@ using quorvel::actionGroup::Diagnostic;
 using quorvel::actionGroup::DiagnosticSink;
 using quorvel::actionGroup::Member;
 using quorvel::actionGroup::MemberCollection;
+using quorvel::actionGroup::SkippedKinds;
 
 // Relations shipped inside the program: copy belongs to the edit mode and to the read mode.
 const char* const kRelations =
@@ -68,8 +69,8 @@ int run() {
     // Read the relations from a stream, and hear of every line they skip.
     std::istringstream relations(kRelations);
     std::vector<Diagnostic> problems;
-    const DiagnosticSink sink([&problems](const Diagnostic& d) { problems.push_back(d); }, true);
-    commands.getGroupManager().applyActionFile(commands.getMemberMap(), relations, "built-in relations", sink);
+    const DiagnosticSink sink([&problems](const Diagnostic& d) { problems.push_back(d); }, SkippedKinds::Reported);
+    commands.applyActionFile(relations, "built-in relations", sink);
     for (const Diagnostic& problem : problems) {
         std::cout << problem.source << ", line " << problem.line << ": " << problem.message << "\n";
     }
