@@ -2,7 +2,7 @@
 #include "check/Checker.h"
 
 #include <algorithm>
-#include <sstream>
+#include <utility>
 
 #include "actionGroup/ParseClusters.h"
 #include "check/DescriptorInput.h"
@@ -21,13 +21,19 @@ bool isControl(char c) {
 
 bool hasControl(const std::string& text) { return std::any_of(text.begin(), text.end(), isControl); }
 
-std::string printed(const actionGroup::GroupManager<Item>& manager) {
-    std::ostringstream os;
-    manager.print(os);
-    return os.str();
-}
-
 std::string where(const std::string& source, int line) { return gnuFileName(source) + ":" + utils::intToString(line); }
+
+// How many of the manager's groups hold a, and b when it is another member.
+std::size_t memberships(const actionGroup::GroupManager<Item>& manager, const actionGroup::Member<Item>& a,
+                        const actionGroup::Member<Item>& b) {
+    std::size_t count = 0;
+    const auto counting = [&count](const actionGroup::Group<Item>* /*group*/) { ++count; };
+    manager.forEachGroupHolding(a, counting);
+    if (b.getName() != a.getName()) {
+        manager.forEachGroupHolding(b, counting);
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -88,6 +94,7 @@ bool Checker::checkFile(const std::string& fileName) {
     const actionGroup::DiagnosticSink sink(
         [this, &clean](const actionGroup::Diagnostic& diagnostic) {
             clean = false;
+            errorsReported = true;
             errors << formatDiagnostic(diagnostic, format) << std::endl;
             if (lint.on && diagnostic.kind == actionGroup::DiagnosticKind::IncompleteStatement) {
                 const std::unique_ptr<actionGroup::ParseClusters::ActionToken> token(
@@ -134,8 +141,8 @@ bool Checker::checkUngrouped() {
     return none;
 }
 
-std::vector<actionGroup::GroupManager<Item>*> Checker::getManagers() {
-    std::vector<actionGroup::GroupManager<Item>*> managers;
+std::vector<const actionGroup::GroupManager<Item>*> Checker::getManagers() {
+    std::vector<const actionGroup::GroupManager<Item>*> managers;
     for (const std::string& layer : states.layerNames()) {
         managers.push_back(states.groupManager(layer));
     }
@@ -148,15 +155,21 @@ void Checker::apply(const std::string& layer, int operatorCode, const Handle& a,
         states.applyStatement(layer, operatorCode, a, b, source, line);
         return;
     }
-    actionGroup::GroupManager<Item>& manager = *states.groupManager(layer);
-    const std::string before = printed(manager);
-    const StatePairs pairsBefore = statePairs(manager);
+    // The list is read through a const reference, so that the manager keeps its index of names.
+    const Manager& manager = *states.groupManager(layer);
+    // A relation changes nothing but the groups holding a or b: it adds a or b to a group, takes
+    // one out, or makes or merges groups. So the groups are the same after it exactly when their
+    // number and the memberships of a and b are, and only those groups can bring states together.
+    const Holders before = holders(manager, a, b);
+    const std::size_t groupsBefore = manager.getGroups().size();
+    const std::size_t membershipsBefore = memberships(manager, a, b);
+    const StatePairs pairsBefore = statePairs(before);
     states.applyStatement(layer, operatorCode, a, b, source, line);
-    if (printed(manager) == before) {
+    if (manager.getGroups().size() == groupsBefore && memberships(manager, a, b) == membershipsBefore) {
         warn("#Statement without effect", source, line, rawLine);
     }
-    const StatePairs pairsAfter = statePairs(manager);
-    if (!std::includes(pairsBefore.begin(), pairsBefore.end(), pairsAfter.begin(), pairsAfter.end())) {
+    const Holders after = holders(manager, a, b);
+    if (joinsStates(manager, after, pairsBefore, statePairs(after))) {
         warn("#Several states in one group", source, line, rawLine);
     }
 }
@@ -178,19 +191,40 @@ void Checker::warn(const std::string& what, const std::string& source, int line,
     }
 }
 
-Checker::StatePairs Checker::statePairs(const actionGroup::GroupManager<Item>& manager) const {
+Checker::Holders Checker::holders(const Manager& manager, const Handle& a, const Handle& b) {
+    Holders found;
+    manager.forEachGroupHolding(a, [&found](const actionGroup::Group<Item>* group) { found.push_back(group); });
+    if (b.getName() != a.getName()) {
+        manager.forEachGroupHolding(b, [&found](const actionGroup::Group<Item>* group) { found.push_back(group); });
+    }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+Checker::StatePairs Checker::statePairs(const Holders& groups) const {
     StatePairs pairs;
     if (lint.states.empty()) {
         return pairs;
     }
-    for (const actionGroup::Group<Item>* group : manager.getGroups()) {
+    for (const actionGroup::Group<Item>* group : groups) {
+        // Whichever is shorter is walked: the group or the states.
         std::vector<std::string> held;
-        for (const Handle& element : *group) {
-            if (lint.states.count(element.getName()) != 0) {
-                held.push_back(element.getName());
+        if (group->size() <= lint.states.size()) {
+            for (const Handle& element : *group) {
+                if (lint.states.count(element.getName()) != 0) {
+                    held.push_back(element.getName());
+                }
+            }
+        } else {
+            for (const std::string& state : lint.states) {
+                const auto found = members.find(state);
+                if (found != members.end() && group->contains(found->second)) {
+                    held.push_back(state);
+                }
             }
         }
-        // A group is ordered by name, so each pair comes in name order.
+        // Both walks go in name order, so each pair comes in name order.
         for (std::size_t i = 0; i < held.size(); ++i) {
             for (std::size_t j = i + 1; j < held.size(); ++j) {
                 pairs.emplace(held[i], held[j]);
@@ -198,6 +232,26 @@ Checker::StatePairs Checker::statePairs(const actionGroup::GroupManager<Item>& m
         }
     }
     return pairs;
+}
+
+bool Checker::joinsStates(const Manager& manager, const Holders& after, const StatePairs& pairsBefore,
+                          const StatePairs& pairsAfter) const {
+    for (const auto& pair : pairsAfter) {
+        if (pairsBefore.count(pair) != 0) {
+            continue;
+        }
+        const Handle& first = members.at(pair.first);
+        const Handle& second = members.at(pair.second);
+        bool heldElsewhere = false;
+        manager.forEachGroupHolding(first, [&](const actionGroup::Group<Item>* group) {
+            heldElsewhere = heldElsewhere || (!std::binary_search(after.begin(), after.end(), group) &&
+                                              group->contains(second));
+        });
+        if (!heldElsewhere) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const Item* Checker::item(const std::string& name) const {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "actionGroup/ParseClusters.h"
+#include "check/Form.h"
 
 namespace quorvel::check {
 
@@ -46,6 +47,34 @@ void addFile(std::set<std::string>& names, const std::string& fileName) {
     }
 }
 
+// The form's actions and menus are members, as addActions makes them; the first action of a name
+// keeps its shortcut, and a menu under an action's name is that action.
+void addForm(Options& options, const std::string& fileName) {
+    const Form form = readForm(fileName);
+    if (!options.members) {
+        options.members.emplace();
+    }
+    for (const FormAction& action : form.actions) {
+        if (options.members->insert(action.name).second && !action.shortcut.empty()) {
+            options.shortcuts.emplace(action.name, Shortcut{action.shortcut, fileName, action.line});
+        }
+    }
+    options.members->insert(form.menus.begin(), form.menus.end());
+}
+
+// Whether --table is among the options, for the message of an unknown format.
+bool asksForTable(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            return false;
+        }
+        if (arg == "--table") {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -60,7 +89,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         const std::size_t equals = arg.find('=');
         const std::string option = arg.substr(0, equals);
         const bool takesValue = option == "--members" || option == "--members-file" || option == "--activate" ||
-                                option == "--format" || option == "--states" || option == "--explain";
+                                option == "--format" || option == "--states" || option == "--explain" ||
+                                option == "--form";
         if (!takesValue && equals != std::string::npos) {
             throw UsageError("option '" + option + "' takes no value");
         }
@@ -80,10 +110,17 @@ Options parseOptions(const std::vector<std::string>& args) {
             } else if (option == "--explain") {
                 options.explain.push_back(value);
             } else if (option == "--format") {
-                if (value != "gnu" && value != "default") {
-                    throw UsageError("unknown format '" + value + "' (gnu or default)");
+                // Two kinds: the messages' (gnu, default) and the table's (csv, markdown).
+                if (value == "csv" || value == "markdown") {
+                    options.csv = value == "csv";
+                } else if (value == "gnu" || value == "default") {
+                    options.gnuFormat = value == "gnu";
+                } else {
+                    throw UsageError("unknown format '" + value + "' " +
+                                     (asksForTable(args) ? "(gnu, default, csv or markdown)" : "(gnu or default)"));
                 }
-                options.gnuFormat = value == "gnu";
+            } else if (option == "--form") {
+                options.forms.push_back(value);
             } else {
                 if (!options.members) {
                     options.members.emplace();
@@ -105,6 +142,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             options.layers = true;
         } else if (option == "--lint") {
             options.lint = true;
+        } else if (option == "--table") {
+            options.table = true;
+        } else if (option == "--warnings-do-not-fail") {
+            options.warningsDoNotFail = true;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
         } else if (option == "--") {
@@ -123,6 +164,23 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw UsageError("--layers: the file '" + file + "' is given twice");
             }
         }
+    }
+    if (options.help) {
+        return options;
+    }
+    if (options.table && options.states.empty()) {
+        throw UsageError("--table needs the states, given with --states");
+    }
+    if (options.csv && !options.table) {
+        throw UsageError("--format csv is the form of --table, which is not given");
+    }
+    // After the options, so that the --states names are known: they are the tags the program adds
+    // beside the form's actions.
+    for (const std::string& form : options.forms) {
+        addForm(options, form);
+    }
+    if (!options.forms.empty()) {
+        options.members->insert(options.states.begin(), options.states.end());
     }
     return options;
 }
