@@ -55,7 +55,9 @@ void addForm(Options& options, const std::string& fileName) {
         options.members.emplace();
     }
     for (const FormAction& action : form.actions) {
-        if (options.members->insert(action.name).second && !action.shortcut.empty()) {
+        options.members->insert(action.name);
+        // The first action of a name is the one added; a later one under that name is refused.
+        if (options.formActions.insert(action.name).second && !action.shortcut.empty()) {
             options.shortcuts.emplace(action.name, Shortcut{action.shortcut, fileName, action.line});
         }
     }

@@ -50,6 +50,8 @@ struct Options {
     bool csv = false;
     /// The forms given with --form, in the order given.
     std::vector<std::string> forms;
+    /// The names of the forms' actions.
+    std::set<std::string> formActions;
     /// The shortcuts of the forms' actions, by action name.
     std::map<std::string, Shortcut> shortcuts;
     /// --warnings-do-not-fail: under --lint, warnings leave the exit status as it is.
