@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -1002,6 +1004,159 @@ TEST_F(CheckTool, LintWarningsFollowFromTheGroupsOfRandomFiles) {
         EXPECT_EQ(result.err, want) << file;
         EXPECT_EQ(result.exitCode, want.empty() ? 0 : 1);
         EXPECT_EQ(check({"random.txt"}).err, "");
+    }
+}
+
+// The fields of one CSV record as RFC 4180 quotes them; the names here hold no line break.
+std::vector<std::string> csvFields(const std::string& record) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        const char c = record[i];
+        if (quoted && c == '"' && i + 1 < record.size() && record[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+// The CSV table and the Markdown table of random layered files agree, cell by cell, with what
+// --explain says under --activate of each state: allowed where the layer's line names the state,
+// the same lines, and a cell only where the layer's groups hold the action.
+TEST_F(CheckTool, TableAgreesWithExplainForEveryStateAndAction) {
+    const std::vector<std::string> names{"s1", "s2", "s3", "a", "b", "c", "d, e", "say \"x\""};
+    const std::vector<std::string> stateNames{"s1", "s2", "s3"};
+    const char* const operators[] = {"<+>", "<->", "<*>", "<%>"};
+    std::mt19937 random(20261225);
+    const auto pick = [&random](std::size_t size) {
+        return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+    };
+    using Cell = std::pair<bool, std::string>;  // allowed, lines
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::string> files;
+        for (std::size_t layer = 0; layer < 1 + pick(3); ++layer) {
+            std::string text;
+            for (std::size_t line = 0; line < 2 + pick(7); ++line) {
+                text += names[pick(names.size())] + " " + operators[pick(4)] + " " + names[pick(names.size())] + "\n";
+            }
+            files.push_back("layer" + std::to_string(layer) + ".txt");
+            quorvel::test::writeFile(dir.path() / files.back(), text);
+        }
+        std::vector<std::string> args{"--layers", "--table", "--format", "csv", "--states", "s1,s2,s3"};
+        args.insert(args.end(), files.begin(), files.end());
+        const ProcessResult csv = check(args);
+        ASSERT_EQ(csv.exitCode, 0) << csv.err;
+        std::istringstream records(csv.out);
+        std::string record;
+        ASSERT_TRUE(std::getline(records, record));
+        EXPECT_EQ(record, "action,layer,state,allowed,lines");
+        std::map<std::tuple<std::string, std::string, std::string>, Cell> cells;
+        std::set<std::string> actions;
+        while (std::getline(records, record)) {
+            const std::vector<std::string> fields = csvFields(record);
+            ASSERT_EQ(fields.size(), 5u) << record;
+            ASSERT_TRUE(fields[3] == "1" || fields[3] == "0") << record;
+            cells[{fields[0], fields[1], fields[2]}] = {fields[3] == "1", fields[4]};
+            actions.insert(fields[0]);
+        }
+
+        // Each layer's states are the columns of the Markdown table, whose cells are the same.
+        args[3] = "markdown";
+        const ProcessResult markdown = check(args);
+        ASSERT_EQ(markdown.exitCode, 0) << markdown.err;
+        std::istringstream rows(markdown.out);
+        std::string header;
+        std::string rule;
+        ASSERT_TRUE(std::getline(rows, header));
+        ASSERT_TRUE(std::getline(rows, rule));
+        std::vector<std::pair<std::string, std::string>> columns;  // layer, state
+        static const std::regex column(R"( ([^|]+): ([^|]+) \|)");
+        for (auto at = std::sregex_iterator(header.begin(), header.end(), column); at != std::sregex_iterator(); ++at) {
+            columns.emplace_back((*at)[1], (*at)[2]);
+        }
+        EXPECT_EQ(rule, "|---|" + [&columns] {
+            std::string more;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                more += "---|";
+            }
+            return more;
+        }());
+        std::size_t markdownCells = 0;
+        std::string row;
+        while (std::getline(rows, row)) {
+            std::vector<std::string> parts;
+            std::istringstream split(row.substr(2));
+            std::string part;
+            while (std::getline(split, part, '|')) {
+                parts.push_back(part.substr(part.front() == ' ' ? 1 : 0, part.size() - (part.front() == ' ' ? 2 : 1)));
+            }
+            ASSERT_EQ(parts.size(), columns.size() + 1) << row;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const auto found = cells.find({parts[0], columns[i].first, columns[i].second});
+                SCOPED_TRACE(row);
+                if (found == cells.end()) {
+                    EXPECT_EQ(parts[i + 1], "-");
+                } else {
+                    EXPECT_EQ(parts[i + 1], found->second.first ? "on" : "off");
+                    ++markdownCells;
+                }
+            }
+        }
+        EXPECT_EQ(markdownCells, cells.size());
+
+        // Every state and every action: what --explain tells under --activate of that state.
+        std::size_t explained = 0;
+        for (const std::string& state : stateNames) {
+            std::vector<std::string> explainArgs{"--layers", "--activate", state};
+            bool isMember = false;
+            for (const auto& [layer, columnState] : columns) {
+                isMember = isMember || columnState == state;
+            }
+            if (!isMember) {
+                continue;
+            }
+            for (const std::string& action : actions) {
+                explainArgs.insert(explainArgs.end(), {"--explain", action});
+            }
+            explainArgs.insert(explainArgs.end(), files.begin(), files.end());
+            const ProcessResult explanation = check(explainArgs);
+            ASSERT_EQ(explanation.exitCode, 0) << explanation.err;
+            std::istringstream lines(explanation.out);
+            std::string line;
+            std::string action;
+            static const std::regex reason(R"(  (\S+): (allowed by ([^(]*?)|not allowed)(?: \((.*)\))?)");
+            std::smatch match;
+            while (std::getline(lines, line)) {
+                if (line.rfind("  ", 0) != 0) {
+                    const std::size_t colon = line.rfind(": ");
+                    action = colon == std::string::npos ? "" : line.substr(0, colon);
+                    continue;
+                }
+                ASSERT_TRUE(std::regex_match(line, match, reason)) << line;
+                const std::string layer = match[1];
+                if (std::find(columns.begin(), columns.end(), std::make_pair(layer, state)) == columns.end()) {
+                    continue;
+                }
+                std::string places = match[4];
+                std::replace(places.begin(), places.end(), ',', ';');
+                places.erase(std::remove(places.begin(), places.end(), ' '), places.end());
+                SCOPED_TRACE(action + " in " + layer + " under " + state);
+                const auto found = cells.find({action, layer, state});
+                ASSERT_NE(found, cells.end());
+                EXPECT_EQ(found->second.first, match[3] == state);
+                EXPECT_EQ(found->second.second, places);
+                ++explained;
+            }
+        }
+        EXPECT_EQ(explained, cells.size());
     }
 }
 
