@@ -1422,6 +1422,41 @@ TEST_F(CheckTool, TheReadmeShowsWhatLayersExplain) {
     expectReadmeShows(dir.path(), {"mode.txt", "selection.txt"}, args, result.out);
 }
 
+// The README's table of its own mode and selection files, in a session and rendered, and the
+// warnings of their states.
+TEST_F(CheckTool, TheReadmeShowsTheTableOfItsFiles) {
+    const std::vector<std::string> args{"--layers", "--table", "--states", "edit,view,selected", "mode.txt",
+                                        "selection.txt"};
+    const ProcessResult result = check(args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    expectReadmeShows(dir.path(), {}, args, result.out);
+    const std::string readme = readFile(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
+    EXPECT_NE(readme.find("which renders as\n\n" + result.out + "\n"), std::string::npos) << result.out;
+}
+
+// The README's clash is the one the form fixture makes.
+TEST_F(CheckTool, TheReadmeShowsAClashOfTheFormFixture) {
+    const ProcessResult result = check({"--lint", "--layers", "--states", "edit,review,rows", "--form", "window.ui",
+                                        "clash-modes.txt", "clash-rows.txt"});
+    if (result.err.find("libexpat") != std::string::npos) {
+        GTEST_SKIP() << "quorvel-check was built without libexpat";
+    }
+    const std::string clash = "quorvel-check: warning: editDelete and removeRow share the shortcut Del";
+    const std::size_t at = result.err.find(clash);
+    ASSERT_NE(at, std::string::npos) << result.err;
+    const std::string line = result.err.substr(at, result.err.find('\n', at) - at + 1);
+    const std::string readme = readFile(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
+    EXPECT_NE(readme.find("```text\n" + line + "```\n"), std::string::npos) << line;
+}
+
+TEST_F(CheckTool, TheReadmeShowsWhatNeverOnWarns) {
+    const std::vector<std::string> args{"--lint", "--layers", "--states", "edit,view", "mode.txt", "selection.txt"};
+    const ProcessResult result = check(args);
+    EXPECT_EQ(result.exitCode, 1);
+    expectReadmeShows(dir.path(), {}, args, result.out + result.err);
+}
+
 // With --layers the graph holds every layer's groups, numbered on from one layer to the next.
 TEST_F(CheckTool, DotOfLayersHoldsTheGroupsOfEveryLayer) {
     const ProcessResult result = check({"--layers", "--dot", "--states", "edit,view", "mode.txt", "selection.txt"});

@@ -71,6 +71,7 @@ add_test(NAME package.contents
         "-DQT_HEADERS=$<$<TARGET_EXISTS:quorvel_qt>:${QUORVEL_QT_HEADERS}>"
         -DQT=$<TARGET_EXISTS:quorvel_qt>
         -DSHLIBDEPS=$<BOOL:${QUORVEL_DPKG_SHLIBDEPS}>
+        -DEXPAT=$<BOOL:${QUORVEL_CHECK_FORMS}>
         -DMAN=${QUORVEL_MAN_SUFFIX}
         -DSAMPLE_DIR=${QUORVEL_SAMPLE_DIR}
         -DDATA=${CMAKE_CURRENT_SOURCE_DIR}/data
