@@ -2,6 +2,7 @@
 #include "check/Checker.h"
 
 #include <algorithm>
+#include <map>
 #include <utility>
 
 #include "actionGroup/ParseClusters.h"
@@ -22,6 +23,27 @@ bool isControl(char c) {
 bool hasControl(const std::string& text) { return std::any_of(text.begin(), text.end(), isControl); }
 
 std::string where(const std::string& source, int line) { return gnuFileName(source) + ":" + utils::intToString(line); }
+
+// The operator code of "<+>", join.
+constexpr int kJoin = 0;
+
+// The first group in list order that holds the member, or null.
+const actionGroup::Group<Item>* firstHolder(const actionGroup::GroupManager<Item>& manager,
+                                            const actionGroup::Member<Item>& member) {
+    const actionGroup::Group<Item>* first = nullptr;
+    manager.forEachGroupHolding(member, [&first](const actionGroup::Group<Item>* group) {
+        first = first != nullptr ? first : group;
+    });
+    return first;
+}
+
+// True when a and b both have groups and their first groups differ, as a join then merges them.
+bool inDifferentGroups(const actionGroup::GroupManager<Item>& manager, const actionGroup::Member<Item>& a,
+                       const actionGroup::Member<Item>& b) {
+    const actionGroup::Group<Item>* first = firstHolder(manager, a);
+    const actionGroup::Group<Item>* second = firstHolder(manager, b);
+    return first != nullptr && second != nullptr && first != second;
+}
 
 // How many of the manager's groups hold a, and b when it is another member.
 std::size_t memberships(const actionGroup::GroupManager<Item>& manager, const actionGroup::Member<Item>& a,
@@ -160,17 +182,23 @@ void Checker::apply(const std::string& layer, int operatorCode, const Handle& a,
     // A relation changes nothing but the groups holding a or b: it adds a or b to a group, takes
     // one out, or makes or merges groups. So the groups are the same after it exactly when their
     // number and the memberships of a and b are, and only those groups can bring states together.
-    const Holders before = holders(manager, a, b);
     const std::size_t groupsBefore = manager.getGroups().size();
     const std::size_t membershipsBefore = memberships(manager, a, b);
-    const StatePairs pairsBefore = statePairs(before);
+    // A group comes to hold a state only when the state is a or b, or when a join unites the
+    // groups of a and b; any other relation leaves every group's states as they were.
+    const bool mayJoinStates = !lint.states.empty() &&
+                               (lint.states.count(a.getName()) != 0 || lint.states.count(b.getName()) != 0 ||
+                                (operatorCode == kJoin && inDifferentGroups(manager, a, b)));
+    const StatePairs pairsBefore = mayJoinStates ? statePairs(manager, holders(manager, a, b)) : StatePairs();
     states.applyStatement(layer, operatorCode, a, b, source, line);
     if (manager.getGroups().size() == groupsBefore && memberships(manager, a, b) == membershipsBefore) {
         warn("#Statement without effect", source, line, rawLine);
     }
-    const Holders after = holders(manager, a, b);
-    if (joinsStates(manager, after, pairsBefore, statePairs(after))) {
-        warn("#Several states in one group", source, line, rawLine);
+    if (mayJoinStates) {
+        const Holders after = holders(manager, a, b);
+        if (joinsStates(manager, after, pairsBefore, statePairs(manager, after))) {
+            warn("#Several states in one group", source, line, rawLine);
+        }
     }
 }
 
@@ -202,32 +230,27 @@ Checker::Holders Checker::holders(const Manager& manager, const Handle& a, const
     return found;
 }
 
-Checker::StatePairs Checker::statePairs(const Holders& groups) const {
-    StatePairs pairs;
-    if (lint.states.empty()) {
-        return pairs;
-    }
-    for (const actionGroup::Group<Item>* group : groups) {
-        // Whichever is shorter is walked: the group or the states.
-        std::vector<std::string> held;
-        if (group->size() <= lint.states.size()) {
-            for (const Handle& element : *group) {
-                if (lint.states.count(element.getName()) != 0) {
-                    held.push_back(element.getName());
-                }
-            }
-        } else {
-            for (const std::string& state : lint.states) {
-                const auto found = members.find(state);
-                if (found != members.end() && group->contains(found->second)) {
-                    held.push_back(state);
-                }
-            }
+Checker::StatePairs Checker::statePairs(const Manager& manager, const Holders& groups) const {
+    // Each state's groups through the index, so that no group is searched by name.
+    std::map<const actionGroup::Group<Item>*, std::vector<std::string>> held;
+    for (const std::string& state : lint.states) {
+        const auto found = members.find(state);
+        if (found == members.end()) {
+            continue;
         }
-        // Both walks go in name order, so each pair comes in name order.
-        for (std::size_t i = 0; i < held.size(); ++i) {
-            for (std::size_t j = i + 1; j < held.size(); ++j) {
-                pairs.emplace(held[i], held[j]);
+        manager.forEachGroupHolding(found->second, [&](const actionGroup::Group<Item>* group) {
+            if (std::binary_search(groups.begin(), groups.end(), group)) {
+                held[group].push_back(state);
+            }
+        });
+    }
+    StatePairs pairs;
+    // The states come in name order, so each pair does too.
+    for (const auto& entry : held) {
+        const std::vector<std::string>& names = entry.second;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            for (std::size_t j = i + 1; j < names.size(); ++j) {
+                pairs.emplace(names[i], names[j]);
             }
         }
     }

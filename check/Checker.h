@@ -105,8 +105,9 @@ private:
     void warn(const std::string& what, const std::string& source, int line, const std::string& rawLine);
     /// The groups that hold a or b, in list order, each once.
     static Holders holders(const Manager& manager, const Handle& a, const Handle& b);
-    /// Every pair of state names that one of the groups holds, each pair in name order.
-    StatePairs statePairs(const Holders& groups) const;
+    /// Every pair of state names that one of the groups (sorted by address) holds, each pair in
+    /// name order.
+    StatePairs statePairs(const Manager& manager, const Holders& groups) const;
     /// True when a statement on a and b that left the groups `after` holding them made some group
     /// hold a pair of states that no group held before: a pair of `pairsAfter` not in `pairsBefore`
     /// that no other group holds now. Only the groups holding a or b change in a relation, and a

@@ -144,11 +144,18 @@ bool checkNeverOn(Checker& checker, const StateSpace& space) {
             if (choice(layer, {action})) {
                 continue;
             }
-            const Reasons reasons = reasonsOf(checker, action);
-            const auto reason = reasons.find(layer.name);
-            const bool placed = reason != reasons.end() && !reason->second.statements.empty();
-            warnAt(checker, action + " is never on", placed ? reason->second.statements.front().source : "",
-                   placed ? reason->second.statements.front().line : 0);
+            // Only the gnu form names a place, and only it asks for the statements.
+            std::string source;
+            int line = 0;
+            if (checker.getFormat() == Format::Gnu) {
+                const Reasons reasons = reasonsOf(checker, action);
+                const auto reason = reasons.find(layer.name);
+                if (reason != reasons.end() && !reason->second.statements.empty()) {
+                    source = reason->second.statements.front().source;
+                    line = reason->second.statements.front().line;
+                }
+            }
+            warnAt(checker, action + " is never on", source, line);
             none = false;
             break;
         }
