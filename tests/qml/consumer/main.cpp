@@ -1,0 +1,24 @@
+// Loads a QML file that imports the installed module Quorvel and checks what an object reads from it.
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QUrl>
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral(QUORVEL_QML_IMPORT_PATH));
+    QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/consumer/main.qml")));
+    const std::unique_ptr<QObject> root(component.create());
+    if (root == nullptr) {
+        std::fprintf(stderr, "consumer: %s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    if (!root->property("saveEnabled").toBool() || root->property("openEnabled").toBool()) {
+        std::fputs("consumer: the edit mode did not enable save alone\n", stderr);
+        return 1;
+    }
+    return 0;
+}
