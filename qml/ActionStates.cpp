@@ -71,7 +71,11 @@ ActionStates::~ActionStates() {
 }
 
 QQmlListProperty<Layer> ActionStates::layers() {
-    return {this, nullptr, &ActionStates::appendLayer, &ActionStates::layerCount, &ActionStates::layerAt,
+    return {this,
+            nullptr,
+            &ActionStates::appendLayer,
+            &ActionStates::layerCount,
+            &ActionStates::layerAt,
             &ActionStates::clearLayers};
 }
 
@@ -90,8 +94,8 @@ void ActionStates::setWatching(bool on) {
         connect(watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
             for (const QPointer<Layer>& layer : std::as_const(layerList)) {
                 const QString path = layer != nullptr ? layer->path() : QString();
-                if (isWatchable(path) && QFileInfo(path).absolutePath() == folder &&
-                    !watcher->files().contains(path) && QFileInfo::exists(path)) {
+                if (isWatchable(path) && QFileInfo(path).absolutePath() == folder && !watcher->files().contains(path) &&
+                    QFileInfo::exists(path)) {
                     fileChanged(path);
                 }
             }
@@ -139,7 +143,8 @@ QString ActionStates::explain(const QString& name) const {
             // The layers' lines as the library writes them; its first line says "on" or "off",
             // which the property's word replaces.
             const std::string text = explanation.text();
-            lines << QString::fromStdString(text.substr(text.find('\n') + 1)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            lines << QString::fromStdString(text.substr(text.find('\n') + 1))
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         }
     }
     if (lines.isEmpty()) {
@@ -159,7 +164,8 @@ bool ActionStates::reload(const QString& layer) {
     }
     Layer& reloading = **found;
     if (!read(reloading, true)) {
-        qmlWarning(&reloading).noquote() << QStringLiteral("%1#Reload failed: the relations of layer \"%2\" stay as they were")
+        qmlWarning(&reloading).noquote() << QStringLiteral(
+                                                "%1#Reload failed: the relations of layer \"%2\" stay as they were")
                                                 .arg(reloading.path(), layer);
         return false;
     }
@@ -193,19 +199,19 @@ void ActionStates::componentComplete() {
 }
 
 void ActionStates::appendLayer(QQmlListProperty<Layer>* list, Layer* layer) {
-    static_cast<ActionStates*>(list->object)->addLayer(layer);
+    qobject_cast<ActionStates*>(list->object)->addLayer(layer);
 }
 
 qsizetype ActionStates::layerCount(QQmlListProperty<Layer>* list) {
-    return static_cast<ActionStates*>(list->object)->layerList.size();
+    return qobject_cast<ActionStates*>(list->object)->layerList.size();
 }
 
 Layer* ActionStates::layerAt(QQmlListProperty<Layer>* list, qsizetype index) {
-    return static_cast<ActionStates*>(list->object)->layerList.value(index).data();
+    return qobject_cast<ActionStates*>(list->object)->layerList.value(index).data();
 }
 
 void ActionStates::clearLayers(QQmlListProperty<Layer>* list) {
-    auto* const states = static_cast<ActionStates*>(list->object);
+    auto* const states = qobject_cast<ActionStates*>(list->object);
     for (const QPointer<Layer>& layer : std::as_const(states->layerList)) {
         if (layer != nullptr) {
             layer->disconnect(states);
@@ -336,7 +342,8 @@ void ActionStates::applyActive(Layer& layer) {
             unknown << QLatin1Char('"') + each + QLatin1Char('"');
         }
     }
-    qmlWarning(&layer).noquote() << QStringLiteral("Layer \"%1\": no layer's file relates %2; its active states stay as they were")
+    qmlWarning(&layer).noquote() << QStringLiteral(
+                                        "Layer \"%1\": no layer's file relates %2; its active states stay as they were")
                                         .arg(layer.name(), unknown.join(QStringLiteral(", ")));
 }
 

@@ -12,7 +12,7 @@ namespace {
 QUrl resolved(const QObject* owner, const QUrl& url) {
     const QString given = url.toString();
     if (given.startsWith(QLatin1String(":/"))) {
-        return QUrl(QStringLiteral("qrc") + given);
+        return {QStringLiteral("qrc") + given};
     }
     const QQmlContext* const context = qmlContext(owner);
     return context != nullptr ? context->resolvedUrl(url) : url;

@@ -42,8 +42,9 @@ void ActionState::setStates(ActionStates* states) {
 }
 
 void ActionState::follow() {
-    ActionStates* const chosen =
-        givenStates != nullptr ? givenStates.data() : ActionStates::latest(object != nullptr ? qmlEngine(object.data()) : nullptr);
+    ActionStates* const chosen = givenStates != nullptr
+                                     ? givenStates.data()
+                                     : ActionStates::latest(object != nullptr ? qmlEngine(object.data()) : nullptr);
     if (chosen != followed) {
         disconnect(following);
         followed = chosen;
@@ -105,7 +106,8 @@ void ActionState::checkName() {
         if (!warnedUnnamed) {
             warnedUnnamed = true;
             QMessageLogger(file.constData(), 0, nullptr).warning(lcQml).noquote()
-                << QStringLiteral("%1: an object reads Quorvel's state without Quorvel.name or an id; it keeps its own state")
+                << QStringLiteral(
+                       "%1: an object reads Quorvel's state without Quorvel.name or an id; it keeps its own state")
                        .arg(QString::fromUtf8(file));
         }
         return;

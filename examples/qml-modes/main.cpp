@@ -46,8 +46,9 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(QStringLiteral("Modes that switch a Qt Quick window's actions in groups."));
     parser.addHelpOption();
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Render the window in Edit mode, nothing selected, with the Edit "
-                                                       "menu open and the tooltip of Cut, to <file> (PNG) and exit."),
+                                        QStringLiteral(
+                                            "Render the window in Edit mode, nothing selected, with the Edit "
+                                            "menu open and the tooltip of Cut, to <file> (PNG) and exit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
     parser.process(app);
@@ -55,7 +56,8 @@ int main(int argc, char* argv[]) {
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral(QUORVEL_QML_IMPORT_PATH));
     engine.load(QUrl(QStringLiteral("qrc:/qml-modes/Main.qml")));
-    auto* const window = engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().front());
+    auto* const window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().front());
     if (window == nullptr) {
         return 1;
     }

@@ -23,10 +23,7 @@ const QString kData = QStringLiteral(QUORVEL_QML_TEST_DATA);
 // The messages of one category, while an object of this kind lives.
 class CategoryMessages {
 public:
-    explicit CategoryMessages(const char* category) : wanted(category) {
-        current = this;
-        previous = qInstallMessageHandler(&CategoryMessages::handle);
-    }
+    explicit CategoryMessages(const char* category) : wanted(category), previous(install(this)) {}
     ~CategoryMessages() {
         qInstallMessageHandler(previous);
         current = nullptr;
@@ -38,10 +35,16 @@ public:
 
     /// How many of them contain `text`.
     qsizetype count(const QString& text) const {
-        return std::count_if(messages.begin(), messages.end(), [&text](const QString& each) { return each.contains(text); });
+        return std::count_if(messages.begin(), messages.end(),
+                             [&text](const QString& each) { return each.contains(text); });
     }
 
 private:
+    static QtMessageHandler install(CategoryMessages* messages) {
+        current = messages;
+        return qInstallMessageHandler(&CategoryMessages::handle);
+    }
+
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
         if (current != nullptr && context.category != nullptr && qstrcmp(context.category, current->wanted) == 0) {
             current->messages << message;
@@ -79,9 +82,7 @@ private:
     QQmlEngine engine;
 };
 
-void QmlStatesTest::initTestCase() {
-    engine.addImportPath(QStringLiteral(QUORVEL_QML_IMPORT_PATH));
-}
+void QmlStatesTest::initTestCase() { engine.addImportPath(QStringLiteral(QUORVEL_QML_IMPORT_PATH)); }
 
 std::unique_ptr<QObject> QmlStatesTest::load(const QUrl& url) {
     QQmlComponent component(&engine, url);
@@ -138,10 +139,11 @@ void QmlStatesTest::reasonsFollowTheLayers() {
                                                                 "  selection: not allowed (%1/selection.txt:2)")
                                                      .arg(kData));
     root->setProperty("selected", true);
-    QCOMPARE(cut->property("reason").toString(), QStringLiteral("cut: enabled\n"
-                                                                "  mode: allowed by edit (%1/modes.txt:2)\n"
-                                                                "  selection: allowed by hasSelection (%1/selection.txt:2)")
-                                                     .arg(kData));
+    QCOMPARE(cut->property("reason").toString(),
+             QStringLiteral("cut: enabled\n"
+                            "  mode: allowed by edit (%1/modes.txt:2)\n"
+                            "  selection: allowed by hasSelection (%1/selection.txt:2)")
+                 .arg(kData));
     const QObject* const comment = root->findChild<QObject*>("comment");
     root->setProperty("mode", "review");
     QCOMPARE(comment->property("reason").toString(), QStringLiteral("comment: enabled\n"
@@ -252,7 +254,8 @@ void QmlStatesTest::diagnosticsInTheEnginesWarnings() {
         QString text;
     };
     const QList<Expected> expected{
-        {QUrl::fromLocalFile(kData + "/broken.qml"), 7, QStringLiteral("Layer \"mode\": 2 diagnostics in %1").arg(file.toLocalFile())},
+        {QUrl::fromLocalFile(kData + "/broken.qml"), 7,
+         QStringLiteral("Layer \"mode\": 2 diagnostics in %1").arg(file.toLocalFile())},
         {file, 2, file.toLocalFile() + "#Parse error at line:2 [edit cut]"},
         {file, 3, file.toLocalFile() + "#Incomplete statement at line:3 [edit <+>]"},
     };
