@@ -7,13 +7,13 @@ namespace quorvel::qml {
 
 namespace {
 
-// The URL as the QML file that made the layer means it: relative to that file, as QML resolves
-// a url (Qt 6 leaves that to the type that reads it).
-QUrl resolved(const QObject* owner, const QUrl& url) {
-    const QString given = url.toString();
+// The URL as the QML file that made the layer means it: a resource path as it stands, anything
+// else relative to that file, as QML resolves a url.
+QUrl resolved(const QObject* owner, const QString& given) {
     if (given.startsWith(QLatin1String(":/"))) {
         return {QStringLiteral("qrc") + given};
     }
+    const QUrl url(given);
     const QQmlContext* const context = qmlContext(owner);
     return context != nullptr ? context->resolvedUrl(url) : url;
 }
@@ -29,9 +29,9 @@ void Layer::setName(const QString& name) {
     }
 }
 
-void Layer::setSource(const QUrl& source) {
-    if (source != sourceUrl) {
-        sourceUrl = source;
+void Layer::setSource(const QString& source) {
+    if (source != sourceName) {
+        sourceName = source;
         emit definitionChanged();
     }
 }
@@ -58,7 +58,7 @@ QString Layer::path() const {
     return url.isLocalFile() ? url.toLocalFile() : url.toString();
 }
 
-QUrl Layer::location() const { return resolved(this, sourceUrl); }
+QUrl Layer::location() const { return resolved(this, sourceName); }
 
 void Layer::setRead(bool clean) {
     lastClean = clean;

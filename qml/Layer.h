@@ -10,13 +10,14 @@
 namespace quorvel::qml {
 
 /// One layer of states: a name, the action file of its relations (`source`: a file, relative to
-/// the QML file that names it, "qrc:/..." or ":/..." for a resource), what it switches (`target`)
+/// the QML file that names it, "qrc:/..." or ":/..." for a resource; a string, so that QML leaves
+/// ":/..." as it is), what it switches (`target`)
 /// and its active states (`active`, a mode, "hasSelection"), which a binding may drive.
 class Layer : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY definitionChanged)
-    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY definitionChanged)
+    Q_PROPERTY(QString source READ source WRITE setSource NOTIFY definitionChanged)
     Q_PROPERTY(Target target READ target WRITE setTarget NOTIFY definitionChanged)
     Q_PROPERTY(QStringList active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(bool clean READ isClean NOTIFY read)
@@ -35,9 +36,9 @@ public:
     void setName(const QString& name);
 
     /// Where its relations are read from, as given.
-    QUrl source() const { return sourceUrl; }
+    QString source() const { return sourceName; }
     /// Sets source().
-    void setSource(const QUrl& source);
+    void setSource(const QString& source);
 
     /// What it switches.
     Target target() const { return switched; }
@@ -72,7 +73,7 @@ signals:
 
 private:
     QString layerName;
-    QUrl sourceUrl;
+    QString sourceName;
     Target switched = Enabled;
     QStringList activeNames;
     bool lastClean = false;

@@ -69,6 +69,7 @@ private slots:
     void states_data();
     void states();
     void reasonsFollowTheLayers();
+    void resources();
     void ownBindingsStay();
     void typoWarnedOnce();
     void liveReload();
@@ -151,6 +152,31 @@ void QmlStatesTest::reasonsFollowTheLayers() {
                                                                     "comment: shown\n"
                                                                     "  reviewOnly: allowed by review (%1/review.txt:2)")
                                                          .arg(kData));
+}
+
+void QmlStatesTest::resources() {
+    // A resource named either way, from a QML file on disk.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString main = writeFile(folder.filePath("main.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    ActionStates {
+        Layer { name: "mode"; source: ":/quorvel-test/modes.txt"; active: ["edit"] }
+        Layer { name: "selection"; source: "qrc:/quorvel-test/selection.txt"; active: ["hasSelection"] }
+    }
+    QtObject { id: cut; objectName: "cut"; property bool enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+}
+)");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    const QObject* const cut = root->findChild<QObject*>("cut");
+    QVERIFY(cut->property("enabled").toBool());
+    QCOMPARE(cut->property("reason").toString(),
+             QStringLiteral("cut: enabled\n"
+                            "  mode: allowed by edit (:/quorvel-test/modes.txt:2)\n"
+                            "  selection: allowed by hasSelection (:/quorvel-test/selection.txt:2)"));
 }
 
 void QmlStatesTest::ownBindingsStay() {
