@@ -13,6 +13,7 @@ actionGroup::DiagnosticSink logSink() {
     return actionGroup::DiagnosticSink(
         [](const actionGroup::Diagnostic& diagnostic) {
             const std::string line = std::to_string(diagnostic.line);
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GLib's structured log takes its fields so
             g_log_structured(kLogDomain, G_LOG_LEVEL_WARNING, "CODE_FILE", diagnostic.source.c_str(), "CODE_LINE",
                              line.c_str(), "MESSAGE", "%s", diagnostic.text().c_str());
         },
@@ -28,6 +29,7 @@ bool ActionCollection::addAction(GActionMap* map, const std::string& name, const
         // Adding the same action again is harmless; a second action under a taken name would
         // stay outside every group, enabled in every mode, so it is told.
         if (present->action() != g_action_map_lookup_action(map, name.c_str())) {
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GLib's structured log takes its fields so
             g_log_structured(kLogDomain, G_LOG_LEVEL_WARNING, "MESSAGE",
                              "Action not added: the name \"%s\" is a member already", memberName.c_str());
         }

@@ -1,4 +1,5 @@
-// ActionElement: a GAction found by name in its GActionMap at each switch, or a tag, as the element of quorvel's members.
+// ActionElement: a GAction found by name in its GActionMap at each switch, or a tag, as the element of quorvel's
+// members.
 #pragma once
 
 #include <gio/gio.h>

@@ -54,8 +54,7 @@ bool stringState(GActionGroup* group, const std::string& name, std::string& stat
 
 }  // namespace
 
-ActionStates::ActionStates(ActionCollection& collection)
-    : layered(collection.members(), &ActionElement::setEnabled) {}
+ActionStates::ActionStates(ActionCollection& collection) : layered(collection.members(), &ActionElement::setEnabled) {}
 
 ActionStates::~ActionStates() = default;
 
@@ -105,8 +104,7 @@ bool ActionStates::bind(const std::string& layer, GActionMap* map, const std::st
     made->actionName = actionName;
     g_weak_ref_init(&made->mapRef, map);
     const std::string signal = "action-state-changed::" + actionName;
-    made->handler =
-        g_signal_connect(map, signal.c_str(), G_CALLBACK(&Binding::stateChanged), made.get());  // NOLINT: GLib's cast
+    made->handler = g_signal_connect(map, signal.c_str(), G_CALLBACK(&Binding::stateChanged), made.get());
     bindings[layer] = std::move(made);
     followAction(layer, state);
     return true;

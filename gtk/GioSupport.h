@@ -24,7 +24,9 @@ template <typename T>
 using ObjectRef = std::unique_ptr<T, ObjectUnref>;
 
 /// The map a weak reference points at, with a reference of its own; null when it is gone.
-inline ObjectRef<GActionMap> lockMap(GWeakRef& ref) { return ObjectRef<GActionMap>(G_ACTION_MAP(g_weak_ref_get(&ref))); }
+inline ObjectRef<GActionMap> lockMap(GWeakRef& ref) {
+    return ObjectRef<GActionMap>(G_ACTION_MAP(g_weak_ref_get(&ref)));
+}
 
 /// The reader's view of a GInputStream, a chunk at a time with blocking reads, so that a file is
 /// never held whole; a read that fails fails the stream (badbit) instead of seeming to end. A null

@@ -17,12 +17,10 @@ void showActivated(GSimpleAction* action, GVariant* /*parameter*/, gpointer data
     gtk_label_set_text(GTK_LABEL(data), g_action_get_name(G_ACTION(action)));
 }
 
-void quit(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer data) {
-    gtk_window_close(GTK_WINDOW(data));
-}
+void quit(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer data) { gtk_window_close(GTK_WINDOW(data)); }
 
-constexpr std::array<const char*, 13> kPlainActions{"new",    "open",  "save",   "export",  "undo",
-                                                    "cut",    "copy",  "paste",  "delete",  "comment",
+constexpr std::array<const char*, 13> kPlainActions{"new",     "open",     "save",    "export", "undo",
+                                                    "cut",     "copy",     "paste",   "delete", "comment",
                                                     "zoom-in", "zoom-out", "comments"};
 
 struct AccelRow {
@@ -97,9 +95,12 @@ GtkWidget* findByType(GtkWidget* root, const char* type) {
 
 }  // namespace
 
-ModesWindow::ModesWindow(GtkApplication* application) {
-    GtkWidget* const made = gtk_application_window_new(application);
-    shown = GTK_WINDOW(made);
+ModesWindow::ModesWindow(GtkApplication* application)
+    : shown(GTK_WINDOW(gtk_application_window_new(application))),
+      textView(gtk_text_view_new()),
+      text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(textView))),
+      modeLabel(gtk_label_new("")) {
+    GtkWidget* const made = GTK_WIDGET(shown);
     g_signal_connect(made, "destroy", G_CALLBACK(&ModesWindow::windowDestroyed), this);
     gtk_window_set_title(shown, "gtk-modes");
     gtk_window_set_default_size(shown, 1080, 380);
@@ -110,17 +111,15 @@ ModesWindow::ModesWindow(GtkApplication* application) {
     gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(made), TRUE);
 
     auto* const box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
-    textView = gtk_text_view_new();
     gtk_text_view_set_wrap_mode(GTK_TEXT_VIEW(textView), GTK_WRAP_WORD);
     gtk_text_view_set_left_margin(GTK_TEXT_VIEW(textView), 8);
+    gtk_text_view_set_right_margin(GTK_TEXT_VIEW(textView), 8);
     gtk_text_view_set_top_margin(GTK_TEXT_VIEW(textView), 8);
-    text = gtk_text_view_get_buffer(GTK_TEXT_VIEW(textView));
     gtk_text_buffer_set_text(text, kSample, -1);
     auto* const scrolled = gtk_scrolled_window_new();
     gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scrolled), textView);
     gtk_widget_set_vexpand(scrolled, TRUE);
     gtk_box_append(GTK_BOX(box), scrolled);
-    modeLabel = gtk_label_new("");
     gtk_widget_set_halign(modeLabel, GTK_ALIGN_END);
     gtk_widget_set_margin_end(modeLabel, 8);
     gtk_box_append(GTK_BOX(box), modeLabel);
@@ -282,7 +281,8 @@ GdkTexture* ModesWindow::render() const {
     GdkPaintable* const windowPicture = gtk_widget_paintable_new(window);
     gdk_paintable_snapshot(windowPicture, snapshot, width, height);
     g_object_unref(windowPicture);
-    graphene_rect_t area = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+    graphene_rect_t area;
+    graphene_rect_init(&area, 0, 0, static_cast<float>(width), static_cast<float>(height));
     // The popover is a surface of its own: placed where it stands over the window's surface,
     // each surface's own offset of its widget (the shadows of client-side decorations) taken out.
     if (GtkWidget* const popover = openPopover()) {
@@ -299,13 +299,14 @@ GdkTexture* ModesWindow::render() const {
         const int popoverHeight = gtk_widget_get_height(popover);
         GdkPaintable* const popoverPicture = gtk_widget_paintable_new(popover);
         gtk_snapshot_save(snapshot);
-        const graphene_point_t at = GRAPHENE_POINT_INIT(x, y);
+        graphene_point_t at;
+        graphene_point_init(&at, x, y);
         gtk_snapshot_translate(snapshot, &at);
         gdk_paintable_snapshot(popoverPicture, snapshot, popoverWidth, popoverHeight);
         gtk_snapshot_restore(snapshot);
         g_object_unref(popoverPicture);
-        graphene_rect_t menuArea = GRAPHENE_RECT_INIT(x, y, static_cast<float>(popoverWidth),
-                                                      static_cast<float>(popoverHeight));
+        graphene_rect_t menuArea;
+        graphene_rect_init(&menuArea, x, y, static_cast<float>(popoverWidth), static_cast<float>(popoverHeight));
         graphene_rect_union(&area, &menuArea, &area);
     }
     GskRenderNode* const node = gtk_snapshot_free_to_node(snapshot);

@@ -30,7 +30,7 @@ gboolean saveScreenshot(gpointer data) {
     auto* const program = static_cast<Program*>(data);
     GdkTexture* const picture = program->window->render();
     if (picture == nullptr || gdk_texture_save_to_png(picture, program->screenshot.c_str()) == FALSE) {
-        std::fprintf(stderr, "gtk-modes: cannot write %s\n", program->screenshot.c_str());
+        std::fputs(("gtk-modes: cannot write " + program->screenshot + "\n").c_str(), stderr);
         program->status = 1;
     }
     if (picture != nullptr) {
@@ -75,9 +75,10 @@ int main(int argc, char* argv[]) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             program.screenshot = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0) {
-            std::puts("Usage: gtk-modes [--screenshot FILE]\n"
-                      "Modes that switch a window's actions in groups. --screenshot renders the window in Edit\n"
-                      "mode, nothing selected, with its Edit menu open, to FILE (PNG) and exits.");
+            std::puts(
+                "Usage: gtk-modes [--screenshot FILE]\n"
+                "Modes that switch a window's actions in groups. --screenshot renders the window in Edit\n"
+                "mode, nothing selected, with its Edit menu open, to FILE (PNG) and exits.");
             return 0;
         } else {
             arguments.push_back(argv[i]);

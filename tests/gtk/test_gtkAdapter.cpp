@@ -7,10 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <sstream>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -223,9 +224,9 @@ protected:
         GInputStream* const source = g_memory_input_stream_new_from_bytes(half);
         GZlibDecompressor* const decompressor = g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP);
         GInputStream* const unzipped = g_converter_input_stream_new(source, G_CONVERTER(decompressor));
-        for (gpointer each : {static_cast<gpointer>(decompressor), static_cast<gpointer>(source),
-                              static_cast<gpointer>(zipped), static_cast<gpointer>(memory),
-                              static_cast<gpointer>(compressor)}) {
+        for (gpointer each :
+             {static_cast<gpointer>(decompressor), static_cast<gpointer>(source), static_cast<gpointer>(zipped),
+              static_cast<gpointer>(memory), static_cast<gpointer>(compressor)}) {
             g_object_unref(each);
         }
         g_bytes_unref(half);
@@ -263,18 +264,16 @@ TEST_F(ActionFileForms, PathUriResourceAndStreamReadAlike) {
 TEST_F(ActionFileForms, FailuresAreDiagnosedWithTheirSource) {
     struct Case {
         const char* name;
-        std::string location;             // read by location when stream is null
+        std::string location;  // read by location when stream is null
         std::function<GInputStream*()> stream;
         DiagnosticKind kind;
         int line;
     };
     const std::vector<Case> cases{
         {"missing file", ::testing::TempDir() + "gtk-nonesuch.txt", nullptr, DiagnosticKind::UnreadableFile, 0},
-        {"missing resource", "resource:///org/quorvel/tests/nonesuch.txt", nullptr, DiagnosticKind::UnreadableFile,
-         0},
+        {"missing resource", "resource:///org/quorvel/tests/nonesuch.txt", nullptr, DiagnosticKind::UnreadableFile, 0},
         {"folder", ::testing::TempDir(), nullptr, DiagnosticKind::UnreadableFile, 0},
-        {"null stream", "none", [] { return static_cast<GInputStream*>(nullptr); }, DiagnosticKind::UnreadableFile,
-         0},
+        {"null stream", "none", [] { return static_cast<GInputStream*>(nullptr); }, DiagnosticKind::UnreadableFile, 0},
         {"empty stream", "empty", [] { return memoryStream(""); }, DiagnosticKind::UnreadableFile, 0},
         {"malformed line", "bad", [] { return memoryStream("edit <+> win.cut\nedit win.copy\n"); },
          DiagnosticKind::MalformedLine, 2},
@@ -331,9 +330,8 @@ GLogWriterOutput printFields(GLogLevelFlags level, const GLogField* fields, gsiz
         seen[fields[i].key] =
             fields[i].length < 0 ? std::string(value) : std::string(value, static_cast<std::size_t>(fields[i].length));
     }
-    std::fprintf(stderr, "{%s|%s|%s|%s|%s}\n", (level & G_LOG_LEVEL_WARNING) != 0 ? "warning" : "other",
-                 seen["GLIB_DOMAIN"].c_str(), seen["CODE_FILE"].c_str(), seen["CODE_LINE"].c_str(),
-                 seen["MESSAGE"].c_str());
+    std::cerr << "{" << ((level & G_LOG_LEVEL_WARNING) != 0 ? "warning" : "other") << "|" << seen["GLIB_DOMAIN"] << "|"
+              << seen["CODE_FILE"] << "|" << seen["CODE_LINE"] << "|" << seen["MESSAGE"] << "}" << std::endl;
     return G_LOG_WRITER_HANDLED;
 }
 
@@ -349,16 +347,17 @@ void applyWithDefaultLog(bool callerSink) {
         actions.applyActionFile(stream, "bad.txt");
     }
     g_object_unref(stream);
-    std::fputs("{end}\n", stderr);
+    std::cerr << "{end}" << std::endl;
     std::exit(0);
 }
 
 TEST(GtkLog, DiagnosticsGoToTheStructuredLogWithFileAndLine) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(applyWithDefaultLog(false), ::testing::ExitedWithCode(0),
-                "^\\{warning\\|quorvel\\|bad\\.txt\\|2\\|bad\\.txt#Parse error at line:2 \\[edit win\\.cut\\]\\}\n"
-                "\\{warning\\|quorvel\\|bad\\.txt\\|3\\|bad\\.txt#Unknown member at line:3 \\[edit <\\+> win\\.cutt\\]\\}\n"
-                "\\{end\\}\n$");
+    EXPECT_EXIT(
+        applyWithDefaultLog(false), ::testing::ExitedWithCode(0),
+        "^\\{warning\\|quorvel\\|bad\\.txt\\|2\\|bad\\.txt#Parse error at line:2 \\[edit win\\.cut\\]\\}\n"
+        "\\{warning\\|quorvel\\|bad\\.txt\\|3\\|bad\\.txt#Unknown member at line:3 \\[edit <\\+> win\\.cutt\\]\\}\n"
+        "\\{end\\}\n$");
 }
 
 TEST(GtkLog, ACallersSinkReplacesTheLog) {
@@ -430,8 +429,8 @@ TEST_F(GioLayers, ALayerFollowsItsModeActionBothWaysWithoutEcho) {
     EXPECT_TRUE(states->clearStates("mode"));
     EXPECT_EQ(modeState(), "");
     EXPECT_TRUE(states->setStates("mode", {}));  // no change: nothing told
-    EXPECT_EQ(told, (std::vector<std::string>{"mode:browse", "mode:edit", "selection:hasSelection", "mode:browse",
-                                              "mode:"}));
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"mode:browse", "mode:edit", "selection:hasSelection", "mode:browse", "mode:"}));
 }
 
 TEST_F(GioLayers, AReplacedModeActionIsFollowedByName) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,13 @@ GtkApplication* application = nullptr;
 // Runs GTK's main loop for `msecs`, so that the window is drawn and a menu opens.
 void settle(guint msecs) {
     bool done = false;
-    g_timeout_add(msecs, [](gpointer flag) -> gboolean {
-        *static_cast<bool*>(flag) = true;
-        return G_SOURCE_REMOVE;
-    }, &done);
+    g_timeout_add(
+        msecs,
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &done);
     while (!done) {
         g_main_context_iteration(nullptr, TRUE);
     }
@@ -81,7 +85,8 @@ TEST_F(GtkModes, EachModeAndSelectionEnablesItsActions) {
         for (const auto& [widget, action] : window.buttons()) {
             SCOPED_TRACE(action);
             EXPECT_EQ(gtk_widget_get_sensitive(widget) != FALSE, enabled(action.c_str() + 4));
-            const std::string tip = gtk_widget_get_tooltip_text(widget) != nullptr ? gtk_widget_get_tooltip_text(widget) : "";
+            const std::string tip =
+                gtk_widget_get_tooltip_text(widget) != nullptr ? gtk_widget_get_tooltip_text(widget) : "";
             EXPECT_EQ(tip, std::string(gtk_button_get_label(GTK_BUTTON(widget))) + "\n" +
                                window.actionStates().explain(action));
         }
@@ -104,7 +109,8 @@ TEST_F(GtkModes, ModeButtonsAndMenuItemsSwitchTheLayer) {
     EXPECT_EQ(window.mode(), "browse");
     GtkWidget* const review = button("Review");
     ASSERT_NE(review, nullptr);
-    g_signal_emit_by_name(review, "clicked");
+    // A click; gtk_widget_activate would only start the button's press animation.
+    g_signal_emit_by_name(review, "clicked");  // NOLINT(cppcoreguidelines-pro-type-vararg): GLib's signal call
     EXPECT_EQ(window.mode(), "review");
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(review)));
     EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button("Browse"))));
@@ -159,7 +165,7 @@ int main(int argc, char* argv[]) {
     application = gtk_application_new("org.quorvel.GtkModesTest", G_APPLICATION_NON_UNIQUE);
     GError* error = nullptr;
     if (g_application_register(G_APPLICATION(application), nullptr, &error) == FALSE) {
-        g_printerr("cannot register the application: %s\n", error != nullptr ? error->message : "?");
+        std::cerr << "cannot register the application: " << (error != nullptr ? error->message : "?") << "\n";
         g_clear_error(&error);
         return 1;
     }

@@ -1,16 +1,23 @@
 // Uses the installed GTK adapter: a mode tag enables its window action and disables the other
-// grouped one, no display needed.
+// grouped one, no display needed. A GTK program where QUORVEL_CONSUMER_GTK is defined (the CMake
+// consumer); GIO alone otherwise, as pkg-config's flags of quorvel-gtk build it.
+#ifdef QUORVEL_CONSUMER_GTK
 #include <gtk/gtk.h>
+#else
+#include <gio/gio.h>
+#endif
 
 #include <cstdio>
 
 #include "gtk/ActionCollection.h"
 
 int main() {
+#ifdef QUORVEL_CONSUMER_GTK
     if (gtk_get_major_version() != 4) {
         std::fputs("consumer: not built against GTK 4\n", stderr);
         return 1;
     }
+#endif
     GSimpleActionGroup* const window = g_simple_action_group_new();
     for (const char* name : {"save", "open"}) {
         GSimpleAction* const action = g_simple_action_new(name, nullptr);
