@@ -153,6 +153,7 @@ TEST_F(GioActions, EachChangeIsEmittedOnceAndNothingElse) {
 TEST_F(GioActions, AReplacedActionIsTheOneSwitched) {
     ActionCollection actions;
     addAll(actions);
+    ASSERT_TRUE(actions.activate("edit"));  // the first object switched once
     GAction* const old = g_action_map_lookup_action(map(), "cut");
     g_object_ref(old);
     GSimpleAction* const fresh = add("cut");
