@@ -61,8 +61,9 @@ public:
     ActionElement* element(const std::string& name);
 
     /// Applies the relations of the action file at `location` whose two names are members: a path
-    /// or a URI (resource:///..., file:///...), opened as one GFile. Diagnostics go to logSink().
-    /// True when none was reported.
+    /// or a URI (resource:///..., file:///...), opened as one GFile; a location that starts with a
+    /// scheme ("name:") is a URI, so a file so named is given as "./name:...". Diagnostics go to
+    /// logSink(). True when none was reported.
     bool applyActionFile(const std::string& location) { return applyActionFile(location, logSink()); }
 
     /// As applyActionFile(location), the diagnostics going to `sink`; true when the sink was given none.
