@@ -186,9 +186,9 @@ void Checker::apply(const std::string& layer, int operatorCode, const Handle& a,
     const std::size_t membershipsBefore = memberships(manager, a, b);
     // A group comes to hold a state only when the state is a or b, or when a join unites the
     // groups of a and b; any other relation leaves every group's states as they were.
-    const bool mayJoinStates = !lint.states.empty() &&
-                               (lint.states.count(a.getName()) != 0 || lint.states.count(b.getName()) != 0 ||
-                                (operatorCode == kJoin && inDifferentGroups(manager, a, b)));
+    const bool mayJoinStates =
+        !lint.states.empty() && (lint.states.count(a.getName()) != 0 || lint.states.count(b.getName()) != 0 ||
+                                 (operatorCode == kJoin && inDifferentGroups(manager, a, b)));
     const StatePairs pairsBefore = mayJoinStates ? statePairs(manager, holders(manager, a, b)) : StatePairs();
     states.applyStatement(layer, operatorCode, a, b, source, line);
     if (manager.getGroups().size() == groupsBefore && memberships(manager, a, b) == membershipsBefore) {
@@ -267,8 +267,8 @@ bool Checker::joinsStates(const Manager& manager, const Holders& after, const St
         const Handle& second = members.at(pair.second);
         bool heldElsewhere = false;
         manager.forEachGroupHolding(first, [&](const actionGroup::Group<Item>* group) {
-            heldElsewhere = heldElsewhere || (!std::binary_search(after.begin(), after.end(), group) &&
-                                              group->contains(second));
+            heldElsewhere =
+                heldElsewhere || (!std::binary_search(after.begin(), after.end(), group) && group->contains(second));
         });
         if (!heldElsewhere) {
             return true;

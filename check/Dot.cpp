@@ -1,7 +1,6 @@
 // Dot: writes members and groups as a Graphviz graph.
 #include "check/Dot.h"
 
-
 namespace quorvel::check {
 
 namespace {

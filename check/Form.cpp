@@ -93,7 +93,8 @@ public:
         }
     }
 
-    Form form;
+    /// The form read so far, taken once the parse is done.
+    Form takeForm() { return std::move(form); }
 
 private:
     static std::string attribute(const XML_Char** attributes, const char* wanted) {
@@ -147,6 +148,7 @@ private:
     }
 
     XML_Parser parser;
+    Form form;
     int depth = 0;
     int actionDepth = 0;    // the depth of the <action> being read, 0 outside one
     int shortcutDepth = 0;  // the depth of its shortcut <property>, 0 outside one
@@ -193,7 +195,7 @@ Form readForm(const std::string& fileName) {
                              XML_ErrorString(XML_GetErrorCode(parser.get())));
         }
         if (last) {
-            return std::move(reading.form);
+            return reading.takeForm();
         }
     }
 }

@@ -226,14 +226,15 @@ StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames
             }
         }
         for (std::size_t i = 0; i < layer.states.size(); ++i) {
-            manager.forEachGroupHolding(members.at(layer.states[i]), [&layer, i](const actionGroup::Group<Item>* group) {
-                for (const actionGroup::Member<Item>& element : *group) {
-                    const auto found = layer.allowedBy.find(element.getName());
-                    if (found != layer.allowedBy.end()) {
-                        found->second[i] = true;
-                    }
-                }
-            });
+            manager.forEachGroupHolding(members.at(layer.states[i]),
+                                        [&layer, i](const actionGroup::Group<Item>* group) {
+                                            for (const actionGroup::Member<Item>& element : *group) {
+                                                const auto found = layer.allowedBy.find(element.getName());
+                                                if (found != layer.allowedBy.end()) {
+                                                    found->second[i] = true;
+                                                }
+                                            }
+                                        });
         }
         layers.push_back(std::move(layer));
     }

@@ -19,7 +19,7 @@ public:
     /// One layer's states and, for each member its groups hold, which of those states allow it.
     struct Layer {
         std::string name;
-        std::vector<std::string> states;                      ///< In byte order.
+        std::vector<std::string> states;                     ///< In byte order.
         std::map<std::string, std::vector<bool>> allowedBy;  ///< Member to one flag per state.
     };
 

@@ -650,13 +650,12 @@ const Case kTableCases[] = {
     // The table comes after the groups and before the states of --activate; the checks still count.
     {"TableAfterTheGroupsAndBeforeTheActivation",
      {"--table", "--groups", "--activate", "m3", "--states", "m1", "five.txt"},
-     kFiveGroupsEveryName +
-         "| action | *: m1 |\n"
-         "|---|---|\n"
-         "| m2 | off |\n"
-         "| m3 | on |\n"
-         "| x | on |\n"
-         "m1 on\nm2 off\nm3 on\nm4 on\nx on\n",
+     kFiveGroupsEveryName + "| action | *: m1 |\n"
+                            "|---|---|\n"
+                            "| m2 | off |\n"
+                            "| m3 | on |\n"
+                            "| x | on |\n"
+                            "m1 on\nm2 off\nm3 on\nm4 on\nx on\n",
      "",
      0},
     {"TableOfAFileWithErrorsExitsOne",
@@ -760,8 +759,7 @@ const Case kFormCases[] = {
     // Ctrl+X: editCut and cutRow are in two modes of one layer, so no choice turns both on. Del:
     // editDelete and removeRow only together by a state of each layer. F1: in no group, always on.
     {"ShortcutClashesAndActionsNeverOn",
-     {"--lint", "--layers", "--states", "edit,review,rows", "--form", "window.ui", "clash-modes.txt",
-      "clash-rows.txt"},
+     {"--lint", "--layers", "--states", "edit,review,rows", "--form", "window.ui", "clash-modes.txt", "clash-rows.txt"},
      "",
      "quorvel-check: warning: helpAbout is in no group\n"
      "quorvel-check: warning: helpContents is in no group\n"
@@ -775,8 +773,8 @@ const Case kFormCases[] = {
      "(any states)\n",
      1},
     {"ShortcutClashesInTheGnuFormAtTheSecondShortcut",
-     {"--lint", "--layers", "--format", "gnu", "--states", "edit,review,rows", "--form", "window.ui",
-      "clash-modes.txt", "clash-rows.txt"},
+     {"--lint", "--layers", "--format", "gnu", "--states", "edit,review,rows", "--form", "window.ui", "clash-modes.txt",
+      "clash-rows.txt"},
      "",
      "quorvel-check: warning: helpAbout is in no group\n"
      "quorvel-check: warning: helpContents is in no group\n"
@@ -846,7 +844,11 @@ const Case kFormCases[] = {
      "",
      "quorvel-check: the form 'empty.txt' is no well-formed XML at line 1: no element found\n" + kUsageHint,
      2},
-    {"MissingForm", {"--form", "nope.ui", "mode.txt"}, "", "quorvel-check: cannot read the form 'nope.ui'\n" + kUsageHint, 2},
+    {"MissingForm",
+     {"--form", "nope.ui", "mode.txt"},
+     "",
+     "quorvel-check: cannot read the form 'nope.ui'\n" + kUsageHint,
+     2},
     {"FormThatIsAFolder", {"--form", ".", "mode.txt"}, "", "quorvel-check: cannot read the form '.'\n" + kUsageHint, 2},
 };
 
@@ -855,7 +857,8 @@ protected:
     void SetUp() override {
         CheckCommandLine::SetUp();
         const ProcessResult probe = check({"--form", "window.ui", "--help"});
-        if (probe.exitCode != 0 || check({"--form", "window.ui", "clean.txt"}).err.find("libexpat") != std::string::npos) {
+        if (probe.exitCode != 0 ||
+            check({"--form", "window.ui", "clean.txt"}).err.find("libexpat") != std::string::npos) {
             GTEST_SKIP() << "quorvel-check was built without libexpat";
         }
     }
@@ -1082,13 +1085,14 @@ TEST_F(CheckTool, TableAgreesWithExplainForEveryStateAndAction) {
         for (auto at = std::sregex_iterator(header.begin(), header.end(), column); at != std::sregex_iterator(); ++at) {
             columns.emplace_back((*at)[1], (*at)[2]);
         }
-        EXPECT_EQ(rule, "|---|" + [&columns] {
-            std::string more;
-            for (std::size_t i = 0; i < columns.size(); ++i) {
-                more += "---|";
-            }
-            return more;
-        }());
+        EXPECT_EQ(
+            rule, "|---|" + [&columns] {
+                std::string more;
+                for (std::size_t i = 0; i < columns.size(); ++i) {
+                    more += "---|";
+                }
+                return more;
+            }());
         std::size_t markdownCells = 0;
         std::string row;
         while (std::getline(rows, row)) {
@@ -1425,8 +1429,8 @@ TEST_F(CheckTool, TheReadmeShowsWhatLayersExplain) {
 // The README's table of its own mode and selection files, in a session and rendered, and the
 // warnings of their states.
 TEST_F(CheckTool, TheReadmeShowsTheTableOfItsFiles) {
-    const std::vector<std::string> args{"--layers", "--table", "--states", "edit,view,selected", "mode.txt",
-                                        "selection.txt"};
+    const std::vector<std::string> args{"--layers",           "--table",  "--states",
+                                        "edit,view,selected", "mode.txt", "selection.txt"};
     const ProcessResult result = check(args);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");

@@ -1,7 +1,8 @@
 # The consumer of quorvel_check_action_files (run with cmake -P), in WORK_DIR, in two steps chained
 # by a fixture. STEP typo: a fresh copy of tests/consumer/check with a typo planted in modes.txt must
 # fail to build with the checker's gnu message. STEP mended: the file mended, the build passes and
-# writes the table; a form that loses an action fails the next build, and restored it passes again.
+# writes the table; a form that loses an action fails the next build, and restored it passes again;
+# a lint warning fails it too, unless WARNINGS_DO_NOT_FAIL is given, which writes it all the same.
 cmake_minimum_required(VERSION 3.25)
 set(source "${WORK_DIR}/source")
 set(build "${WORK_DIR}/build")
@@ -69,3 +70,12 @@ build(FALSE)
 expectFinding("${out}" "modes.txt:3: error: #Unknown member at line:3 [edit <+> fileSave]")
 file(WRITE "${source}/mainwindow.ui" "${form}")
 build(TRUE)
+
+# A statement without effect is a lint warning: it fails the build, but not with WARNINGS_DO_NOT_FAIL.
+file(APPEND "${source}/modes.txt" "edit <+> fileSave\n")
+build(FALSE)
+expectFinding("${out}" "modes.txt:7: warning: #Statement without effect at line:7 [edit <+> fileSave]")
+execute_process(COMMAND "${CMAKE_COMMAND}" -DAPP_WARNINGS_DO_NOT_FAIL=ON "${build}" RESULT_VARIABLE result
+                OUTPUT_QUIET ERROR_QUIET)
+build(TRUE)
+expectFinding("${out}" "modes.txt:7: warning: #Statement without effect at line:7 [edit <+> fileSave]")
