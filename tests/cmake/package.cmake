@@ -99,6 +99,11 @@ if(TARGET quorvel_qt)
         -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/qt/consumer/main.cpp)
     set_tests_properties(package.qt.cmake package.qt.pkgconfig PROPERTIES
         FIXTURES_REQUIRED quorvel-packages-unpacked LABELS qt ${QUORVEL_QT_ENVIRONMENT})
+    # The unpacked packages stand in for a system's /usr/lib, where the dynamic linker looks by
+    # itself: the consumer finds libquorvel-qt.so.1 by its RUNPATH, which does not reach that
+    # library's own dependency, libquorvel-actiongroup.so.1, so the test tells the linker the folder.
+    set_tests_properties(package.qt.cmake PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;LD_LIBRARY_PATH=${QUORVEL_ALL_USR}/${QUORVEL_PACKAGE_LIBDIR}")
 endif()
 
 # The packaged pages against the packaged programs.
