@@ -90,8 +90,12 @@ quorvel_pkgconfig_test(package.pkgconfig "${QUORVEL_CORE_USR}" shared quorvel-pa
 set_tests_properties(package.cmake PROPERTIES FIXTURES_REQUIRED quorvel-packages-unpacked)
 if(TARGET quorvel_qt)
     set(QUORVEL_QT_ENVIRONMENT ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # Built as a user builds against the packages, without this build's sanitizers, whose runtime
+    # would make the consumer need the core library directly and so hide how it finds it.
     quorvel_build_test(package.qt.cmake "${CMAKE_CURRENT_SOURCE_DIR}/qt/consumer" "${QUORVEL_PACKAGE_CONSUMERS}/qt"
-        "${QUORVEL_PACKAGE_CONSUMERS}/qt/consumer" "-DCMAKE_PREFIX_PATH=${QUORVEL_ALL_USR}" "-DQt6_DIR=${Qt6_DIR}")
+        "${QUORVEL_PACKAGE_CONSUMERS}/qt/consumer" "-DCMAKE_PREFIX_PATH=${QUORVEL_ALL_USR}" "-DQt6_DIR=${Qt6_DIR}"
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_SHARED_LINKER_FLAGS=
+        -DCMAKE_MODULE_LINKER_FLAGS=)
     # quorvel-qt.pc requires Qt's own pkg-config files, which the system has.
     quorvel_pkgconfig_test(package.qt.pkgconfig "${QUORVEL_ALL_USR}" shared quorvel-packages-unpacked
         -DLIBDIR=${QUORVEL_PACKAGE_LIBDIR} -DMODULE=quorvel-qt -DSYSTEM_PATH=ON
