@@ -67,8 +67,8 @@ bool checkFileInMemory(quorvel::check::Checker& checker, const std::string& file
                                                        0,
                                                        {},
                                                        "#Error: Out of memory"};
-        std::cerr << quorvel::check::formatDiagnostic(
-                         failure, options.gnuFormat ? quorvel::check::Format::Gnu : quorvel::check::Format::Reader)
+        std::cerr << quorvel::check::formatDiagnostic(failure, options.gnuFormat ? quorvel::check::Format::Gnu
+                                                                                 : quorvel::check::Format::Reader)
                   << std::endl;
         return false;
     }

@@ -148,7 +148,10 @@ bool readDevice(QIODevice& device, int waitMsecs, const actionGroup::DiagnosticS
             // The reader takes a failure before the first line for a missing file, which for a
             // device that failed, or stayed silent, is not the truth.
             if (diagnostic.kind == actionGroup::DiagnosticKind::UnreadableFile && buffer.hasFailed()) {
-                sink.report({actionGroup::DiagnosticKind::ReadError, diagnostic.source, 0, {},
+                sink.report({actionGroup::DiagnosticKind::ReadError,
+                             diagnostic.source,
+                             0,
+                             {},
                              "#Error: Read error after line:0"});
                 return;
             }

@@ -1,4 +1,4 @@
-// quorvel-check out of memory: a line larger than the memory allowed is the file's failure, reported with status 1, never an abort.
+// quorvel-check out of memory: a line larger than the memory allowed is the file's failure, never an abort.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,10 +46,10 @@ std::vector<Case> cases() {
          "/dev/stdin#Error: Out of memory\nbad.txt#Parse error at line:1 [m1 m2]\n"},
     };
 #ifndef QUORVEL_TEST_ASAN
-    all.push_back({"400 MB of NUL bytes under a 300 MB address-space limit",
-                   std::string("head -c 400000000 /dev/zero | prlimit --as=300000000 ") + QUORVEL_CHECK_EXE +
-                       " /dev/stdin",
-                   "/dev/stdin#Error: Out of memory\n", true});
+    all.push_back(
+        {"400 MB of NUL bytes under a 300 MB address-space limit",
+         std::string("head -c 400000000 /dev/zero | prlimit --as=300000000 ") + QUORVEL_CHECK_EXE + " /dev/stdin",
+         "/dev/stdin#Error: Out of memory\n", true});
 #endif
     return all;
 }

@@ -197,7 +197,7 @@ void sendInPieces(const QString& server, const QByteArrayList& pieces) {
 // silent. It serves through the event loop, which the reader runs while it waits for the reply.
 class HttpServer {
 public:
-    HttpServer(QByteArray body, qsizetype length, bool closes) {
+    HttpServer(const QByteArray& body, qsizetype length, bool closes) {
         response = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(length) +
                    "\r\nConnection: close\r\n\r\n" + body;
         QObject::connect(&server, &QTcpServer::newConnection, &server, [this, closes] {
@@ -217,7 +217,7 @@ public:
         server.listen(QHostAddress::LocalHost);
     }
 
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/actions.txt").arg(server.serverPort())); }
+    QUrl url() const { return {QStringLiteral("http://127.0.0.1:%1/actions.txt").arg(server.serverPort())}; }
 
 private:
     QTcpServer server;
@@ -427,7 +427,8 @@ private slots:
             case Ending::ProcessExitNonZero: {
                 QProcess process;
                 const QString end = ending == Ending::ProcessKilled ? "kill -9 $$" : "exit 3";
-                process.start("sh", {"-c", QStringLiteral("printf 'open <+> save\\nprint <+> save'; sleep 0.1; %1").arg(end)});
+                process.start(
+                    "sh", {"-c", QStringLiteral("printf 'open <+> save\\nprint <+> save'; sleep 0.1; %1").arg(end)});
                 QVERIFY(process.waitForStarted());
                 clean = reader.apply(process);
                 break;
@@ -509,14 +510,16 @@ private slots:
             path = QStringLiteral("/dev/fd/%1").arg(ends[0]);
         }
         std::thread writer([&] {
-            const int out = pipe == Pipe::NamedPipeByPath ? ::open(path.toLocal8Bit().constData(), O_WRONLY) : ends[1];
+            QFile out(path);
+            const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+            if (!(pipe == Pipe::NamedPipeByPath ? out.open(mode)
+                                                : out.open(ends[1], mode, QFileDevice::AutoCloseHandle))) {
+                return;
+            }
             for (const QByteArray& piece : kPieces) {
                 QThread::msleep(100);
-                if (::write(out, piece.constData(), static_cast<std::size_t>(piece.size())) != piece.size()) {
-                    break;
-                }
+                out.write(piece);
             }
-            ::close(out);
         });
         bool clean = false;
         if (pipe == Pipe::PipeDescriptor) {
@@ -558,7 +561,8 @@ private slots:
             QVERIFY(!reader.apply(process));
         }
         QCOMPARE(reader.heard(), (Heard{{DiagnosticKind::ReadError, 0}}));
-        QCOMPARE(QString::fromStdString(reader.received.front().text()), QString("device#Error: Read error after line:0"));
+        QCOMPARE(QString::fromStdString(reader.received.front().text()),
+                 QString("device#Error: Read error after line:0"));
     }
 
     // A random-access device that serves a line and then fails is a read error after it, not a
