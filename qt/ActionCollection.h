@@ -76,6 +76,7 @@ public:
     /// or readChannelFinished, a file's or pipe's end of file), waiting for more data as long as
     /// readTimeout() allows; a device that fails, ends in an error, is destroyed meanwhile, or
     /// stays silent longer, is reported as a read error. True when the sink was given no diagnostic.
+    /// The wait runs the event loop: the collection itself must not be destroyed from it.
     bool applyActionFile(QIODevice& device, const QString& name, const actionGroup::DiagnosticSink& sink);
 
     /// The longest silence, in milliseconds, that applyActionFile waits for on a sequential
