@@ -70,6 +70,8 @@ public:
 
     /// True when a diagnostic other than a warning was reported.
     bool hadErrors() const { return errorsReported; }
+    /// Records an error that was reported around the checker (a file that did not fit in memory).
+    void countError() { errorsReported = true; }
     /// The form of the diagnostics.
     Format getFormat() const { return format; }
     /// The stream the diagnostics go to.
