@@ -9,9 +9,8 @@
 # WARNINGS_DO_NOT_FAIL the lint warnings are written without failing it. TABLE writes the --table
 # Markdown there (relative to the build folder; needs STATES), the files named as given.
 # Run with cmake -P and QUORVEL_CHECK_RUN, this file runs one such check.
-cmake_minimum_required(VERSION 3.25)
-
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    cmake_minimum_required(VERSION 3.25)
     # QUORVEL_CHECK_RUN sets checker, arguments, folder, table, tableArguments and stamp.
     include("${QUORVEL_CHECK_RUN}")
     execute_process(COMMAND "${checker}" ${arguments} RESULT_VARIABLE result)
