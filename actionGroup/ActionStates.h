@@ -578,6 +578,7 @@ private:
             switches.push_back({element, !table[element].has(Table::Denied), false});
         }
         keepPriors();
+        priors.reserve(priors.size() + order.size());
         for (const Prior& prior : priors) {
             if (!table[prior.element].has(Table::Seen)) {
                 switches.push_back({prior.element, prior.state, true});
@@ -609,10 +610,11 @@ private:
                 continue;
             }
             if (!decided.restoring && readMethod != nullptr && priorAt.count(element) == 0) {
-                // Read before the entry is made, so that a read that throws leaves no entry.
+                // The read and the index first: the room in priors was made while deciding, so
+                // that nothing that fails leaves one of the two without the other.
                 const bool state = (element->*readMethod)();
+                priorAt.emplace(element, priors.size());
                 priors.push_back({element, state});
-                priorAt.emplace(element, priors.size() - 1);
             }
             if (stateMethod != nullptr) {
                 (element->*stateMethod)(decided.on);
