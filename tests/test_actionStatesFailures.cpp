@@ -27,17 +27,21 @@ void* allocate(std::size_t size) {
         failed = true;
         throw std::bad_alloc();
     }
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
+    // From malloc, so that the sanitizers see each block as it is.
+    void* block = std::malloc(size == 0 ? 1 : size);  // NOLINT(cppcoreguidelines-no-malloc): the allocator under test
+    if (block == nullptr) {
+        throw std::bad_alloc();
     }
-    throw std::bad_alloc();
+    return block;
 }
 
 }  // namespace
 
 void* operator new(std::size_t size) { return allocate(size); }
+// NOLINTBEGIN(cppcoreguidelines-no-malloc): the allocator under test
 void operator delete(void* block) noexcept { std::free(block); }
 void operator delete(void* block, std::size_t /*unused*/) noexcept { std::free(block); }
+// NOLINTEND(cppcoreguidelines-no-malloc)
 
 namespace {
 
