@@ -1,7 +1,8 @@
 # CPack: one .tar.gz of everything the install rules install, and where dpkg is there the .deb
 # packages by Debian's library conventions, one per install component: libquorvel-actiongroup1 (the
 # runtime, named after its SONAME), libquorvel-actiongroup-dev, quorvel-tools, and the same pair for
-# each optional part (libquorvel-qt1, libquorvel-qt-dev), so that only that pair pulls in its toolkit.
+# each optional part (libquorvel-qt1, libquorvel-qt-dev), so that only that pair pulls in its toolkit;
+# the QML module is one package, qml6-module-quorvel.
 set(QUORVEL_PACKAGE_MAINTAINER "quorvel maintainers <maintainers@quorvel.invalid>"
     CACHE STRING "Maintainer field of the .deb packages")
 
@@ -115,6 +116,16 @@ foreach(part IN LISTS QUORVEL_DEB_PARTS)
         DEPENDS "${QUORVEL_DEB_CORE_RUNTIME} (>= ${PROJECT_VERSION})"
         DEV_DEPENDS "libquorvel-actiongroup-dev (= ${PROJECT_VERSION})" ${QUORVEL_DEB_${part}_DEV_DEPENDS})
 endforeach()
+
+# --- The QML module: one package after Debian's qml6-module-* naming, with the plugin, its qmldir
+# and type information in Qt's QML folder, and the CMake component qml that points there.
+get_property(QUORVEL_QML_PLUGIN GLOBAL PROPERTY QUORVEL_QML_PLUGIN)
+if(QUORVEL_QML_PLUGIN)
+    quorvel_deb_package(qml qml6-module-quorvel libs "QML module of the quorvel library"
+        "${QUORVEL_DEB_ABOUT}\n.\nThis package holds the QML module Quorvel: layers of states read from\naction files, which a QML program's Actions and Items bind to through the\nattached Quorvel properties, and its CMake component."
+        DEPENDS "libquorvel-qt1 (>= ${PROJECT_VERSION})" "${QUORVEL_DEB_CORE_RUNTIME} (>= ${PROJECT_VERSION})"
+        BINARIES ${QUORVEL_QML_PLUGIN})
+endif()
 
 string(APPEND QUORVEL_DEB_CONFIG
     "set(QUORVEL_DPKG_SHLIBDEPS \"${QUORVEL_DPKG_SHLIBDEPS}\")\n"

@@ -70,6 +70,7 @@ add_test(NAME package.contents
         "-DHEADERS=${QUORVEL_HEADERS}"
         "-DQT_HEADERS=$<$<TARGET_EXISTS:quorvel_qt>:${QUORVEL_QT_HEADERS}>"
         -DQT=$<TARGET_EXISTS:quorvel_qt>
+        -DQML=$<TARGET_EXISTS:quorvel_qml>
         -DSHLIBDEPS=$<BOOL:${QUORVEL_DPKG_SHLIBDEPS}>
         -DMAN=${QUORVEL_MAN_SUFFIX}
         -DSAMPLE_DIR=${QUORVEL_SAMPLE_DIR}

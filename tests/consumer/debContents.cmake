@@ -4,6 +4,7 @@
 # the Qt packages depend on Qt, that the tarball is one archive of the same files, and that the
 # unpacked programs run, the demo on its packaged sample.
 # HEADERS and QT_HEADERS: the headers as the source tree names them; QT: whether the Qt pair is made;
+# QML: whether the QML module's package is made;
 # SHLIBDEPS: whether dpkg-shlibdeps completed the dependencies; MAN: the manual pages' suffix.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -58,6 +59,18 @@ if(QT)
         "^libquorvel-qt1 \\(= ${version}\\), "
         "(^|, )libquorvel-actiongroup-dev \\(= ${version}\\)(,|$)"
         "(^|, )qt6-base-dev(,|$)")
+endif()
+# The QML module's package, where it is made: the plugin and its files in Qt's QML folder, and the
+# CMake component.
+if(QML)
+    list(APPEND packages qml6-module-quorvel)
+    set(qml "${libdir}/qt6/qml/Quorvel")
+    set(qml6-module-quorvel_files "${qml}/libquorvel_qml.so" "${qml}/qmldir" "${qml}/quorvel_qml.qmltypes"
+        "${libdir}/cmake/quorvel/quorvel-qmlTargets.cmake" "${libdir}/cmake/quorvel/quorvel-qmlDependency.cmake")
+    set(qml6-module-quorvel_depends "(^|, )libquorvel-qt1 \\(>= ${version}\\)(,|$)")
+    if(SHLIBDEPS)
+        list(APPEND qml6-module-quorvel_depends "(^|, )libqt6qml6")
+    endif()
 endif()
 # The runtime packages: the shlibs line that dependent packages are made with, and ldconfig by trigger.
 set(libquorvel-actiongroup1_shlibs "libquorvel-actiongroup 1 libquorvel-actiongroup1 ${atLeast}\n")
