@@ -108,6 +108,11 @@ set(QUORVEL_DEB_qt_SUMMARY "Qt 6 Widgets adapter of the quorvel library")
 set(QUORVEL_DEB_qt_ABOUT
     "The adapter makes a Qt Widgets program's QActions members of quorvel's\ncollections and reads action files from any Qt path or QIODevice.")
 set(QUORVEL_DEB_qt_DEV_DEPENDS qt6-base-dev)
+# libquorvel-gtk1 and libquorvel-gtk-dev: GIO alone, which a GTK program has anyway.
+set(QUORVEL_DEB_gtk_SUMMARY "GIO adapter of the quorvel library for GTK programs")
+set(QUORVEL_DEB_gtk_ABOUT
+    "The adapter makes the GActions of a GTK program's action maps members of\nquorvel's collections and reads action files from any GFile location,\nresources included, or a GInputStream.")
+set(QUORVEL_DEB_gtk_DEV_DEPENDS libglib2.0-dev)
 get_property(QUORVEL_DEB_PARTS GLOBAL PROPERTY QUORVEL_COMPONENTS)
 foreach(part IN LISTS QUORVEL_DEB_PARTS)
     get_property(targets GLOBAL PROPERTY QUORVEL_COMPONENT_${part}_TARGETS)

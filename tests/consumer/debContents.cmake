@@ -72,6 +72,26 @@ if(QML)
         list(APPEND qml6-module-quorvel_depends "(^|, )libqt6qml6")
     endif()
 endif()
+if(GTK)
+    list(TRANSFORM GTK_HEADERS PREPEND "usr/include/quorvel/")
+    list(APPEND packages libquorvel-gtk1 libquorvel-gtk-dev)
+    set(libquorvel-gtk1_files "${libdir}/libquorvel-gtk.so.1" "${libdir}/libquorvel-gtk.so.${VERSION}")
+    set(libquorvel-gtk1_depends "(^|, )libquorvel-actiongroup1 \\(>= ${version}\\)(,|$)")
+    if(SHLIBDEPS)
+        list(APPEND libquorvel-gtk1_depends "(^|, )libglib2\\.0-0")
+    endif()
+    set(libquorvel-gtk-dev_files ${GTK_HEADERS}
+        "${libdir}/libquorvel-gtk.so"
+        "${libdir}/cmake/quorvel/quorvel-gtkDependency.cmake"
+        "${libdir}/cmake/quorvel/quorvel-gtkTargets.cmake"
+        "${libdir}/cmake/quorvel/quorvel-gtkTargets-release.cmake"
+        "${libdir}/pkgconfig/quorvel-gtk.pc")
+    set(libquorvel-gtk-dev_depends
+        "^libquorvel-gtk1 \\(= ${version}\\), "
+        "(^|, )libquorvel-actiongroup-dev \\(= ${version}\\)(,|$)"
+        "(^|, )libglib2\\.0-dev(,|$)")
+    set(libquorvel-gtk1_shlibs "libquorvel-gtk 1 libquorvel-gtk1 ${atLeast}\n")
+endif()
 # The runtime packages: the shlibs line that dependent packages are made with, and ldconfig by trigger.
 set(libquorvel-actiongroup1_shlibs "libquorvel-actiongroup 1 libquorvel-actiongroup1 ${atLeast}\n")
 set(libquorvel-qt1_shlibs "libquorvel-qt 1 libquorvel-qt1 ${atLeast}\n")
@@ -128,6 +148,9 @@ foreach(package IN LISTS packages)
     endforeach()
     if(package IN_LIST core AND depends MATCHES "[Qq][Tt]")
         message(FATAL_ERROR "${package}, a core package, depends on Qt: ${depends}")
+    endif()
+    if(package IN_LIST core AND depends MATCHES "glib|gtk")
+        message(FATAL_ERROR "${package}, a core package, depends on GLib or GTK: ${depends}")
     endif()
 
     run("${DPKG_DEB}" -e "${deb}" "${WORK_DIR}/control/${package}")
