@@ -5,9 +5,13 @@
 #include <QIODevice>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "actionGroup/ActionStates.h"
@@ -30,10 +34,34 @@ enum class Target { Enabled, Visible };
 /// layers that switch enabled, its visibility by those that switch visible: it is on when, in each
 /// such layer whose groups hold it, it shares a group with one of the layer's active states. An
 /// action that no layer of a kind groups keeps that property.
+///
+/// Every call that changes the layers applies the rule at once. A slot or a sink may call back
+/// in, and the last call wins; it may also destroy this object, and the call in progress then
+/// returns without touching it. After each update, each pair of enabled and visible actions of
+/// one window that have come to share a non-empty shortcut is warned of once in lcActionFile
+/// ("cut and copy share the shortcut Ctrl+X and are both enabled and visible"), and again only
+/// after the pair has cleared.
 class ActionStates : public QObject {
     Q_OBJECT
 
 public:
+    /// What adding a layer did.
+    enum class AddResult {
+        Added,                 ///< Added, its file read clean.
+        AddedWithDiagnostics,  ///< Added, its file reported diagnostics (or could not be read).
+        Refused,               ///< Not added: an empty name, or one taken.
+    };
+    Q_ENUM(AddResult)
+
+    /// What reading a layer's file afresh did.
+    enum class ReloadResult {
+        Replaced,                 ///< The relations were replaced; the file read clean.
+        ReplacedWithDiagnostics,  ///< The relations were replaced; some lines were reported.
+        Kept,                     ///< The file could not be read whole: the old relations stay.
+        Refused,                  ///< Nothing read: no such layer, or a layer read from a device.
+    };
+    Q_ENUM(ReloadResult)
+
     /// Layers over `collection` (not owned; it must outlive this object).
     explicit ActionStates(ActionCollection& collection, QObject* parent = nullptr);
     ~ActionStates() override;
@@ -57,6 +85,15 @@ public:
     bool addLayer(const QString& layer, QIODevice& device, const QString& name, Target target = Target::Enabled,
                   const actionGroup::DiagnosticSink& sink = warningSink());
 
+    /// As addLayer(layer, path, target, sink), telling a layer that was not added from one whose
+    /// file did not read clean.
+    AddResult tryAddLayer(const QString& layer, const QString& path, Target target = Target::Enabled,
+                          const actionGroup::DiagnosticSink& sink = warningSink());
+
+    /// As addLayer(layer, device, name, target, sink), telling the outcomes apart.
+    AddResult tryAddLayer(const QString& layer, QIODevice& device, const QString& name,
+                          Target target = Target::Enabled, const actionGroup::DiagnosticSink& sink = warningSink());
+
     /// The layers' names, in the order added.
     QStringList layers() const;
 
@@ -71,20 +108,30 @@ public:
 
     /// Why the action (or tag) of that name is enabled or disabled, shown or hidden: a line per
     /// property some layer decides ("editCut: disabled"), each followed by its layers' parts
-    /// ("  selection: not allowed (selection.txt:1)"), or "NAME: in no group".
+    /// ("  selection: not allowed (selection.txt:1)"), "NAME: in no group" for a member no layer
+    /// groups, or "NAME: no such member". Lines are joined by "\n", with no line feed at the end,
+    /// as the library's Explanation::text() writes them.
     QString explain(const QString& name) const;
 
     /// Makes the layer follow the group: the checked action (its data() string when set, else its
     /// objectName) is the layer's one state, no checked action no state; setting the layer's
-    /// states checks the matching action, or none. The group's check as it is now wins; checks
-    /// made in code are followed for the actions the group holds now. False for no such layer or a
-    /// null group. The group is not owned; binding again replaces the layer's group.
+    /// states checks the matching action, or none, and states the group cannot show (more than
+    /// one, or one that no action of the group stands for) are refused. The group's check as it
+    /// is now wins; clicks and checks made in code are followed for the actions the group holds
+    /// now, by every layer bound to the group. Once the slots of a change have returned, the
+    /// group shows the layer's state, also when a slot set it otherwise. False for no such layer
+    /// or a null group. The group is not owned; binding again replaces the layer's group.
     bool bind(const QString& layer, QActionGroup* group);
+
+    /// Ends the layer's binding: the group and the layer no longer follow each other. False for
+    /// no such layer and for a layer not bound.
+    bool unbind(const QString& layer);
 
     /// Watches each layer's file (not resources nor devices), saves by rename included; on a
     /// change the layer is read afresh and, when it read whole, its relations are replaced and
     /// the rule applied again. A file that cannot be read or fails partway keeps the old
-    /// relations, and a warning says so.
+    /// relations, and a warning says so. A folder removed while watched is waited for (a warning
+    /// says so once): when it is made again, its layers' files are watched and read afresh.
     void setWatching(bool on);
 
     /// True while watching.
@@ -108,6 +155,9 @@ public slots:
     /// replaced. False for no such layer or one read from a device.
     bool reload(const QString& layer);
 
+    /// As reload(layer), telling the outcomes apart.
+    ReloadResult tryReload(const QString& layer);
+
 signals:
     /// The layer's active states changed.
     void statesChanged(const QString& layer, const QStringList& states);
@@ -116,11 +166,21 @@ signals:
     void actionsUpdated();
 
     /// The layer's file was read afresh; `clean` when no diagnostic was reported and the
-    /// relations were replaced.
-    void reloaded(const QString& layer, bool clean);
+    /// relations were replaced, `result` what the reading did.
+    void reloaded(const QString& layer, bool clean, quorvel::qt::ActionStates::ReloadResult result);
 
 private:
     using Layers = actionGroup::ActionStates<ActionElement>;
+
+    // The two kinds of layers, shared with every call in progress, so that an update outlives
+    // this object when a slot destroys it.
+    struct Engine {
+        explicit Engine(ActionCollection& collection);
+        Layers enabling;
+        Layers showing;
+    };
+
+    class Alive;
 
     struct LayerInfo {
         Target target = Target::Enabled;
@@ -128,6 +188,7 @@ private:
         actionGroup::DiagnosticSink sink;
         QPointer<QActionGroup> group;
         std::vector<QMetaObject::Connection> bindings;
+        QStringList announced;  // the states statesChanged last told
     };
 
     struct ReadResult {
@@ -135,28 +196,35 @@ private:
         bool replaced = false;  // the relations read afresh replaced the old ones
     };
 
-    Layers& layersOf(Target target) { return target == Target::Visible ? showing : enabling; }
-    const Layers& layersOf(Target target) const { return target == Target::Visible ? showing : enabling; }
+    Layers& layersOf(Target target) { return target == Target::Visible ? engine->showing : engine->enabling; }
+    const Layers& layersOf(Target target) const {
+        return target == Target::Visible ? engine->showing : engine->enabling;
+    }
     const LayerInfo* info(const QString& layer) const;
-    bool addLayerInfo(const QString& layer, Target target, const QString& path,
-                      const actionGroup::DiagnosticSink& sink);
+    AddResult addReadLayer(const QString& layer, QIODevice& device, const QString& name, Target target,
+                           const QString& path, const actionGroup::DiagnosticSink& sink);
     ReadResult read(const QString& layer, QIODevice& device, const QString& name, bool replacing);
     bool changeStates(const QString& layer, const QStringList& names);
+    void settle(const QString& layer);
+    void announceStates(const QString& layer);
+    void announceUpdate();
+    void warnOfShortcutClashes();
     void checkBoundAction(const QString& layer);
     void followGroup(const QString& layer);
-    void watch(const QString& path);
+    void refreshWatches(bool reloadReturned);
     void fileChanged(const QString& path);
     void reloadPending();
 
     ActionCollection& actions;
-    Layers enabling;
-    Layers showing;
+    std::shared_ptr<Engine> engine;
     QStringList order;
     std::map<QString, LayerInfo> layerInfo;
     QFileSystemWatcher* watcher = nullptr;  // children of this object, made while watching
     QTimer* reloadTimer = nullptr;
     QStringList pendingPaths;
-    bool syncing = false;  // while a layer and its group are made to agree, neither echoes the other
+    QSet<QString> waitingForFolder;  // watched files whose folder is gone
+    QSet<QString> syncing;  // layers being made to agree with their group: they do not follow its echo
+    std::set<std::pair<QString, QString>> clashing;  // pairs of actions told to share a shortcut
 };
 
 }  // namespace quorvel::qt
