@@ -28,7 +28,7 @@ void printStates(const quorvel::check::Checker& checker) {
 void printExplanation(quorvel::check::Checker& checker, const std::string& name) {
     const auto explanation = checker.getStates().explain(name);
     if (explanation.grouped) {
-        std::cout << explanation.text();
+        std::cout << explanation.text() << "\n";
     } else {
         std::cout << name << (checker.item(name)->isOn() ? ": on" : ": off") << "\n  in no group\n";
     }

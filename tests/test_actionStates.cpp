@@ -206,21 +206,21 @@ TEST(ActionStates, ExplainsEachLayerWithItsActiveMembersAndLines) {
          {"edit"},
          {"sel"},
          "cut",
-         "cut: on\n  mode: allowed by edit (modes.txt:1)\n  selection: allowed by sel (sel.txt:1)\n"},
+         "cut: on\n  mode: allowed by edit (modes.txt:1)\n  selection: allowed by sel (sel.txt:1)"},
         {"no selection",
          {"edit"},
          {},
          "cut",
-         "cut: off\n  mode: allowed by edit (modes.txt:1)\n  selection: not allowed (sel.txt:1)\n"},
+         "cut: off\n  mode: allowed by edit (modes.txt:1)\n  selection: not allowed (sel.txt:1)"},
         {"allowed by two, in byte order",
          {"review", "edit"},
          {"sel"},
          "copy",
          "copy: on\n  mode: allowed by edit, review (modes.txt:4, modes.txt:5)\n"
-         "  selection: allowed by sel (sel.txt:2)\n"},
-        {"one layer only", {"read"}, {}, "find", "find: on\n  mode: allowed by read (modes.txt:6, modes.txt:7)\n"},
-        {"in no group", {"edit"}, {"sel"}, "about", "about: in no group\n"},
-        {"not a member", {"edit"}, {"sel"}, "nothing", "nothing: in no group\n"},
+         "  selection: allowed by sel (sel.txt:2)"},
+        {"one layer only", {"read"}, {}, "find", "find: on\n  mode: allowed by read (modes.txt:6, modes.txt:7)"},
+        {"in no group", {"edit"}, {"sel"}, "about", "about: in no group"},
+        {"not a member", {"edit"}, {"sel"}, "nothing", "nothing: no such member"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -395,7 +395,7 @@ TEST(ActionStates, ReplaceKeepsTheOldRelationsWhenTheNewFileDoesNotReadWhole) {
     EXPECT_TRUE(editor.states.replaceActionFile("selection", fresh, "new.txt", sink));
     EXPECT_EQ(editor.states.explain("copy").layers.size(), 1u);
     EXPECT_EQ(editor.states.explain("paste").text(),
-              "paste: off\n  mode: not allowed (modes.txt:2)\n  selection: not allowed (new.txt:1)\n");
+              "paste: off\n  mode: not allowed (modes.txt:2)\n  selection: not allowed (new.txt:1)");
 }
 
 TEST(ActionStates, StatementsAppliedOneByOneAreRecorded) {
@@ -406,7 +406,7 @@ TEST(ActionStates, StatementsAppliedOneByOneAreRecorded) {
     EXPECT_TRUE(editor.states.applyStatement("mode", 0, edit, cut, "by hand", 7));
     EXPECT_FALSE(editor.states.applyStatement("no such layer", 0, edit, cut, "by hand", 8));
     ASSERT_TRUE(editor.states.setActive("mode", {"edit"}));
-    EXPECT_EQ(editor.states.explain("cut").text(), "cut: on\n  mode: allowed by edit (by hand:7)\n");
+    EXPECT_EQ(editor.states.explain("cut").text(), "cut: on\n  mode: allowed by edit (by hand:7)");
 }
 
 TEST(ActionStates, AnotherStateMethodSwitchesAnotherProperty) {
