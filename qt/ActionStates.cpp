@@ -10,8 +10,10 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstddef>
 #include <istream>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -25,11 +27,14 @@ namespace {
 // reload, so that a file caught half-written is not read.
 constexpr int kReloadDelayMsecs = 100;
 
+// The names as the library's, each once, in the order given.
 std::vector<std::string> toNames(const QStringList& names) {
     std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(names.size()));
+    std::unordered_set<std::string> seen;
     for (const QString& name : names) {
         std::string each = name.toStdString();
-        if (std::find(out.begin(), out.end(), each) == out.end()) {
+        if (seen.insert(each).second) {
             out.push_back(std::move(each));
         }
     }
@@ -103,8 +108,8 @@ private:
 };
 
 ActionStates::Engine::Engine(ActionCollection& collection)
-    : enabling(collection.members(), &ActionElement::setEnabled),
-      showing(collection.members(), &ActionElement::setVisible) {}
+    : enabling(collection.members(), &ActionElement::setEnabled, &ActionElement::isEnabled),
+      showing(collection.members(), &ActionElement::setVisible, &ActionElement::isVisible) {}
 
 ActionStates::ActionStates(ActionCollection& collection, QObject* parent)
     : QObject(parent), actions(collection), engine(std::make_shared<Engine>(collection)) {}
@@ -239,6 +244,60 @@ bool ActionStates::addState(const QString& layer, const QString& name) {
 
 bool ActionStates::clearStates(const QString& layer) { return changeStates(layer, QStringList()); }
 
+bool ActionStates::setLayerStates(const QMap<QString, QStringList>& byLayer) {
+    using Chosen = std::map<std::string, std::vector<std::string>>;
+    Chosen enabled;
+    Chosen shown;
+    // Checked whole before the first update, so that a refusal changes nothing.
+    for (auto each = byLayer.begin(); each != byLayer.end(); ++each) {
+        const LayerInfo* const found = info(each.key());
+        std::vector<std::string> wanted = toNames(each.value());
+        const auto isMember = [this](const std::string& name) { return actions.members().contains(name); };
+        if (found == nullptr || !canShow(*found, wanted) || !std::all_of(wanted.begin(), wanted.end(), isMember)) {
+            return false;
+        }
+        (found->target == Target::Visible ? shown : enabled).emplace(each.key().toStdString(), std::move(wanted));
+    }
+    const Alive alive(*this);
+    for (const auto& [kind, chosen] : {std::pair<Target, const Chosen&>{Target::Enabled, enabled},
+                                       std::pair<Target, const Chosen&>{Target::Visible, shown}}) {
+        if (!chosen.empty()) {
+            layersOf(kind).setActive(chosen);
+            if (alive.gone()) {
+                return true;
+            }
+        }
+    }
+    for (auto each = byLayer.begin(); each != byLayer.end(); ++each) {
+        settleGroupAndSignal(each.key());
+        if (alive.gone()) {
+            return true;
+        }
+    }
+    announceUpdate();
+    return true;
+}
+
+bool ActionStates::removeLayer(const QString& layer) {
+    if (!hasLayer(layer)) {
+        return false;
+    }
+    unbind(layer);
+    const Target kind = layerInfo.at(layer).target;
+    // Gone from this object before the update, so that a slot it runs sees it gone.
+    layerInfo.erase(layer);
+    order.removeOne(layer);
+    if (watcher != nullptr) {
+        refreshWatches(false);
+    }
+    const Alive alive(*this);
+    layersOf(kind).removeLayer(layer.toStdString());
+    if (!alive.gone()) {
+        announceUpdate();
+    }
+    return true;
+}
+
 void ActionStates::update() {
     const Alive alive(*this);
     engine->enabling.update();
@@ -346,22 +405,13 @@ bool ActionStates::changeStates(const QString& layer, const QStringList& names) 
         return false;
     }
     const std::vector<std::string> wanted = toNames(names);
-    if (const QActionGroup* const group = found->group.data()) {
-        // A bound layer has the group's one state, or none.
-        const QList<QAction*> choices = group->actions();
-        const bool shown = wanted.empty() || (wanted.size() == 1 && std::any_of(choices.begin(), choices.end(),
-                                                                                 [&wanted](const QAction* action) {
-                                                                                     return stateName(action) ==
-                                                                                            QString::fromStdString(
-                                                                                                wanted.front());
-                                                                                 }));
-        if (!shown) {
-            return false;
-        }
+    if (!canShow(*found, wanted)) {
+        return false;
     }
     Layers& layers = layersOf(found->target);
     const std::string layerName = layer.toStdString();
-    if (wanted == layers.active(layerName)) {
+    // A failed update leaves the layers not applied: the same states again retry it.
+    if (wanted == layers.active(layerName) && layers.isApplied()) {
         return true;
     }
     const Alive alive(*this);
@@ -374,16 +424,32 @@ bool ActionStates::changeStates(const QString& layer, const QStringList& names) 
     return true;
 }
 
+bool ActionStates::canShow(const LayerInfo& layer, const std::vector<std::string>& wanted) {
+    const QActionGroup* const group = layer.group.data();
+    if (group == nullptr || wanted.empty()) {
+        return true;
+    }
+    // A bound layer has the group's one state, or none.
+    const QList<QAction*> choices = group->actions();
+    const QString state = QString::fromStdString(wanted.front());
+    return wanted.size() == 1 && std::any_of(choices.begin(), choices.end(),
+                                             [&state](const QAction* action) { return stateName(action) == state; });
+}
+
 // After a layer's states changed: its group shows them, then the signals tell them.
 void ActionStates::settle(const QString& layer) {
     const Alive alive(*this);
-    checkBoundAction(layer);
-    if (alive.gone()) {
-        return;
-    }
-    announceStates(layer);
+    settleGroupAndSignal(layer);
     if (!alive.gone()) {
         announceUpdate();
+    }
+}
+
+void ActionStates::settleGroupAndSignal(const QString& layer) {
+    const Alive alive(*this);
+    checkBoundAction(layer);
+    if (!alive.gone()) {
+        announceStates(layer);
     }
 }
 

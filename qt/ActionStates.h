@@ -3,6 +3,7 @@
 
 #include <QFileSystemWatcher>
 #include <QIODevice>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -148,6 +150,16 @@ public slots:
     /// Leaves the layer without active states; false for no such layer.
     bool clearStates(const QString& layer);
 
+    /// Gives each layer named in `byLayer` those active states, in one update of each kind of
+    /// layer; the other layers keep theirs. False, changing nothing, when some name is no layer,
+    /// some state no member, or some bound layer's states its group cannot show.
+    bool setLayerStates(const QMap<QString, QStringList>& byLayer);
+
+    /// Removes the layer with its relations, states and binding, and applies the rule: its
+    /// actions follow the other layers, and those no layer of its kind groups any more return to
+    /// the state they had before the layers first switched them. False for no such layer.
+    bool removeLayer(const QString& layer);
+
     /// Applies the rule of every layer to the actions again (after relations changed in code).
     void update();
 
@@ -205,7 +217,9 @@ private:
                            const QString& path, const actionGroup::DiagnosticSink& sink);
     ReadResult read(const QString& layer, QIODevice& device, const QString& name, bool replacing);
     bool changeStates(const QString& layer, const QStringList& names);
+    static bool canShow(const LayerInfo& layer, const std::vector<std::string>& wanted);
     void settle(const QString& layer);
+    void settleGroupAndSignal(const QString& layer);
     void announceStates(const QString& layer);
     void announceUpdate();
     void warnOfShortcutClashes();

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QKeySequence>
+#include <QMap>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStringList>
@@ -188,6 +189,61 @@ private slots:
                                                        .arg(modes, reviewOnly));
         QCOMPARE(editor.states.explain("quit"), QString("quit: in no group"));
         QCOMPARE(editor.states.explain("ghost"), QString("ghost: no such member"));
+    }
+
+    // Several layers' states in one update; a refusal of any of them changes nothing.
+    void severalLayersAreSetInOneUpdate() {
+        Editor editor;
+        editor.addEditorLayers();
+        QActionGroup* const group = editor.modeMenu();
+        QVERIFY(editor.states.bind("reviewOnly", group));
+        const QSignalSpy changed(&editor.states, &ActionStates::statesChanged);
+        const QSignalSpy updated(&editor.states, &ActionStates::actionsUpdated);
+        const QMap<QString, QStringList> refused[] = {
+            {{"mode", {"edit"}}, {"nothing", {"edit"}}},
+            {{"mode", {"edit"}}, {"selection", {"nothing"}}},
+            {{"mode", {"edit"}}, {"reviewOnly", {"edit", "review"}}},
+        };
+        for (const QMap<QString, QStringList>& byLayer : refused) {
+            QVERIFY(!editor.states.setLayerStates(byLayer));
+        }
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(updated.count(), 0);
+        QVERIFY(editor.states.setLayerStates(
+            {{"mode", {"review"}}, {"selection", {"hasSelection"}}, {"reviewOnly", {"review"}}}));
+        QCOMPARE(updated.count(), 1);
+        QCOMPARE(changed.count(), 3);
+        for (const char* name : {"cut", "paste"}) {
+            QVERIFY(!editor.collection.element(name)->isEnabled());
+        }
+        for (const char* name : {"copy", "comment"}) {
+            QVERIFY(editor.collection.element(name)->isEnabled());
+        }
+        QCOMPARE(Editor::shown(group), QString("review"));
+    }
+
+    // A removed layer leaves its actions to the other layers, and those no layer of its kind
+    // groups any more return to their state from before the layers; its group no longer moves it.
+    void aRemovedLayerLetsGoOfItsActions() {
+        Editor editor;
+        editor.addEditorLayers();
+        QActionGroup* const group = editor.modeMenu();
+        QVERIFY(editor.states.bind("reviewOnly", group));
+        QVERIFY(editor.states.setStates("mode", {"edit"}));
+        QVERIFY(!editor.collection.element("cut")->isEnabled());
+        QVERIFY(!editor.action("comment")->isVisible());
+        const QSignalSpy updated(&editor.states, &ActionStates::actionsUpdated);
+        QVERIFY(editor.states.removeLayer("selection"));
+        QVERIFY(editor.states.removeLayer("reviewOnly"));
+        QVERIFY(!editor.states.removeLayer("reviewOnly"));
+        QCOMPARE(updated.count(), 2);
+        QCOMPARE(editor.states.layers(), QStringList{"mode"});
+        QVERIFY(editor.collection.element("cut")->isEnabled());
+        QVERIFY(editor.action("comment")->isVisible());
+        group->actions().at(1)->trigger();
+        QCOMPARE(editor.states.states("reviewOnly"), QStringList());
+        QVERIFY(editor.states.addLayer("selection", editor.folder.filePath("selection.txt")));
+        QVERIFY(!editor.collection.element("cut")->isEnabled());
     }
 
     // Names and layers that do not exist change nothing and signal nothing; a layer name is
