@@ -470,6 +470,28 @@ private slots:
         QVERIFY(!editor.collection.element("paste")->isEnabled());
     }
 
+    // A slot that sets the layer again while an update switches the actions: the last call wins,
+    // in the actions, the layer, its group and the one statesChanged told.
+    void aStateSetDuringAnUpdateWins() {
+        Editor editor;
+        editor.addEditorLayers();
+        QActionGroup* const group = editor.modeMenu();
+        QVERIFY(editor.states.bind("mode", group));
+        connect(editor.action("paste"), &QAction::enabledChanged, &editor.widget, [&editor](bool on) {
+            if (on) {
+                editor.states.setStates("mode", {"review"});
+            }
+        });
+        const QSignalSpy changed(&editor.states, &ActionStates::statesChanged);
+        QVERIFY(editor.states.setStates("mode", {"edit"}));
+        QCOMPARE(editor.states.states("mode"), QStringList{"review"});
+        QVERIFY(!editor.collection.element("paste")->isEnabled());
+        QVERIFY(editor.collection.element("comment")->isEnabled());
+        QCOMPARE(Editor::shown(group), QString("review"));
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(1).toStringList(), QStringList{"review"});
+    }
+
     // Bound to a second group, or unbound, a layer no longer follows the first group, nor
     // checks its actions; a check made in code in the group it is bound to is followed.
     void aLayerFollowsOnlyTheGroupItIsBoundTo() {
