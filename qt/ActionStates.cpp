@@ -62,17 +62,11 @@ bool isWatchable(const QString& path) { return !path.isEmpty() && !path.startsWi
 const QWidget* windowOf(const QAction* action) {
     const QWidget* widget = nullptr;
     for (const QObject* up = action->parent(); up != nullptr && widget == nullptr; up = up->parent()) {
-        if (up->isWidgetType()) {
-            widget = static_cast<const QWidget*>(up);
-        }
+        widget = qobject_cast<const QWidget*>(up);
     }
-    if (widget == nullptr) {
-        for (const QObject* const shown : action->associatedObjects()) {
-            if (shown->isWidgetType()) {
-                widget = static_cast<const QWidget*>(shown);
-                break;
-            }
-        }
+    const QList<QObject*> showing = action->associatedObjects();
+    for (auto shown = showing.begin(); shown != showing.end() && widget == nullptr; ++shown) {
+        widget = qobject_cast<const QWidget*>(*shown);
     }
     const QWidget* window = widget != nullptr ? widget->window() : nullptr;
     while (window != nullptr && window->windowType() == Qt::Popup && window->parentWidget() != nullptr) {
@@ -366,7 +360,8 @@ ActionStates::AddResult ActionStates::addReadLayer(const QString& layer, QIODevi
     layerInfo.emplace(layer, std::move(made));
     order << layer;
     const Alive alive(*this);
-    const AddResult result = read(layer, device, name, false).clean ? AddResult::Added : AddResult::AddedWithDiagnostics;
+    const AddResult result =
+        read(layer, device, name, false).clean ? AddResult::Added : AddResult::AddedWithDiagnostics;
     if (alive.gone()) {
         return result;
     }
@@ -501,7 +496,7 @@ void ActionStates::warnOfShortcutClashes() {
             for (qsizetype second = first + 1; second < names.size(); ++second) {
                 const std::pair<QString, QString> pair{names[first], names[second]};
                 if (now.insert(pair).second && clashing.count(pair) == 0) {
-                    qCWarning(lcActionFile).noquote()
+                    QMessageLogger().warning(lcActionFile).noquote()
                         << QStringLiteral("%1 and %2 share the shortcut %3 and are both enabled and visible")
                                .arg(pair.first, pair.second, where.second);
                 }
@@ -589,7 +584,8 @@ void ActionStates::refreshWatches(bool reloadReturned) {
             if (!waitingForFolder.contains(path)) {
                 waitingForFolder.insert(path);
                 QMessageLogger(qPrintable(path), 0, nullptr).warning(lcActionFile).noquote()
-                    << QStringLiteral("%1#Watching paused: the folder %2 is gone; watching resumes when it is made again")
+                    << QStringLiteral(
+                           "%1#Watching paused: the folder %2 is gone; watching resumes when it is made again")
                            .arg(path, folder);
             }
             folders << nearestFolder(folder);

@@ -93,8 +93,8 @@ public:
                           const actionGroup::DiagnosticSink& sink = warningSink());
 
     /// As addLayer(layer, device, name, target, sink), telling the outcomes apart.
-    AddResult tryAddLayer(const QString& layer, QIODevice& device, const QString& name,
-                          Target target = Target::Enabled, const actionGroup::DiagnosticSink& sink = warningSink());
+    AddResult tryAddLayer(const QString& layer, QIODevice& device, const QString& name, Target target = Target::Enabled,
+                          const actionGroup::DiagnosticSink& sink = warningSink());
 
     /// The layers' names, in the order added.
     QStringList layers() const;
@@ -237,7 +237,7 @@ private:
     QTimer* reloadTimer = nullptr;
     QStringList pendingPaths;
     QSet<QString> waitingForFolder;  // watched files whose folder is gone
-    QSet<QString> syncing;  // layers being made to agree with their group: they do not follow its echo
+    QSet<QString> syncing;           // layers being made to agree with their group: they do not follow its echo
     std::set<std::pair<QString, QString>> clashing;  // pairs of actions told to share a shortcut
 };
 

@@ -1,8 +1,8 @@
 // CaughtMessages: the Qt messages of one scope, with their category and context, for the qt tests.
 #pragma once
 
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <vector>
 

@@ -353,14 +353,13 @@ private slots:
         QTest::addColumn<QByteArray>("second");  // the file as reloaded; empty: an empty file
         QTest::addColumn<Reloaded>("reloaded");
         QTest::newRow("clean, then clean") << kModes << Added::Added << kReviewOnly << Reloaded::Replaced;
-        QTest::newRow("a malformed line, then one") << QByteArray("edit <+> cut\nedit cut\n")
-                                                    << Added::AddedWithDiagnostics
-                                                    << QByteArray("edit <+> paste\nedit paste\n")
-                                                    << Reloaded::ReplacedWithDiagnostics;
+        QTest::newRow("a malformed line, then one")
+            << QByteArray("edit <+> cut\nedit cut\n") << Added::AddedWithDiagnostics
+            << QByteArray("edit <+> paste\nedit paste\n") << Reloaded::ReplacedWithDiagnostics;
         QTest::newRow("an unknown name, then an empty file")
             << QByteArray("edit <+> cutt\n") << Added::AddedWithDiagnostics << QByteArray() << Reloaded::Kept;
-        QTest::newRow("no file, then a file") << QByteArray() << Added::AddedWithDiagnostics << kModes
-                                              << Reloaded::Replaced;
+        QTest::newRow("no file, then a file")
+            << QByteArray() << Added::AddedWithDiagnostics << kModes << Reloaded::Replaced;
     }
 
     void addAndReloadAnswerWhatHappened() {
@@ -552,11 +551,11 @@ private slots:
                    connect(group->actions().at(0), &QAction::toggled, &editor.widget, destroy);
                })
             << setEdit;
-        QTest::newRow("enabledChanged during a click") << onEnabledChanged
-                                                       << Call([](ActionStates* states, QActionGroup* group) {
-                                                              states->bind("mode", group);
-                                                              group->actions().at(0)->trigger();
-                                                          });
+        QTest::newRow("enabledChanged during a click")
+            << onEnabledChanged << Call([](ActionStates* states, QActionGroup* group) {
+                   states->bind("mode", group);
+                   group->actions().at(0)->trigger();
+               });
         QTest::newRow("enabledChanged during reload")
             << Arrange([](ActionStates* states, const Editor& editor, QActionGroup*, const Slot& destroy) {
                    states->setStates("mode", {"edit"});
@@ -598,7 +597,8 @@ private slots:
         auto* const elsewhere = new QAction(&otherWindow);
         elsewhere->setObjectName("elsewhere");
         QVERIFY(editor.collection.addAction(elsewhere));
-        for (QAction* const action : {editor.action("cut"), editor.action("copy"), editor.action("comment"), elsewhere}) {
+        for (QAction* const action :
+             {editor.action("cut"), editor.action("copy"), editor.action("comment"), elsewhere}) {
             action->setShortcut(QKeySequence("Ctrl+C"));
         }
         editor.action("paste")->setShortcuts({QKeySequence("Ctrl+V"), QKeySequence("Ctrl+Shift+V")});
@@ -612,17 +612,21 @@ private slots:
             QStringList told;  // the warnings the step adds
         };
         const std::vector<Step> steps = {
-            {"edit, no selection", [&] { editor.states.setStates("mode", {"edit"}); },
+            {"edit, no selection",
+             [&] { editor.states.setStates("mode", {"edit"}); },
              {"paste and quit share the shortcut Ctrl+Shift+V and are both enabled and visible"}},
-            {"a selection", [&] { editor.states.setStates("selection", {"hasSelection"}); },
+            {"a selection",
+             [&] { editor.states.setStates("selection", {"hasSelection"}); },
              {"copy and cut share the shortcut Ctrl+C and are both enabled and visible"}},
             {"an update that keeps both pairs", [&] { editor.states.update(); }, {}},
-            {"review: cut and paste off, comment shown", [&] {
+            {"review: cut and paste off, comment shown",
+             [&] {
                  editor.states.setStates("mode", {"review"});
                  editor.states.setStates("reviewOnly", {"review"});
              },
              {"comment and copy share the shortcut Ctrl+C and are both enabled and visible"}},
-            {"edit again: comment hidden", [&] {
+            {"edit again: comment hidden",
+             [&] {
                  editor.states.setStates("reviewOnly", {});
                  editor.states.setStates("mode", {"edit"});
              },
