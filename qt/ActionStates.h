@@ -35,7 +35,8 @@ enum class Target { Enabled, Visible };
 /// enabled state or the visibility of its actions. An action's enabled state is decided by the
 /// layers that switch enabled, its visibility by those that switch visible: it is on when, in each
 /// such layer whose groups hold it, it shares a group with one of the layer's active states. An
-/// action that no layer of a kind groups keeps that property.
+/// action that no layer of a kind groups keeps that property; one that they let go of (a removed
+/// layer, a reload) gets back the state it had before they first switched it.
 ///
 /// Every call that changes the layers applies the rule at once. A slot or a sink may call back
 /// in, and the last call wins; it may also destroy this object, and the call in progress then

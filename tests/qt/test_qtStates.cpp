@@ -244,6 +244,13 @@ private slots:
         QCOMPARE(editor.states.states("reviewOnly"), QStringList());
         QVERIFY(editor.states.addLayer("selection", editor.folder.filePath("selection.txt")));
         QVERIFY(!editor.collection.element("cut")->isEnabled());
+        // A reload that no longer groups an action lets go of it as well.
+        editor.action("quit")->setEnabled(false);
+        QVERIFY(!editor.collection.element("comment")->isEnabled());
+        editor.write("modes.txt", "edit <+> cut\nedit <+> paste\n");
+        QVERIFY(editor.states.reload("mode"));
+        QVERIFY(editor.collection.element("comment")->isEnabled());
+        QVERIFY(!editor.action("quit")->isEnabled());
     }
 
     // Names and layers that do not exist change nothing and signal nothing; a layer name is
