@@ -194,15 +194,15 @@ bool ActionStates::bind(const QString& layer, QActionGroup* group) {
 
 bool ActionStates::unbind(const QString& layer) {
     const auto found = layerInfo.find(layer);
-    if (found == layerInfo.end() || found->second.group.isNull()) {
+    if (found == layerInfo.end()) {
         return false;
     }
-    for (const QMetaObject::Connection& connection : found->second.bindings) {
+    LayerInfo& bound = found->second;
+    for (const QMetaObject::Connection& connection : bound.bindings) {
         disconnect(connection);
     }
-    found->second.bindings.clear();
-    found->second.group = nullptr;
-    return true;
+    bound.bindings.clear();
+    return !std::exchange(bound.group, nullptr).isNull();
 }
 
 void ActionStates::setWatching(bool on) {
@@ -377,7 +377,7 @@ ActionStates::AddResult ActionStates::addReadLayer(const QString& layer, QIODevi
 
 ActionStates::ReadResult ActionStates::read(const QString& layer, QIODevice& device, const QString& name,
                                             bool replacing) {
-    // Copied: the sink is the program's, and may remove the layer while it hears a diagnostic.
+    // Copied: the sink is the program's, and may destroy this object while it hears a diagnostic.
     const actionGroup::DiagnosticSink sink = layerInfo.at(layer).sink;
     Layers& layers = layersOf(layerInfo.at(layer).target);
     const std::string layerName = layer.toStdString();

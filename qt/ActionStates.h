@@ -40,8 +40,9 @@ enum class Target { Enabled, Visible };
 ///
 /// Every call that changes the layers applies the rule at once. A slot or a sink may call back
 /// in, and the last call wins; it may also destroy this object, and the call in progress then
-/// returns without touching it. After each update, each pair of enabled and visible actions of
-/// one window that have come to share a non-empty shortcut is warned of once in lcActionFile
+/// returns without touching it. A sink must not remove or reload the layer whose file it hears of. After each update,
+/// each pair of enabled and visible actions of one window that have come to share a non-empty shortcut is warned of
+/// once in lcActionFile
 /// ("cut and copy share the shortcut Ctrl+X and are both enabled and visible"), and again only
 /// after the pair has cleared.
 class ActionStates : public QObject {
