@@ -578,6 +578,13 @@ private slots:
             << Call([](ActionStates* states, QActionGroup*) {
                    states->addLayer("other", states->property("otherFile").toString());
                });
+        QTest::newRow("a sink during addLayer")
+            << Arrange([](ActionStates*, const Editor&, QActionGroup*, const Slot&) {})
+            << Call([](ActionStates* states, QActionGroup*) {
+                   const QPointer<ActionStates> guard(states);
+                   states->addLayer("other", states->property("brokenFile").toString(), Target::Enabled,
+                                    DiagnosticSink([guard](const Diagnostic&) { delete guard.data(); }, true));
+               });
     }
 
     void aSlotMayDestroyTheLayersDuringAnUpdate() {
@@ -589,6 +596,7 @@ private slots:
         states->addLayer("mode", editor.write("modes.txt", kModes));
         states->addLayer("reviewOnly", editor.write("reviewOnly.txt", kReviewOnly), Target::Visible);
         states->setProperty("otherFile", editor.write("other.txt", "review <+> paste\n"));
+        states->setProperty("brokenFile", editor.write("broken.txt", "review paste\nreview <+> cut\n"));
         arrange(states, editor, group, [&states] { delete states.data(); });
         QVERIFY(!states.isNull());
         call(states, group);
