@@ -143,10 +143,12 @@ public:
 
 public slots:
     /// Makes `names` the layer's active states and applies the rule; false, changing nothing,
-    /// for no such layer or a name that is not a member.
+    /// for no such layer, a name that is not a member, or states a bound layer's group cannot
+    /// show. The same states again update only to retry an update that failed.
     bool setStates(const QString& layer, const QStringList& names);
 
-    /// Adds one active state to the layer; false, changing nothing, for no such layer or member.
+    /// Adds one active state to the layer; false, changing nothing, for no such layer or member,
+    /// or states a bound layer's group cannot show.
     bool addState(const QString& layer, const QString& name);
 
     /// Leaves the layer without active states; false for no such layer.
