@@ -661,8 +661,16 @@ private slots:
     }
 
     // A watched file whose folder is removed and made again: a warning while it is gone, and
-    // the file is watched again once the folder is back.
+    // the file is watched again once the folder is back, whether the file comes with it (a
+    // checkout) or later.
+    void aFolderMadeAgainIsWatchedAgain_data() {
+        QTest::addColumn<bool>("fileLater");
+        QTest::newRow("the file with the folder") << false;
+        QTest::newRow("the file after the folder") << true;
+    }
+
     void aFolderMadeAgainIsWatchedAgain() {
+        QFETCH(bool, fileLater);
         Editor editor;
         QVERIFY(QDir(editor.folder.path()).mkdir("conf"));
         const QString folder = editor.folder.filePath("conf");
@@ -678,10 +686,17 @@ private slots:
         QCOMPARE(CaughtMessages::containing("Watching paused").front(),
                  QString("%1#Watching paused: the folder %2 is gone; watching resumes when it is made again")
                      .arg(path, folder));
+        // The file went with its folder: its reload fails, and the relations stay.
+        QTRY_VERIFY_WITH_TIMEOUT(!reloaded.isEmpty(), 5000);
+        QCOMPARE(reloaded.last().at(2).value<ActionStates::ReloadResult>(), ActionStates::ReloadResult::Kept);
         QVERIFY(editor.action("paste")->isEnabled());
 
         QVERIFY(QDir(editor.folder.path()).mkdir("conf"));
         reloaded.clear();
+        if (fileLater) {
+            QTest::qWait(300);
+            QVERIFY(reloaded.isEmpty());
+        }
         writeFile(path, "edit <+> comment\n");
         QTRY_VERIFY_WITH_TIMEOUT(!reloaded.isEmpty() && reloaded.last().at(1).toBool(), 5000);
         QVERIFY(editor.collection.element("comment")->isEnabled());
