@@ -121,8 +121,11 @@ if(TARGET quorvel_qt)
 endif()
 
 if(TARGET quorvel_gtk)
+    # Built as a user builds against the packages, as the Qt consumer above.
     quorvel_build_test(package.gtk.cmake "${CMAKE_CURRENT_SOURCE_DIR}/gtk/consumer" "${QUORVEL_PACKAGE_CONSUMERS}/gtk"
-        "${QUORVEL_PACKAGE_CONSUMERS}/gtk/consumer" "-DCMAKE_PREFIX_PATH=${QUORVEL_ALL_USR}")
+        "${QUORVEL_PACKAGE_CONSUMERS}/gtk/consumer" "-DCMAKE_PREFIX_PATH=${QUORVEL_ALL_USR}"
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_SHARED_LINKER_FLAGS=
+        -DCMAKE_MODULE_LINKER_FLAGS=)
     # quorvel-gtk.pc requires GLib's own pkg-config files, which the system has.
     quorvel_pkgconfig_test(package.gtk.pkgconfig "${QUORVEL_ALL_USR}" shared quorvel-packages-unpacked
         -DLIBDIR=${QUORVEL_PACKAGE_LIBDIR} -DMODULE=quorvel-gtk -DSYSTEM_PATH=ON
@@ -130,6 +133,10 @@ if(TARGET quorvel_gtk)
         -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/gtk/consumer/main.cpp)
     set_tests_properties(package.gtk.cmake package.gtk.pkgconfig PROPERTIES
         FIXTURES_REQUIRED quorvel-packages-unpacked LABELS gtk)
+    # The unpacked packages stand in for /usr/lib here too: libquorvel-gtk.so.1's own dependency on
+    # libquorvel-actiongroup.so.1 is found through the folder the test names.
+    set_tests_properties(package.gtk.cmake PROPERTIES ENVIRONMENT
+        "LD_LIBRARY_PATH=${QUORVEL_ALL_USR}/${QUORVEL_PACKAGE_LIBDIR}")
 endif()
 
 # The packaged pages against the packaged programs.
