@@ -43,7 +43,8 @@ enum class Replace {
 /// Named layers over the members of one collection, each with its own groups and its own active
 /// members (a mode, a selection). The rule: a member grouped in some layers is on when, in each
 /// of those layers, it shares a group with one of that layer's active members; a member in no
-/// group of any layer keeps its state.
+/// group of any layer keeps its state, or, given a read method, gets back the one it had before
+/// the layers first switched it.
 ///
 /// An update calls the state method of every grouped element once, in this order: layers in the
 /// order added, each layer's groups in list order, each group in name order, an element at its
@@ -55,8 +56,8 @@ enum class Replace {
 /// The setters (setActive, addActive, clearActive, removeLayer) and update() switch the elements;
 /// reading relations (applyActionFile, replaceActionFile, replaceRelations, applyStatement) and
 /// removals from the collection do not. A member that the collection removes leaves every
-/// layer's groups and statements at once and is never switched again; one added again under a
-/// name the layers' files relate is in no group until its layer's relations are read again.
+/// layer's groups and statements at once, keeps the state it has and is never switched again;
+/// one added again under that name is in no group until its layer's relations are read again.
 ///
 /// A state method may call the setters and update(), whose switches then win over the rest of
 /// the running update, change the layers' groups, and remove members from the collection (the
@@ -578,6 +579,7 @@ private:
             switches.push_back({element, !table[element].has(Table::Denied), false});
         }
         keepPriors();
+        priors.reserve(priors.size() + order.size());
         for (const Prior& prior : priors) {
             if (!table[prior.element].has(Table::Seen)) {
                 switches.push_back({prior.element, prior.state, true});
@@ -609,10 +611,11 @@ private:
                 continue;
             }
             if (!decided.restoring && readMethod != nullptr && priorAt.count(element) == 0) {
-                // Read before the entry is made, so that a read that throws leaves no entry.
+                // The read and the index first: the room in priors was made while deciding, so
+                // that nothing that fails leaves one of the two without the other.
                 const bool state = (element->*readMethod)();
+                priorAt.emplace(element, priors.size());
                 priors.push_back({element, state});
-                priorAt.emplace(element, priors.size() - 1);
             }
             if (stateMethod != nullptr) {
                 (element->*stateMethod)(decided.on);
