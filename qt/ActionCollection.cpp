@@ -102,7 +102,20 @@ bool ActionCollection::addNamedAction(QAction* action, const QString& name) {
         }
         return false;
     }
-    return addElement(std::make_unique<ActionElement>(action, name.toStdString()));
+    const auto held = byAction.find(action);
+    if (held != byAction.end() && held->second->action() == action) {
+        // Renamed since it was added: a second member would be switched apart from the first,
+        // and explain would speak of one while the action follows the other.
+        QMessageLogger().warning(lcActionFile).noquote()
+            << QStringLiteral("Action not added: the action named \"%1\" is the member \"%2\" already")
+                   .arg(name, QString::fromStdString(held->second->name()));
+        return false;
+    }
+    if (!addElement(std::make_unique<ActionElement>(action, name.toStdString()))) {
+        return false;
+    }
+    byAction[action] = elements.back().get();
+    return true;
 }
 
 bool ActionCollection::addElement(std::unique_ptr<ActionElement> element) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "actionGroup/Diagnostic.h"
@@ -42,8 +43,9 @@ public:
     ActionCollection& operator=(ActionCollection&&) = delete;
 
     /// Adds the action as a member named by its objectName; false, adding nothing, for null, for
-    /// an action without objectName and for a name already present (a qWarning in lcActionFile
-    /// when that name is another action's).
+    /// an action without objectName, for a name already present (a qWarning in lcActionFile when
+    /// that name is another action's) and for an action held already under another name (renamed
+    /// since it was added; a qWarning in lcActionFile): one action is one member.
     bool addAction(QAction* action);
 
     /// Adds every named QAction among the descendants of root (findChildren), as addAction does,
@@ -100,6 +102,9 @@ private:
 
     int readTimeoutMsecs = 30000;
     std::vector<std::unique_ptr<ActionElement>> elements;
+    // The element holding each action added; an entry whose element no longer holds it stands
+    // for an action Qt destroyed, whose address a new action may have taken.
+    std::unordered_map<const QAction*, const ActionElement*> byAction;
     Collection collection;  // after `elements`, so that it is destroyed first
 };
 

@@ -5,11 +5,15 @@
 #include <QActionGroup>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMessageLogger>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
+#include <cstddef>
 #include <istream>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -23,11 +27,14 @@ namespace {
 // reload, so that a file caught half-written is not read.
 constexpr int kReloadDelayMsecs = 100;
 
+// The names as the library's, each once, in the order given.
 std::vector<std::string> toNames(const QStringList& names) {
     std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(names.size()));
+    std::unordered_set<std::string> seen;
     for (const QString& name : names) {
         std::string each = name.toStdString();
-        if (std::find(out.begin(), out.end(), each) == out.end()) {
+        if (seen.insert(each).second) {
             out.push_back(std::move(each));
         }
     }
@@ -50,42 +57,85 @@ QString stateName(const QAction* action) {
 
 bool isWatchable(const QString& path) { return !path.isEmpty() && !path.startsWith(QLatin1Char(':')); }
 
+// The window whose shortcuts the action takes part in: that of the nearest widget above it, or of
+// the first widget showing it; a popup (a menu) stands for the window it opens from.
+const QWidget* windowOf(const QAction* action) {
+    const QWidget* widget = nullptr;
+    for (const QObject* up = action->parent(); up != nullptr && widget == nullptr; up = up->parent()) {
+        widget = qobject_cast<const QWidget*>(up);
+    }
+    const QList<QObject*> showing = action->associatedObjects();
+    for (auto shown = showing.begin(); shown != showing.end() && widget == nullptr; ++shown) {
+        widget = qobject_cast<const QWidget*>(*shown);
+    }
+    const QWidget* window = widget != nullptr ? widget->window() : nullptr;
+    while (window != nullptr && window->windowType() == Qt::Popup && window->parentWidget() != nullptr) {
+        window = window->parentWidget()->window();
+    }
+    return window;
+}
+
+// The nearest folder at or above `folder` that exists.
+QString nearestFolder(QString folder) {
+    while (!QFileInfo(folder).isDir()) {
+        const QString up = QFileInfo(folder).absolutePath();
+        if (up == folder) {
+            break;
+        }
+        folder = up;
+    }
+    return folder;
+}
+
 }  // namespace
 
+// Holds the layers through a call that may run the program's slots and sinks, and tells afterwards
+// whether this object outlived it; once it is gone, the caller returns without touching it.
+class ActionStates::Alive {
+public:
+    explicit Alive(ActionStates& states) : keep(states.engine), self(&states) {}
+    bool gone() const { return self.isNull(); }
+
+private:
+    std::shared_ptr<Engine> keep;
+    QPointer<ActionStates> self;
+};
+
+ActionStates::Engine::Engine(ActionCollection& collection)
+    : enabling(collection.members(), &ActionElement::setEnabled, &ActionElement::isEnabled),
+      showing(collection.members(), &ActionElement::setVisible, &ActionElement::isVisible) {}
+
 ActionStates::ActionStates(ActionCollection& collection, QObject* parent)
-    : QObject(parent),
-      actions(collection),
-      enabling(collection.members(), &ActionElement::setEnabled),
-      showing(collection.members(), &ActionElement::setVisible) {}
+    : QObject(parent), actions(collection), engine(std::make_shared<Engine>(collection)) {}
 
 ActionStates::~ActionStates() = default;
 
 bool ActionStates::addLayer(const QString& layer, const QString& path, Target target) {
-    return addLayer(layer, path, target, warningSink());
+    return tryAddLayer(layer, path, target) == AddResult::Added;
 }
 
 bool ActionStates::addLayer(const QString& layer, const QString& path, Target target,
                             const actionGroup::DiagnosticSink& sink) {
-    // As ActionCollection's path form: a file that cannot be opened reads as an empty device,
-    // which the reader reports as unreadable under the same path.
-    QFile file(path);
-    static_cast<void>(file.open(QIODevice::ReadOnly));
-    if (!addLayerInfo(layer, target, path, sink)) {
-        return false;
-    }
-    const bool clean = read(layer, file, path, false).clean;
-    if (watcher != nullptr) {
-        watch(path);
-    }
-    return clean;
+    return tryAddLayer(layer, path, target, sink) == AddResult::Added;
 }
 
 bool ActionStates::addLayer(const QString& layer, QIODevice& device, const QString& name, Target target,
                             const actionGroup::DiagnosticSink& sink) {
-    if (!addLayerInfo(layer, target, QString(), sink)) {
-        return false;
-    }
-    return read(layer, device, name, false).clean;
+    return tryAddLayer(layer, device, name, target, sink) == AddResult::Added;
+}
+
+ActionStates::AddResult ActionStates::tryAddLayer(const QString& layer, const QString& path, Target target,
+                                                  const actionGroup::DiagnosticSink& sink) {
+    // As ActionCollection's path form: a file that cannot be opened reads as an empty device,
+    // which the reader reports as unreadable under the same path.
+    QFile file(path);
+    static_cast<void>(file.open(QIODevice::ReadOnly));
+    return addReadLayer(layer, file, path, target, path, sink);
+}
+
+ActionStates::AddResult ActionStates::tryAddLayer(const QString& layer, QIODevice& device, const QString& name,
+                                                  Target target, const actionGroup::DiagnosticSink& sink) {
+    return addReadLayer(layer, device, name, target, QString(), sink);
 }
 
 QStringList ActionStates::layers() const { return order; }
@@ -101,6 +151,9 @@ QStringList ActionStates::states(const QString& layer) const {
 }
 
 QString ActionStates::explain(const QString& name) const {
+    if (!actions.contains(name)) {
+        return name + QStringLiteral(": no such member");
+    }
     QStringList lines;
     for (const Target kind : {Target::Enabled, Target::Visible}) {
         const Layers::Explanation explanation = layersOf(kind).explain(name.toStdString());
@@ -123,15 +176,11 @@ QString ActionStates::explain(const QString& name) const {
 }
 
 bool ActionStates::bind(const QString& layer, QActionGroup* group) {
-    const auto found = layerInfo.find(layer);
-    if (found == layerInfo.end() || group == nullptr) {
+    if (group == nullptr || !hasLayer(layer)) {
         return false;
     }
-    LayerInfo& bound = found->second;
-    for (const QMetaObject::Connection& connection : bound.bindings) {
-        disconnect(connection);
-    }
-    bound.bindings.clear();
+    unbind(layer);
+    LayerInfo& bound = layerInfo.at(layer);
     bound.group = group;
     // A user's click arrives as triggered, a check made in code as toggled; an action unchecked
     // by a user in an ExclusiveOptional group only as triggered.
@@ -141,6 +190,19 @@ bool ActionStates::bind(const QString& layer, QActionGroup* group) {
     }
     followGroup(layer);
     return true;
+}
+
+bool ActionStates::unbind(const QString& layer) {
+    const auto found = layerInfo.find(layer);
+    if (found == layerInfo.end()) {
+        return false;
+    }
+    LayerInfo& bound = found->second;
+    for (const QMetaObject::Connection& connection : bound.bindings) {
+        disconnect(connection);
+    }
+    bound.bindings.clear();
+    return !std::exchange(bound.group, nullptr).isNull();
 }
 
 void ActionStates::setWatching(bool on) {
@@ -153,6 +215,7 @@ void ActionStates::setWatching(bool on) {
         delete reloadTimer;
         reloadTimer = nullptr;
         pendingPaths.clear();
+        waitingForFolder.clear();
         return;
     }
     watcher = new QFileSystemWatcher(this);
@@ -161,19 +224,10 @@ void ActionStates::setWatching(bool on) {
     reloadTimer->setInterval(kReloadDelayMsecs);
     connect(reloadTimer, &QTimer::timeout, this, &ActionStates::reloadPending);
     connect(watcher, &QFileSystemWatcher::fileChanged, this, &ActionStates::fileChanged);
-    // A save by rename replaces the file: the folder tells when it is back.
-    connect(watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
-        for (const QString& layer : order) {
-            const QString& path = layerInfo.at(layer).path;
-            if (isWatchable(path) && QFileInfo(path).absolutePath() == folder && !watcher->files().contains(path) &&
-                QFileInfo::exists(path)) {
-                fileChanged(path);
-            }
-        }
-    });
-    for (const QString& layer : order) {
-        watch(layerInfo.at(layer).path);
-    }
+    // A save by rename replaces the file, a checkout may replace its folder: the folders tell
+    // when they are back.
+    connect(watcher, &QFileSystemWatcher::directoryChanged, this, [this] { refreshWatches(true); });
+    refreshWatches(false);
 }
 
 bool ActionStates::setStates(const QString& layer, const QStringList& names) { return changeStates(layer, names); }
@@ -184,30 +238,108 @@ bool ActionStates::addState(const QString& layer, const QString& name) {
 
 bool ActionStates::clearStates(const QString& layer) { return changeStates(layer, QStringList()); }
 
+bool ActionStates::setLayerStates(const QMap<QString, QStringList>& byLayer) {
+    using Chosen = std::map<std::string, std::vector<std::string>>;
+    Chosen enabled;
+    Chosen shown;
+    // Checked whole before the first update, so that a refusal changes nothing.
+    for (auto each = byLayer.begin(); each != byLayer.end(); ++each) {
+        const LayerInfo* const found = info(each.key());
+        std::vector<std::string> wanted = toNames(each.value());
+        const auto isMember = [this](const std::string& name) { return actions.members().contains(name); };
+        if (found == nullptr || !canShow(*found, wanted) || !std::all_of(wanted.begin(), wanted.end(), isMember)) {
+            return false;
+        }
+        (found->target == Target::Visible ? shown : enabled).emplace(each.key().toStdString(), std::move(wanted));
+    }
+    const Alive alive(*this);
+    for (const auto& [kind, chosen] : {std::pair<Target, const Chosen&>{Target::Enabled, enabled},
+                                       std::pair<Target, const Chosen&>{Target::Visible, shown}}) {
+        if (!chosen.empty()) {
+            layersOf(kind).setActive(chosen);
+            if (alive.gone()) {
+                return true;
+            }
+        }
+    }
+    for (auto each = byLayer.begin(); each != byLayer.end(); ++each) {
+        settleGroupAndSignal(each.key());
+        if (alive.gone()) {
+            return true;
+        }
+    }
+    announceUpdate();
+    return true;
+}
+
+bool ActionStates::removeLayer(const QString& layer) {
+    if (!hasLayer(layer)) {
+        return false;
+    }
+    unbind(layer);
+    const Target kind = layerInfo.at(layer).target;
+    // Gone from this object before the update, so that a slot it runs sees it gone.
+    layerInfo.erase(layer);
+    order.removeOne(layer);
+    if (watcher != nullptr) {
+        refreshWatches(false);
+    }
+    const Alive alive(*this);
+    layersOf(kind).removeLayer(layer.toStdString());
+    if (!alive.gone()) {
+        announceUpdate();
+    }
+    return true;
+}
+
 void ActionStates::update() {
-    enabling.update();
-    showing.update();
-    emit actionsUpdated();
+    const Alive alive(*this);
+    engine->enabling.update();
+    if (alive.gone()) {
+        return;
+    }
+    engine->showing.update();
+    if (!alive.gone()) {
+        announceUpdate();
+    }
 }
 
 bool ActionStates::reload(const QString& layer) {
+    const ReloadResult result = tryReload(layer);
+    return result == ReloadResult::Replaced || result == ReloadResult::ReplacedWithDiagnostics;
+}
+
+ActionStates::ReloadResult ActionStates::tryReload(const QString& layer) {
     const LayerInfo* const found = info(layer);
     if (found == nullptr || found->path.isEmpty()) {
-        return false;
+        return ReloadResult::Refused;
     }
-    QFile file(found->path);
+    const QString path = found->path;
+    const Target target = found->target;
+    QFile file(path);
     static_cast<void>(file.open(QIODevice::ReadOnly));
-    const auto [clean, replaced] = read(layer, file, found->path, true);
-    if (replaced) {
-        layersOf(found->target).update();
-        emit actionsUpdated();
-    } else {
-        QMessageLogger(qPrintable(found->path), 0, nullptr).warning(lcActionFile).noquote()
-            << QStringLiteral("%1#Reload failed: the relations of layer \"%2\" stay as they were")
-                   .arg(found->path, layer);
+    const Alive alive(*this);
+    const auto [clean, replaced] = read(layer, file, path, true);
+    const ReloadResult result =
+        !replaced ? ReloadResult::Kept : (clean ? ReloadResult::Replaced : ReloadResult::ReplacedWithDiagnostics);
+    if (alive.gone()) {
+        return result;
     }
-    emit reloaded(layer, clean && replaced);
-    return replaced;
+    if (replaced) {
+        layersOf(target).update();
+        if (alive.gone()) {
+            return result;
+        }
+        announceUpdate();
+        if (alive.gone()) {
+            return result;
+        }
+    } else {
+        QMessageLogger(qPrintable(path), 0, nullptr).warning(lcActionFile).noquote()
+            << QStringLiteral("%1#Reload failed: the relations of layer \"%2\" stay as they were").arg(path, layer);
+    }
+    emit reloaded(layer, result == ReloadResult::Replaced, result);
+    return result;
 }
 
 const ActionStates::LayerInfo* ActionStates::info(const QString& layer) const {
@@ -215,10 +347,11 @@ const ActionStates::LayerInfo* ActionStates::info(const QString& layer) const {
     return found != layerInfo.end() ? &found->second : nullptr;
 }
 
-bool ActionStates::addLayerInfo(const QString& layer, Target target, const QString& path,
-                                const actionGroup::DiagnosticSink& sink) {
+ActionStates::AddResult ActionStates::addReadLayer(const QString& layer, QIODevice& device, const QString& name,
+                                                   Target target, const QString& path,
+                                                   const actionGroup::DiagnosticSink& sink) {
     if (layer.isEmpty() || hasLayer(layer) || !layersOf(target).addLayer(layer.toStdString())) {
-        return false;
+        return AddResult::Refused;
     }
     LayerInfo made;
     made.target = target;
@@ -226,17 +359,31 @@ bool ActionStates::addLayerInfo(const QString& layer, Target target, const QStri
     made.sink = sink;
     layerInfo.emplace(layer, std::move(made));
     order << layer;
-    return true;
+    const Alive alive(*this);
+    const AddResult result =
+        read(layer, device, name, false).clean ? AddResult::Added : AddResult::AddedWithDiagnostics;
+    if (alive.gone()) {
+        return result;
+    }
+    if (watcher != nullptr) {
+        refreshWatches(false);
+    }
+    layersOf(target).update();
+    if (!alive.gone()) {
+        announceUpdate();
+    }
+    return result;
 }
 
 ActionStates::ReadResult ActionStates::read(const QString& layer, QIODevice& device, const QString& name,
                                             bool replacing) {
-    const LayerInfo& found = layerInfo.at(layer);
-    Layers& layers = layersOf(found.target);
+    // Copied: the sink is the program's, and may destroy this object while it hears a diagnostic.
+    const actionGroup::DiagnosticSink sink = layerInfo.at(layer).sink;
+    Layers& layers = layersOf(layerInfo.at(layer).target);
     const std::string layerName = layer.toStdString();
     const std::string source = name.toStdString();
     bool replaced = false;
-    const bool clean = readDevice(device, actions.readTimeout(), found.sink,
+    const bool clean = readDevice(device, actions.readTimeout(), sink,
                                   [&](std::istream& input, const actionGroup::DiagnosticSink& counting) {
                                       if (replacing) {
                                           replaced = layers.replaceActionFile(layerName, input, source, counting);
@@ -244,10 +391,6 @@ ActionStates::ReadResult ActionStates::read(const QString& layer, QIODevice& dev
                                           layers.applyActionFile(layerName, input, source, counting);
                                       }
                                   });
-    if (!replacing) {
-        layers.update();
-        emit actionsUpdated();
-    }
     return {clean, replaced};
 }
 
@@ -256,67 +399,223 @@ bool ActionStates::changeStates(const QString& layer, const QStringList& names) 
     if (found == nullptr) {
         return false;
     }
+    const std::vector<std::string> wanted = toNames(names);
+    if (!canShow(*found, wanted)) {
+        return false;
+    }
     Layers& layers = layersOf(found->target);
     const std::string layerName = layer.toStdString();
-    const std::vector<std::string> wanted = toNames(names);
-    if (wanted == layers.active(layerName)) {
+    // A failed update leaves the layers not applied: the same states again retry it.
+    if (wanted == layers.active(layerName) && layers.isApplied()) {
         return true;
     }
+    const Alive alive(*this);
     if (!layers.setActive(layerName, wanted)) {
         return false;
     }
-    checkBoundAction(layer);
-    emit statesChanged(layer, states(layer));
-    emit actionsUpdated();
+    if (!alive.gone()) {
+        settle(layer);
+    }
     return true;
 }
 
+bool ActionStates::canShow(const LayerInfo& layer, const std::vector<std::string>& wanted) {
+    const QActionGroup* const group = layer.group.data();
+    if (group == nullptr || wanted.empty()) {
+        return true;
+    }
+    // A bound layer has the group's one state, or none.
+    const QList<QAction*> choices = group->actions();
+    const QString state = QString::fromStdString(wanted.front());
+    return wanted.size() == 1 && std::any_of(choices.begin(), choices.end(),
+                                             [&state](const QAction* action) { return stateName(action) == state; });
+}
+
+// After a layer's states changed: its group shows them, then the signals tell them.
+void ActionStates::settle(const QString& layer) {
+    const Alive alive(*this);
+    settleGroupAndSignal(layer);
+    if (!alive.gone()) {
+        announceUpdate();
+    }
+}
+
+void ActionStates::settleGroupAndSignal(const QString& layer) {
+    const Alive alive(*this);
+    checkBoundAction(layer);
+    if (!alive.gone()) {
+        announceStates(layer);
+    }
+}
+
+// statesChanged, when the states differ from those it last told: a call made from a slot during
+// an update has told its own, which are the layer's now.
+void ActionStates::announceStates(const QString& layer) {
+    const auto found = layerInfo.find(layer);
+    if (found == layerInfo.end()) {
+        return;
+    }
+    const QStringList now = states(layer);
+    if (now == found->second.announced) {
+        return;
+    }
+    found->second.announced = now;
+    emit statesChanged(layer, now);
+}
+
+void ActionStates::announceUpdate() {
+    warnOfShortcutClashes();
+    emit actionsUpdated();
+}
+
+void ActionStates::warnOfShortcutClashes() {
+    // The names of the enabled and visible actions holding each key, by window, in name order.
+    std::map<std::pair<const QWidget*, QString>, QStringList> holders;
+    for (const auto& [name, member] : actions.members().getMemberMap()) {
+        const QAction* const action = member.get()->action();
+        if (action == nullptr || !action->isEnabled() || !action->isVisible()) {
+            continue;
+        }
+        const QWidget* const window = windowOf(action);
+        if (window == nullptr) {
+            continue;
+        }
+        for (const QKeySequence& key : action->shortcuts()) {
+            if (key.isEmpty()) {
+                continue;
+            }
+            QStringList& names = holders[{window, key.toString(QKeySequence::PortableText)}];
+            if (names.isEmpty() || names.back() != QString::fromStdString(name)) {
+                names << QString::fromStdString(name);
+            }
+        }
+    }
+    std::set<std::pair<QString, QString>> now;
+    for (const auto& [where, names] : holders) {
+        for (qsizetype first = 0; first < names.size(); ++first) {
+            for (qsizetype second = first + 1; second < names.size(); ++second) {
+                const std::pair<QString, QString> pair{names[first], names[second]};
+                if (now.insert(pair).second && clashing.count(pair) == 0) {
+                    QMessageLogger().warning(lcActionFile).noquote()
+                        << QStringLiteral("%1 and %2 share the shortcut %3 and are both enabled and visible")
+                               .arg(pair.first, pair.second, where.second);
+                }
+            }
+        }
+    }
+    clashing.swap(now);
+}
+
 void ActionStates::checkBoundAction(const QString& layer) {
-    QActionGroup* const group = layerInfo.at(layer).group.data();
-    if (group == nullptr || syncing) {
+    const LayerInfo* const found = info(layer);
+    QActionGroup* const group = found != nullptr ? found->group.data() : nullptr;
+    if (group == nullptr || syncing.contains(layer)) {
         return;
     }
     const QStringList now = states(layer);
     QAction* matching = nullptr;
     if (now.size() == 1) {
         const QList<QAction*> choices = group->actions();
-        const auto found = std::find_if(choices.begin(), choices.end(),
+        const auto match = std::find_if(choices.begin(), choices.end(),
                                         [&now](const QAction* action) { return stateName(action) == now.front(); });
-        matching = found != choices.end() ? *found : nullptr;
+        matching = match != choices.end() ? *match : nullptr;
     }
-    syncing = true;
+    QAction* const checked = group->checkedAction();
+    if (checked == matching) {
+        return;
+    }
+    // Every other layer bound to the group follows the check; this one has the state already.
+    syncing.insert(layer);
+    const Alive alive(*this);
     if (matching != nullptr) {
         matching->setChecked(true);
-    } else if (QAction* const checked = group->checkedAction()) {
+    } else {
         checked->setChecked(false);
     }
-    syncing = false;
+    if (!alive.gone()) {
+        syncing.remove(layer);
+    }
 }
 
 void ActionStates::followGroup(const QString& layer) {
-    const QActionGroup* const group = layerInfo.at(layer).group.data();
-    if (group == nullptr || syncing) {
+    const LayerInfo* const found = info(layer);
+    const QActionGroup* const group = found != nullptr ? found->group.data() : nullptr;
+    if (group == nullptr || syncing.contains(layer)) {
         return;
     }
     // Scanned, not checkedAction(): while a check moves, the old action is unchecked before the
     // group names the new one, and the layer would pass through "no state".
     const QList<QAction*> choices = group->actions();
-    const auto found =
+    const auto match =
         std::find_if(choices.begin(), choices.end(), [](const QAction* action) { return action->isChecked(); });
-    const QAction* const checked = found != choices.end() ? *found : nullptr;
-    syncing = true;
+    const QAction* const checked = match != choices.end() ? *match : nullptr;
+    syncing.insert(layer);
+    const Alive alive(*this);
     changeStates(layer, checked != nullptr ? QStringList{stateName(checked)} : QStringList());
-    syncing = false;
-}
-
-void ActionStates::watch(const QString& path) {
-    if (!isWatchable(path)) {
+    if (alive.gone()) {
         return;
     }
-    if (QFileInfo::exists(path)) {
-        watcher->addPath(path);
+    syncing.remove(layer);
+    // A slot may have set the layer otherwise (refusing the pick): once the slots have returned,
+    // the group shows the layer's state. Not while the check moves (the old action unchecked,
+    // the group naming none yet): a check made then would leave two actions checked, and the
+    // new action's toggled comes after.
+    const LayerInfo* const now = info(layer);
+    const QActionGroup* const bound = now != nullptr ? now->group.data() : nullptr;
+    if (bound != nullptr && bound->checkedAction() == checked) {
+        checkBoundAction(layer);
     }
-    watcher->addPath(QFileInfo(path).absolutePath());
+}
+
+// Watches each layer's file and its folder; a folder that is gone is waited for from the nearest
+// folder above it that exists. With `reloadReturned`, a file that is back (saved by rename, its
+// folder made again) and not watched yet is read afresh.
+void ActionStates::refreshWatches(bool reloadReturned) {
+    QStringList folders;
+    QStringList returned;
+    const QStringList watchedFiles = watcher->files();
+    for (const QString& layer : order) {
+        const QString& path = layerInfo.at(layer).path;
+        if (!isWatchable(path)) {
+            continue;
+        }
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!QFileInfo(folder).isDir()) {
+            if (!waitingForFolder.contains(path)) {
+                waitingForFolder.insert(path);
+                QMessageLogger(qPrintable(path), 0, nullptr).warning(lcActionFile).noquote()
+                    << QStringLiteral(
+                           "%1#Watching paused: the folder %2 is gone; watching resumes when it is made again")
+                           .arg(path, folder);
+            }
+            folders << nearestFolder(folder);
+            continue;
+        }
+        waitingForFolder.remove(path);
+        folders << folder;
+        if (QFileInfo::exists(path) && !watchedFiles.contains(path)) {
+            if (reloadReturned) {
+                returned << path;
+            } else {
+                watcher->addPath(path);
+            }
+        }
+    }
+    folders.removeDuplicates();
+    for (const QString& folder : watcher->directories()) {
+        if (!folders.contains(folder)) {
+            watcher->removePath(folder);
+        }
+    }
+    const QStringList watchedFolders = watcher->directories();
+    for (const QString& folder : std::as_const(folders)) {
+        if (!watchedFolders.contains(folder)) {
+            watcher->addPath(folder);
+        }
+    }
+    for (const QString& path : std::as_const(returned)) {
+        fileChanged(path);
+    }
 }
 
 void ActionStates::fileChanged(const QString& path) {
@@ -333,9 +632,14 @@ void ActionStates::fileChanged(const QString& path) {
 
 void ActionStates::reloadPending() {
     const QStringList paths = std::exchange(pendingPaths, QStringList());
+    const Alive alive(*this);
     for (const QString& layer : QStringList(order)) {
-        if (paths.contains(layerInfo.at(layer).path)) {
-            reload(layer);
+        const LayerInfo* const found = info(layer);
+        if (found != nullptr && paths.contains(found->path)) {
+            tryReload(layer);
+            if (alive.gone()) {
+                return;
+            }
         }
     }
 }

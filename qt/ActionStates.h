@@ -3,11 +3,17 @@
 
 #include <QFileSystemWatcher>
 #include <QIODevice>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "actionGroup/ActionStates.h"
@@ -29,11 +35,37 @@ enum class Target { Enabled, Visible };
 /// enabled state or the visibility of its actions. An action's enabled state is decided by the
 /// layers that switch enabled, its visibility by those that switch visible: it is on when, in each
 /// such layer whose groups hold it, it shares a group with one of the layer's active states. An
-/// action that no layer of a kind groups keeps that property.
+/// action that no layer of a kind groups keeps that property; one that they let go of (a removed
+/// layer, a reload) gets back the state it had before they first switched it.
+///
+/// Every call that changes the layers applies the rule at once. A slot or a sink may call back
+/// in, and the last call wins; it may also destroy this object, and the call in progress then
+/// returns without touching it. A sink must not remove or reload the layer whose file it hears of. After each update,
+/// each pair of enabled and visible actions of one window that have come to share a non-empty shortcut is warned of
+/// once in lcActionFile
+/// ("cut and copy share the shortcut Ctrl+X and are both enabled and visible"), and again only
+/// after the pair has cleared.
 class ActionStates : public QObject {
     Q_OBJECT
 
 public:
+    /// What adding a layer did.
+    enum class AddResult {
+        Added,                 ///< Added, its file read clean.
+        AddedWithDiagnostics,  ///< Added, its file reported diagnostics (or could not be read).
+        Refused,               ///< Not added: an empty name, or one taken.
+    };
+    Q_ENUM(AddResult)
+
+    /// What reading a layer's file afresh did.
+    enum class ReloadResult {
+        Replaced,                 ///< The relations were replaced; the file read clean.
+        ReplacedWithDiagnostics,  ///< The relations were replaced; some lines were reported.
+        Kept,                     ///< The file could not be read whole: the old relations stay.
+        Refused,                  ///< Nothing read: no such layer, or a layer read from a device.
+    };
+    Q_ENUM(ReloadResult)
+
     /// Layers over `collection` (not owned; it must outlive this object).
     explicit ActionStates(ActionCollection& collection, QObject* parent = nullptr);
     ~ActionStates() override;
@@ -57,6 +89,15 @@ public:
     bool addLayer(const QString& layer, QIODevice& device, const QString& name, Target target = Target::Enabled,
                   const actionGroup::DiagnosticSink& sink = warningSink());
 
+    /// As addLayer(layer, path, target, sink), telling a layer that was not added from one whose
+    /// file did not read clean.
+    AddResult tryAddLayer(const QString& layer, const QString& path, Target target = Target::Enabled,
+                          const actionGroup::DiagnosticSink& sink = warningSink());
+
+    /// As addLayer(layer, device, name, target, sink), telling the outcomes apart.
+    AddResult tryAddLayer(const QString& layer, QIODevice& device, const QString& name, Target target = Target::Enabled,
+                          const actionGroup::DiagnosticSink& sink = warningSink());
+
     /// The layers' names, in the order added.
     QStringList layers() const;
 
@@ -71,20 +112,30 @@ public:
 
     /// Why the action (or tag) of that name is enabled or disabled, shown or hidden: a line per
     /// property some layer decides ("editCut: disabled"), each followed by its layers' parts
-    /// ("  selection: not allowed (selection.txt:1)"), or "NAME: in no group".
+    /// ("  selection: not allowed (selection.txt:1)"), "NAME: in no group" for a member no layer
+    /// groups, or "NAME: no such member". Lines are joined by "\n", with no line feed at the end,
+    /// as the library's Explanation::text() writes them.
     QString explain(const QString& name) const;
 
     /// Makes the layer follow the group: the checked action (its data() string when set, else its
     /// objectName) is the layer's one state, no checked action no state; setting the layer's
-    /// states checks the matching action, or none. The group's check as it is now wins; checks
-    /// made in code are followed for the actions the group holds now. False for no such layer or a
-    /// null group. The group is not owned; binding again replaces the layer's group.
+    /// states checks the matching action, or none, and states the group cannot show (more than
+    /// one, or one that no action of the group stands for) are refused. The group's check as it
+    /// is now wins; clicks and checks made in code are followed for the actions the group holds
+    /// now, by every layer bound to the group. Once the slots of a change have returned, the
+    /// group shows the layer's state, also when a slot set it otherwise. False for no such layer
+    /// or a null group. The group is not owned; binding again replaces the layer's group.
     bool bind(const QString& layer, QActionGroup* group);
+
+    /// Ends the layer's binding: the group and the layer no longer follow each other. False for
+    /// no such layer and for a layer not bound.
+    bool unbind(const QString& layer);
 
     /// Watches each layer's file (not resources nor devices), saves by rename included; on a
     /// change the layer is read afresh and, when it read whole, its relations are replaced and
     /// the rule applied again. A file that cannot be read or fails partway keeps the old
-    /// relations, and a warning says so.
+    /// relations, and a warning says so. A folder removed while watched is waited for (a warning
+    /// says so once): when it is made again, its layers' files are watched and read afresh.
     void setWatching(bool on);
 
     /// True while watching.
@@ -92,14 +143,26 @@ public:
 
 public slots:
     /// Makes `names` the layer's active states and applies the rule; false, changing nothing,
-    /// for no such layer or a name that is not a member.
+    /// for no such layer, a name that is not a member, or states a bound layer's group cannot
+    /// show. The same states again update only to retry an update that failed.
     bool setStates(const QString& layer, const QStringList& names);
 
-    /// Adds one active state to the layer; false, changing nothing, for no such layer or member.
+    /// Adds one active state to the layer; false, changing nothing, for no such layer or member,
+    /// or states a bound layer's group cannot show.
     bool addState(const QString& layer, const QString& name);
 
     /// Leaves the layer without active states; false for no such layer.
     bool clearStates(const QString& layer);
+
+    /// Gives each layer named in `byLayer` those active states, in one update of each kind of
+    /// layer; the other layers keep theirs. False, changing nothing, when some name is no layer,
+    /// some state no member, or some bound layer's states its group cannot show.
+    bool setLayerStates(const QMap<QString, QStringList>& byLayer);
+
+    /// Removes the layer with its relations, states and binding, and applies the rule: its
+    /// actions follow the other layers, and those no layer of its kind groups any more return to
+    /// the state they had before the layers first switched them. False for no such layer.
+    bool removeLayer(const QString& layer);
 
     /// Applies the rule of every layer to the actions again (after relations changed in code).
     void update();
@@ -107,6 +170,9 @@ public slots:
     /// Reads the layer's file afresh as a change on disk does; true when its relations were
     /// replaced. False for no such layer or one read from a device.
     bool reload(const QString& layer);
+
+    /// As reload(layer), telling the outcomes apart.
+    ReloadResult tryReload(const QString& layer);
 
 signals:
     /// The layer's active states changed.
@@ -116,11 +182,21 @@ signals:
     void actionsUpdated();
 
     /// The layer's file was read afresh; `clean` when no diagnostic was reported and the
-    /// relations were replaced.
-    void reloaded(const QString& layer, bool clean);
+    /// relations were replaced, `result` what the reading did.
+    void reloaded(const QString& layer, bool clean, quorvel::qt::ActionStates::ReloadResult result);
 
 private:
     using Layers = actionGroup::ActionStates<ActionElement>;
+
+    // The two kinds of layers, shared with every call in progress, so that an update outlives
+    // this object when a slot destroys it.
+    struct Engine {
+        explicit Engine(ActionCollection& collection);
+        Layers enabling;
+        Layers showing;
+    };
+
+    class Alive;
 
     struct LayerInfo {
         Target target = Target::Enabled;
@@ -128,6 +204,7 @@ private:
         actionGroup::DiagnosticSink sink;
         QPointer<QActionGroup> group;
         std::vector<QMetaObject::Connection> bindings;
+        QStringList announced;  // the states statesChanged last told
     };
 
     struct ReadResult {
@@ -135,28 +212,37 @@ private:
         bool replaced = false;  // the relations read afresh replaced the old ones
     };
 
-    Layers& layersOf(Target target) { return target == Target::Visible ? showing : enabling; }
-    const Layers& layersOf(Target target) const { return target == Target::Visible ? showing : enabling; }
+    Layers& layersOf(Target target) { return target == Target::Visible ? engine->showing : engine->enabling; }
+    const Layers& layersOf(Target target) const {
+        return target == Target::Visible ? engine->showing : engine->enabling;
+    }
     const LayerInfo* info(const QString& layer) const;
-    bool addLayerInfo(const QString& layer, Target target, const QString& path,
-                      const actionGroup::DiagnosticSink& sink);
+    AddResult addReadLayer(const QString& layer, QIODevice& device, const QString& name, Target target,
+                           const QString& path, const actionGroup::DiagnosticSink& sink);
     ReadResult read(const QString& layer, QIODevice& device, const QString& name, bool replacing);
     bool changeStates(const QString& layer, const QStringList& names);
+    static bool canShow(const LayerInfo& layer, const std::vector<std::string>& wanted);
+    void settle(const QString& layer);
+    void settleGroupAndSignal(const QString& layer);
+    void announceStates(const QString& layer);
+    void announceUpdate();
+    void warnOfShortcutClashes();
     void checkBoundAction(const QString& layer);
     void followGroup(const QString& layer);
-    void watch(const QString& path);
+    void refreshWatches(bool reloadReturned);
     void fileChanged(const QString& path);
     void reloadPending();
 
     ActionCollection& actions;
-    Layers enabling;
-    Layers showing;
+    std::shared_ptr<Engine> engine;
     QStringList order;
     std::map<QString, LayerInfo> layerInfo;
     QFileSystemWatcher* watcher = nullptr;  // children of this object, made while watching
     QTimer* reloadTimer = nullptr;
     QStringList pendingPaths;
-    bool syncing = false;  // while a layer and its group are made to agree, neither echoes the other
+    QSet<QString> waitingForFolder;  // watched files whose folder is gone
+    QSet<QString> syncing;           // layers being made to agree with their group: they do not follow its echo
+    std::set<std::pair<QString, QString>> clashing;  // pairs of actions told to share a shortcut
 };
 
 }  // namespace quorvel::qt

@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QList>
 #include <QMenu>
-#include <QMessageLogContext>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -21,6 +20,7 @@
 #include "qt/ActionCollection.h"
 #include "qt/ActionElement.h"
 
+#include "caughtMessages.h"
 #include "writeFile.h"
 
 using quorvel::actionGroup::Diagnostic;
@@ -72,36 +72,6 @@ std::string printed(const ActionElement& element) {
     out << element;
     return out.str();
 }
-
-// Catches the messages of one scope, with their context; the previous handler comes back after.
-class CaughtMessages {
-public:
-    struct Message {
-        QString category;
-        QString file;
-        int line;
-        QString text;
-    };
-
-    CaughtMessages() : previous(qInstallMessageHandler(&CaughtMessages::catchOne)) { caught().clear(); }
-    ~CaughtMessages() { qInstallMessageHandler(previous); }
-    CaughtMessages(const CaughtMessages&) = delete;
-    CaughtMessages& operator=(const CaughtMessages&) = delete;
-    CaughtMessages(CaughtMessages&&) = delete;
-    CaughtMessages& operator=(CaughtMessages&&) = delete;
-
-    static std::vector<Message>& caught() {
-        static std::vector<Message> messages;
-        return messages;
-    }
-
-private:
-    static void catchOne(QtMsgType /*type*/, const QMessageLogContext& context, const QString& text) {
-        caught().push_back({QString::fromUtf8(context.category), QString::fromUtf8(context.file), context.line, text});
-    }
-
-    QtMessageHandler previous;
-};
 
 }  // namespace
 
@@ -484,6 +454,34 @@ private slots:
         QVERIFY(collection.activate("browse"));
         QVERIFY(!menu->menuAction()->isEnabled());
         QVERIFY(pdf->isEnabled());
+    }
+
+    // An action renamed, or a menu renamed, after it was added is one member still: adding the
+    // actions again warns of the second name and adds nothing, and explain and the switches
+    // keep speaking of the one member.
+    void aRenamedActionAddedAgainStaysOneMember() {
+        QWidget root;
+        auto* const bold = new QAction(&root);
+        bold->setObjectName("bold");
+        auto* const menu = new QMenu(&root);
+        menu->setObjectName("formatMenu");
+        ActionCollection collection;
+        QCOMPARE(collection.addActions(&root), 2);
+        bold->setObjectName("strong");
+        menu->setObjectName("styleMenu");
+        const CaughtMessages caught;
+        QCOMPARE(collection.addActions(&root), 0);
+        QCOMPARE(CaughtMessages::caught().size(), std::size_t{2});
+        QCOMPARE(CaughtMessages::caught().at(0).category, QString("quorvel.actionfile"));
+        QCOMPARE(CaughtMessages::caught().at(0).text,
+                 QString("Action not added: the action named \"strong\" is the member \"bold\" already"));
+        QCOMPARE(CaughtMessages::caught().at(1).text,
+                 QString("Action not added: the action named \"styleMenu\" is the member \"formatMenu\" already"));
+        QVERIFY(!collection.contains("strong"));
+        QVERIFY(!collection.contains("styleMenu"));
+        QCOMPARE(collection.members().getMemberMap().size(), std::size_t{2});
+        QVERIFY(!collection.addAction(bold));
+        QCOMPARE(CaughtMessages::caught().size(), std::size_t{3});
     }
 
     // A second action under a member's name is refused with a warning; the same action again,
