@@ -298,20 +298,26 @@ public:
         if (isLogging()) {
             *log << "GM ACTION: exlusive activation of: " << nameOf(member) << std::endl;
         }
-        std::unique_ptr<Plan> work = takePlan();
-        std::vector<unsigned char>& on = work->decided;
-        on.assign(work->order.size(), 0);
-        markHolders(*work, member, [&on](std::size_t group) { on[group] = 1; });
-        const std::vector<Member<T>>& elements = work->elements;
-        const std::uint32_t* membership = work->memberships.data();
-        for (std::size_t group = 0; group < work->ends.size(); ++group) {
-            const bool state = on[group] != 0;
-            for (const std::uint32_t* end = work->memberships.data() + work->ends[group]; membership != end;
-                 ++membership) {
-                elements[*membership].setState(state);
+        if (std::unique_ptr<Plan> work = planFor()) {
+            switchExclusive(*work, member);
+            keepPlan(std::move(work));
+            return;
+        }
+        std::vector<const Group<T>*> holding;
+        forEachGroupHolding(member, [&holding](const Group<T>* group) { holding.push_back(group); });
+        std::unique_ptr<Scratch> work = takeScratch();
+        Switches& switches = work->switches;
+        switches.reserve(countMemberships());
+        auto next = holding.begin();  // the holders come in list order
+        for (const Group<T>* group : groups) {
+            const bool on = next != holding.end() && *next == group;
+            next += on ? 1 : 0;
+            for (const Member<T>& element : *group) {
+                switches.emplace_back(element, on);
             }
         }
-        keepPlan(std::move(work));
+        makeSwitches(switches);
+        scratch = std::move(work);  // a nested activation may have left one meanwhile
     }
 
     /// Switches on every element that shares a group with the member and off every other element
@@ -530,11 +536,24 @@ private:
     // Every change to the list (or a reference handed out that may make one) moves the generation.
     void changed() noexcept { ++generation; }
 
-    std::unique_ptr<Plan> takePlan() {
-        std::unique_ptr<Plan> work = plan ? std::move(plan) : std::make_unique<Plan>();
-        if (work->generation != generation || listHandedOut) {
-            buildPlan(*work);
+    // The plan for this activation, taken out: the one kept when it is still valid, else a new one
+    // when this activation repeats one of the same generation; none for the first activation
+    // after a change, which decides directly (a plan made for one activation costs more than it
+    // saves), nor while a list handed out may still be edited.
+    std::unique_ptr<Plan> planFor() {
+        const bool repeated = lastActivated == generation;
+        lastActivated = generation;
+        if (listHandedOut) {
+            return nullptr;
         }
+        if (plan && plan->generation == generation) {
+            return std::move(plan);
+        }
+        if (!repeated) {
+            return nullptr;
+        }
+        std::unique_ptr<Plan> work = plan ? std::move(plan) : std::make_unique<Plan>();
+        buildPlan(*work);
         return work;
     }
 
@@ -581,24 +600,98 @@ private:
         });
     }
 
-    void switchRelated(const Member<T>* firstActive, const Member<T>* lastActive) {
-        std::unique_ptr<Plan> work = takePlan();
-        std::vector<unsigned char>& on = work->decided;
-        on.assign(work->elements.size(), 0);
-        const std::uint32_t* memberships = work->memberships.data();
+    // The plan is taken out while it is used, so that nothing a state method does can touch it.
+    void switchExclusive(Plan& work, const Member<T>& member) const {
+        std::vector<unsigned char>& on = work.decided;
+        on.assign(work.order.size(), 0);
+        markHolders(work, member, [&on](std::size_t group) { on[group] = 1; });
+        const Member<T>* const elements = work.elements.data();
+        const std::uint32_t* membership = work.memberships.data();
+        for (std::size_t group = 0; group < work.ends.size(); ++group) {
+            const bool state = on[group] != 0;
+            for (const std::uint32_t* const end = work.memberships.data() + work.ends[group]; membership != end;
+                 ++membership) {
+                elements[*membership].setState(state);
+            }
+        }
+    }
+
+    void switchRelated(Plan& work, const Member<T>* firstActive, const Member<T>* lastActive) const {
+        std::vector<unsigned char>& on = work.decided;
+        on.assign(work.elements.size(), 0);
+        const std::uint32_t* const memberships = work.memberships.data();
         for (const Member<T>* active = firstActive; active != lastActive; ++active) {
-            markHolders(*work, *active, [&](std::size_t group) {
-                const std::size_t begin = group == 0 ? 0 : work->ends[group - 1];
-                for (std::size_t at = begin; at < work->ends[group]; ++at) {
+            markHolders(work, *active, [&](std::size_t group) {
+                const std::size_t end = work.ends[group];
+                for (std::size_t at = group == 0 ? 0 : work.ends[group - 1]; at < end; ++at) {
                     on[memberships[at]] = 1;
                 }
             });
         }
-        const std::vector<Member<T>>& elements = work->elements;
-        for (std::size_t at = 0; at < elements.size(); ++at) {
-            elements[at].setState(on[at] != 0);
+        const unsigned char* decided = on.data();
+        for (const Member<T>& element : work.elements) {
+            element.setState(*decided++ != 0);
         }
-        keepPlan(std::move(work));
+    }
+
+    void switchRelated(const Member<T>* firstActive, const Member<T>* lastActive) {
+        if (std::unique_ptr<Plan> work = planFor()) {
+            switchRelated(*work, firstActive, lastActive);
+            keepPlan(std::move(work));
+            return;
+        }
+        std::unique_ptr<Scratch> work = takeScratch();
+        decideRelated(*work, firstActive, lastActive);
+        makeSwitches(work->switches);
+        scratch = std::move(work);  // a nested activation may have left one meanwhile
+    }
+
+    /// Decided switches, made after the deciding is done, in the order decided.
+    using Switches = std::vector<std::pair<Member<T>, bool>>;
+
+    // What an activation without plan decides with, kept from one activation to the next so that
+    // its storage is not made afresh each time. Taken out while in use: a nested activation makes
+    // its own.
+    struct Scratch {
+        detail::ElementTable<T> table;
+        Switches switches;
+    };
+
+    std::unique_ptr<Scratch> takeScratch() {
+        std::unique_ptr<Scratch> work = scratch ? std::move(scratch) : std::make_unique<Scratch>();
+        work->switches.clear();
+        return work;
+    }
+
+    // By address, so that an element in several groups is one and no name is asked.
+    void decideRelated(Scratch& work, const Member<T>* firstActive, const Member<T>* lastActive) const {
+        using Table = detail::ElementTable<T>;
+        const std::size_t memberships = countMemberships();
+        Table& table = work.table;
+        table.reset(memberships);
+        for (const Member<T>* active = firstActive; active != lastActive; ++active) {
+            forEachGroupHolding(*active, [&table](const Group<T>* group) {
+                for (const Member<T>& element : *group) {
+                    table[element.get()].set(Table::Related);
+                }
+            });
+        }
+        work.switches.reserve(memberships);
+        for (const Group<T>* group : groups) {
+            for (const Member<T>& element : *group) {
+                auto marks = table[element.get()];
+                if (!marks.has(Table::Seen)) {
+                    marks.set(Table::Seen);
+                    work.switches.emplace_back(element, marks.has(Table::Related));
+                }
+            }
+        }
+    }
+
+    static void makeSwitches(const Switches& switches) {
+        for (const auto& decided : switches) {
+            decided.first.setState(decided.second);
+        }
     }
 
     std::size_t countMemberships() const {
@@ -646,9 +739,12 @@ private:
 
     GroupList groups;
     GroupIndex<T> index;
-    std::uint64_t generation = 1;  // moved by every change to the list; a plan holds the one it planned
-    bool listHandedOut = false;     // getGroups() has handed the list out since the last change made here
-    std::unique_ptr<Plan> plan;     // not part of the value: neither copied nor moved
+    std::uint64_t generation = 1;     // moved by every change to the list; a plan holds the one it planned
+    std::uint64_t lastActivated = 0;  // the generation of the last activation
+    bool listHandedOut = false;       // getGroups() has handed the list out since the last change made here
+    // Neither is part of the value: neither copied nor moved.
+    std::unique_ptr<Plan> plan;
+    std::unique_ptr<Scratch> scratch;
     std::ostream* log = nullptr;
     bool verbose = false;
 };
