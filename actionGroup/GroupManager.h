@@ -524,12 +524,13 @@ private:
     // positions into them. Valid for the list of one generation; kept from one activation to the
     // next, and taken out while in use, so that a nested activation plans for itself.
     struct Plan {
-        std::uint64_t generation = 0;             // of the list planned; 0 for none
-        std::vector<Member<T>> elements;          // the grouped elements, by address once each
-        std::vector<std::uint32_t> memberships;   // the groups' members as positions in `elements`
-        std::vector<std::size_t> ends;            // group g's memberships end at ends[g]
-        std::vector<const Group<T>*> order;       // the groups planned, in list order
-        std::vector<unsigned char> decided;       // an activation's switches, per element or group
+        std::uint64_t generation = 0;            // of the list planned; 0 for none
+        std::vector<Member<T>> elements;         // the grouped elements, by address once each
+        std::vector<std::uint32_t> memberships;  // the groups' members as positions in `elements`
+        std::vector<Member<T>> sequence;         // the groups' members themselves, in the same order
+        std::vector<std::size_t> ends;           // group g's memberships end at ends[g]
+        std::vector<const Group<T>*> order;      // the groups planned, in list order
+        std::vector<unsigned char> decided;      // an activation's switches, per element or group
         detail::PositionTable<T> positions;
     };
 
@@ -565,11 +566,13 @@ private:
         work.generation = 0;  // until it is whole
         work.elements.clear();
         work.memberships.clear();
+        work.sequence.clear();
         work.ends.clear();
         work.order.clear();
         const std::size_t memberships = countMemberships();
         work.positions.reset(memberships);
         work.memberships.reserve(memberships);
+        work.sequence.reserve(memberships);
         work.ends.reserve(groups.size());
         work.order.reserve(groups.size());
         for (const Group<T>* group : groups) {
@@ -579,6 +582,7 @@ private:
                     work.elements.push_back(element);
                 }
                 work.memberships.push_back(static_cast<std::uint32_t>(position));
+                work.sequence.push_back(element);
             }
             work.ends.push_back(work.memberships.size());
             work.order.push_back(group);
@@ -605,13 +609,11 @@ private:
         std::vector<unsigned char>& on = work.decided;
         on.assign(work.order.size(), 0);
         markHolders(work, member, [&on](std::size_t group) { on[group] = 1; });
-        const Member<T>* const elements = work.elements.data();
-        const std::uint32_t* membership = work.memberships.data();
+        const Member<T>* element = work.sequence.data();
         for (std::size_t group = 0; group < work.ends.size(); ++group) {
             const bool state = on[group] != 0;
-            for (const std::uint32_t* const end = work.memberships.data() + work.ends[group]; membership != end;
-                 ++membership) {
-                elements[*membership].setState(state);
+            for (const Member<T>* const end = work.sequence.data() + work.ends[group]; element != end; ++element) {
+                element->setState(state);
             }
         }
     }

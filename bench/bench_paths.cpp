@@ -125,9 +125,21 @@ void BM_PathMemberInManyGroups(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PathJoinsReadBetween)->RangeMultiplier(2)->Range(1000, 8000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathJoinsReadBetween)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathRemoveOneByOne)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PathJoinGrowingGroup)->Arg(1000)->Arg(4000)->Arg(10000)->Arg(16000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathJoinGrowingGroup)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(10000)
+    ->Arg(16000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathMemberInManyGroups)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace quorvel::bench

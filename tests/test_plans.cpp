@@ -51,7 +51,7 @@ using Manager = GroupManager<Probe>;
 using Switches = std::vector<std::pair<Probe*, bool>>;
 
 // The plain algorithm's switches as the state methods hear them: a handle without element hears none.
-Switches heard(Switches plain) {
+Switches heard(const Switches& plain) {
     Switches calls;
     for (const auto& call : plain) {
         if (call.first != nullptr) {

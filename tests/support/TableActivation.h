@@ -49,7 +49,8 @@ public:
 
     void exclusive(const Manager& manager, const Member& member) {
         std::vector<const actionGroup::Group<T>*> holding;
-        manager.forEachGroupHolding(member, [&holding](const actionGroup::Group<T>* group) { holding.push_back(group); });
+        manager.forEachGroupHolding(member,
+                                    [&holding](const actionGroup::Group<T>* group) { holding.push_back(group); });
         switches.clear();
         switches.reserve(countMemberships(manager));
         auto next = holding.begin();  // the holders come in list order
