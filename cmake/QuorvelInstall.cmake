@@ -130,3 +130,43 @@ if(TARGET ondrik-demo)
     set(QUORVEL_SAMPLE_DIR "${CMAKE_INSTALL_DATAROOTDIR}/doc/quorvel-tools/examples")
     install(FILES "${PROJECT_SOURCE_DIR}/demo/menus.txt" DESTINATION "${QUORVEL_SAMPLE_DIR}" COMPONENT tools)
 endif()
+
+# --- The QML module ---------------------------------------------------------------------------
+# Installed where Debian's Qt 6 looks for QML modules, <libdir>/qt6/qml, so that `import` finds it
+# under /usr without an import path; elsewhere the program adds that folder to its import path.
+set(QUORVEL_QML_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/qt6/qml" CACHE INTERNAL "Install folder of the QML modules")
+
+# quorvel_install_qml_module(<plugin target> <URI>): the plugin, its qmldir and type information
+# in <QUORVEL_QML_INSTALL_DIR>/<URI>, and the component `qml` of the CMake package: its files
+# quorvel-qmlTargets.cmake (the target quorvel::qml and QUORVEL_QML_IMPORT_PATH) and
+# quorvel-qmlDependency.cmake (Qt Quick), all in the install component qml.
+function(quorvel_install_qml_module target uri)
+    set(folder "${QUORVEL_QML_INSTALL_DIR}/${uri}")
+    get_target_property(built ${target} QT_QML_MODULE_OUTPUT_DIRECTORY)
+    get_target_property(typeinfo ${target} QT_QML_MODULE_TYPEINFO)
+    # Outside /usr a shared library of quorvel is found beside the module's tree.
+    if(BUILD_SHARED_LIBS AND NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr" AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
+        file(RELATIVE_PATH up "/prefix/${folder}" "/prefix/${CMAKE_INSTALL_LIBDIR}")
+        set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${up}")
+    endif()
+    install(TARGETS ${target} LIBRARY DESTINATION "${folder}" COMPONENT qml)
+    install(FILES "${built}/qmldir" "${built}/${typeinfo}" DESTINATION "${folder}" COMPONENT qml)
+
+    file(RELATIVE_PATH prefixFromConfig "/prefix/${QUORVEL_CMAKE_DIR}" "/prefix")
+    set(file "${PROJECT_BINARY_DIR}/quorvel-qmlTargets.cmake")
+    file(WRITE "${file}"
+        "# quorvel::qml: Qt Quick for a QML program, and QUORVEL_QML_IMPORT_PATH, the folder that holds\n"
+        "# the installed module ${uri} (also given to the program as the macro QUORVEL_QML_IMPORT_PATH).\n"
+        "get_filename_component(QUORVEL_QML_IMPORT_PATH \"\${CMAKE_CURRENT_LIST_DIR}/${prefixFromConfig}${QUORVEL_QML_INSTALL_DIR}\" ABSOLUTE)\n"
+        "if(NOT TARGET quorvel::qml)\n"
+        "    add_library(quorvel::qml INTERFACE IMPORTED)\n"
+        "    set_target_properties(quorvel::qml PROPERTIES\n"
+        "        INTERFACE_LINK_LIBRARIES \"Qt6::Qml;Qt6::Quick\"\n"
+        "        INTERFACE_COMPILE_DEFINITIONS \"QUORVEL_QML_IMPORT_PATH=\\\"\${QUORVEL_QML_IMPORT_PATH}\\\"\")\n"
+        "endif()\n")
+    set(dependency "${PROJECT_BINARY_DIR}/quorvel-qmlDependency.cmake")
+    file(WRITE "${dependency}"
+        "find_package(Qt6 6.4 COMPONENTS Qml Quick QUIET)\nset(quorvel_dependency_FOUND \"\${Qt6Quick_FOUND}\")\n")
+    install(FILES "${file}" "${dependency}" DESTINATION "${QUORVEL_CMAKE_DIR}" COMPONENT qml)
+    set_property(GLOBAL PROPERTY QUORVEL_QML_PLUGIN ${target})
+endfunction()

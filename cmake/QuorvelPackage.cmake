@@ -1,7 +1,8 @@
 # CPack: one .tar.gz of everything the install rules install, and where dpkg is there the .deb
 # packages by Debian's library conventions, one per install component: libquorvel-actiongroup1 (the
 # runtime, named after its SONAME), libquorvel-actiongroup-dev, quorvel-tools, and the same pair for
-# each optional part (libquorvel-qt1, libquorvel-qt-dev), so that only that pair pulls in its toolkit.
+# each optional part (libquorvel-qt1, libquorvel-qt-dev), so that only that pair pulls in its toolkit;
+# the QML module is one package, qml6-module-quorvel.
 set(QUORVEL_PACKAGE_MAINTAINER "quorvel maintainers <maintainers@quorvel.invalid>"
     CACHE STRING "Maintainer field of the .deb packages")
 
@@ -107,6 +108,11 @@ set(QUORVEL_DEB_qt_SUMMARY "Qt 6 Widgets adapter of the quorvel library")
 set(QUORVEL_DEB_qt_ABOUT
     "The adapter makes a Qt Widgets program's QActions members of quorvel's\ncollections and reads action files from any Qt path or QIODevice.")
 set(QUORVEL_DEB_qt_DEV_DEPENDS qt6-base-dev)
+# libquorvel-gtk1 and libquorvel-gtk-dev: GIO alone, which a GTK program has anyway.
+set(QUORVEL_DEB_gtk_SUMMARY "GIO adapter of the quorvel library for GTK programs")
+set(QUORVEL_DEB_gtk_ABOUT
+    "The adapter makes the GActions of a GTK program's action maps members of\nquorvel's collections and reads action files from any GFile location,\nresources included, or a GInputStream.")
+set(QUORVEL_DEB_gtk_DEV_DEPENDS libglib2.0-dev)
 get_property(QUORVEL_DEB_PARTS GLOBAL PROPERTY QUORVEL_COMPONENTS)
 foreach(part IN LISTS QUORVEL_DEB_PARTS)
     get_property(targets GLOBAL PROPERTY QUORVEL_COMPONENT_${part}_TARGETS)
@@ -115,6 +121,16 @@ foreach(part IN LISTS QUORVEL_DEB_PARTS)
         DEPENDS "${QUORVEL_DEB_CORE_RUNTIME} (>= ${PROJECT_VERSION})"
         DEV_DEPENDS "libquorvel-actiongroup-dev (= ${PROJECT_VERSION})" ${QUORVEL_DEB_${part}_DEV_DEPENDS})
 endforeach()
+
+# --- The QML module: one package after Debian's qml6-module-* naming, with the plugin, its qmldir
+# and type information in Qt's QML folder, and the CMake component qml that points there.
+get_property(QUORVEL_QML_PLUGIN GLOBAL PROPERTY QUORVEL_QML_PLUGIN)
+if(QUORVEL_QML_PLUGIN)
+    quorvel_deb_package(qml qml6-module-quorvel libs "QML module of the quorvel library"
+        "${QUORVEL_DEB_ABOUT}\n.\nThis package holds the QML module Quorvel: layers of states read from\naction files, which a QML program's Actions and Items bind to through the\nattached Quorvel properties, and its CMake component."
+        DEPENDS "libquorvel-qt1 (>= ${PROJECT_VERSION})" "${QUORVEL_DEB_CORE_RUNTIME} (>= ${PROJECT_VERSION})"
+        BINARIES ${QUORVEL_QML_PLUGIN})
+endif()
 
 string(APPEND QUORVEL_DEB_CONFIG
     "set(QUORVEL_DPKG_SHLIBDEPS \"${QUORVEL_DPKG_SHLIBDEPS}\")\n"

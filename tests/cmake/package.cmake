@@ -27,6 +27,9 @@ set(QUORVEL_PACKAGE_TESTS package.make package.contents package.cmake package.pk
 if(TARGET quorvel_qt)
     list(APPEND QUORVEL_PACKAGE_TESTS package.qt.cmake package.qt.pkgconfig)
 endif()
+if(TARGET quorvel_gtk)
+    list(APPEND QUORVEL_PACKAGE_TESTS package.gtk.cmake package.gtk.pkgconfig)
+endif()
 find_program(QUORVEL_DPKG_DEB dpkg-deb)
 if(NOT QUORVEL_DPKG_DEB OR NOT QUORVEL_PACKAGE OR NOT QUORVEL_INSTALL OR NOT TARGET quorvel-check
    OR NOT TARGET ondrik-demo)
@@ -56,6 +59,10 @@ endif()
 find_program(QUORVEL_DPKG_SHLIBDEPS dpkg-shlibdeps)
 get_target_property(QUORVEL_QT_HEADERS quorvel_qt HEADER_SET)
 list(TRANSFORM QUORVEL_QT_HEADERS REPLACE "^${PROJECT_SOURCE_DIR}/" "")
+if(TARGET quorvel_gtk)
+    get_target_property(QUORVEL_GTK_HEADERS quorvel_gtk HEADER_SET)
+    list(TRANSFORM QUORVEL_GTK_HEADERS REPLACE "^${PROJECT_SOURCE_DIR}/" "")
+endif()
 set(QUORVEL_MAN_SUFFIX "")
 if(QUORVEL_TEST_GZIP)
     set(QUORVEL_MAN_SUFFIX .gz)
@@ -70,6 +77,9 @@ add_test(NAME package.contents
         "-DHEADERS=${QUORVEL_HEADERS}"
         "-DQT_HEADERS=$<$<TARGET_EXISTS:quorvel_qt>:${QUORVEL_QT_HEADERS}>"
         -DQT=$<TARGET_EXISTS:quorvel_qt>
+        -DQML=$<TARGET_EXISTS:quorvel_qml>
+        "-DGTK_HEADERS=$<$<TARGET_EXISTS:quorvel_gtk>:${QUORVEL_GTK_HEADERS}>"
+        -DGTK=$<TARGET_EXISTS:quorvel_gtk>
         -DSHLIBDEPS=$<BOOL:${QUORVEL_DPKG_SHLIBDEPS}>
         -DMAN=${QUORVEL_MAN_SUFFIX}
         -DSAMPLE_DIR=${QUORVEL_SAMPLE_DIR}
@@ -99,6 +109,18 @@ if(TARGET quorvel_qt)
         -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/qt/consumer/main.cpp)
     set_tests_properties(package.qt.cmake package.qt.pkgconfig PROPERTIES
         FIXTURES_REQUIRED quorvel-packages-unpacked LABELS qt ${QUORVEL_QT_ENVIRONMENT})
+endif()
+
+if(TARGET quorvel_gtk)
+    quorvel_build_test(package.gtk.cmake "${CMAKE_CURRENT_SOURCE_DIR}/gtk/consumer" "${QUORVEL_PACKAGE_CONSUMERS}/gtk"
+        "${QUORVEL_PACKAGE_CONSUMERS}/gtk/consumer" "-DCMAKE_PREFIX_PATH=${QUORVEL_ALL_USR}")
+    # quorvel-gtk.pc requires GLib's own pkg-config files, which the system has.
+    quorvel_pkgconfig_test(package.gtk.pkgconfig "${QUORVEL_ALL_USR}" shared quorvel-packages-unpacked
+        -DLIBDIR=${QUORVEL_PACKAGE_LIBDIR} -DMODULE=quorvel-gtk -DSYSTEM_PATH=ON
+        "-DLIBRARIES=libquorvel-actiongroup.so.1\\;libquorvel-gtk.so.1"
+        -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/gtk/consumer/main.cpp)
+    set_tests_properties(package.gtk.cmake package.gtk.pkgconfig PROPERTIES
+        FIXTURES_REQUIRED quorvel-packages-unpacked LABELS gtk)
 endif()
 
 # The packaged pages against the packaged programs.

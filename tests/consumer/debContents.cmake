@@ -4,6 +4,7 @@
 # the Qt packages depend on Qt, that the tarball is one archive of the same files, and that the
 # unpacked programs run, the demo on its packaged sample.
 # HEADERS and QT_HEADERS: the headers as the source tree names them; QT: whether the Qt pair is made;
+# QML: whether the QML module's package is made;
 # SHLIBDEPS: whether dpkg-shlibdeps completed the dependencies; MAN: the manual pages' suffix.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -58,6 +59,38 @@ if(QT)
         "^libquorvel-qt1 \\(= ${version}\\), "
         "(^|, )libquorvel-actiongroup-dev \\(= ${version}\\)(,|$)"
         "(^|, )qt6-base-dev(,|$)")
+endif()
+# The QML module's package, where it is made: the plugin and its files in Qt's QML folder, and the
+# CMake component.
+if(QML)
+    list(APPEND packages qml6-module-quorvel)
+    set(qml "${libdir}/qt6/qml/Quorvel")
+    set(qml6-module-quorvel_files "${qml}/libquorvel_qml.so" "${qml}/qmldir" "${qml}/quorvel_qml.qmltypes"
+        "${libdir}/cmake/quorvel/quorvel-qmlTargets.cmake" "${libdir}/cmake/quorvel/quorvel-qmlDependency.cmake")
+    set(qml6-module-quorvel_depends "(^|, )libquorvel-qt1 \\(>= ${version}\\)(,|$)")
+    if(SHLIBDEPS)
+        list(APPEND qml6-module-quorvel_depends "(^|, )libqt6qml6")
+    endif()
+endif()
+if(GTK)
+    list(TRANSFORM GTK_HEADERS PREPEND "usr/include/quorvel/")
+    list(APPEND packages libquorvel-gtk1 libquorvel-gtk-dev)
+    set(libquorvel-gtk1_files "${libdir}/libquorvel-gtk.so.1" "${libdir}/libquorvel-gtk.so.${VERSION}")
+    set(libquorvel-gtk1_depends "(^|, )libquorvel-actiongroup1 \\(>= ${version}\\)(,|$)")
+    if(SHLIBDEPS)
+        list(APPEND libquorvel-gtk1_depends "(^|, )libglib2\\.0-0")
+    endif()
+    set(libquorvel-gtk-dev_files ${GTK_HEADERS}
+        "${libdir}/libquorvel-gtk.so"
+        "${libdir}/cmake/quorvel/quorvel-gtkDependency.cmake"
+        "${libdir}/cmake/quorvel/quorvel-gtkTargets.cmake"
+        "${libdir}/cmake/quorvel/quorvel-gtkTargets-release.cmake"
+        "${libdir}/pkgconfig/quorvel-gtk.pc")
+    set(libquorvel-gtk-dev_depends
+        "^libquorvel-gtk1 \\(= ${version}\\), "
+        "(^|, )libquorvel-actiongroup-dev \\(= ${version}\\)(,|$)"
+        "(^|, )libglib2\\.0-dev(,|$)")
+    set(libquorvel-gtk1_shlibs "libquorvel-gtk 1 libquorvel-gtk1 ${atLeast}\n")
 endif()
 # The runtime packages: the shlibs line that dependent packages are made with, and ldconfig by trigger.
 set(libquorvel-actiongroup1_shlibs "libquorvel-actiongroup 1 libquorvel-actiongroup1 ${atLeast}\n")
@@ -115,6 +148,9 @@ foreach(package IN LISTS packages)
     endforeach()
     if(package IN_LIST core AND depends MATCHES "[Qq][Tt]")
         message(FATAL_ERROR "${package}, a core package, depends on Qt: ${depends}")
+    endif()
+    if(package IN_LIST core AND depends MATCHES "glib|gtk")
+        message(FATAL_ERROR "${package}, a core package, depends on GLib or GTK: ${depends}")
     endif()
 
     run("${DPKG_DEB}" -e "${deb}" "${WORK_DIR}/control/${package}")

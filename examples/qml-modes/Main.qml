@@ -1,0 +1,179 @@
+// qml-modes: the widgets example's modes (Browse, Edit, Review) and selection in Qt Quick Controls.
+// Every action reads its state from the layers; none is written from C++.
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvel
+
+ApplicationWindow {
+    id: window
+
+    // The tag of the checked mode in modes.txt, "" while none is checked.
+    readonly property string mode: modeGroup.checkedAction ? modeGroup.checkedAction.tag : ""
+    readonly property bool hasSelection: editor.selectedText.length > 0
+
+    // Opens the Edit menu in Edit mode, nothing selected, as a click on its title does.
+    function showEditMenu() {
+        modeEdit.checked = true
+        editor.deselect()
+        menuBar.itemAt(1).triggered()
+    }
+
+    // Shows the tooltip of the open Edit menu's item of that action, as resting the mouse on it does.
+    function explainEditItem(name) {
+        editMenu.explained = name
+    }
+
+    width: 760
+    height: 300
+    visible: true
+    title: "qml-modes"
+
+    // The layers: each a file of relations, relative to this file, and its active states.
+    ActionStates {
+        Layer {
+            name: "mode"
+            source: "modes.txt"
+            active: window.mode ? [window.mode] : []
+        }
+        Layer {
+            name: "selection"
+            source: "selection.txt"
+            active: window.hasSelection ? ["hasSelection"] : []
+        }
+        Layer {
+            name: "reviewOnly"
+            source: "review-only.txt"
+            target: Layer.Visible
+            active: window.mode ? [window.mode] : []
+        }
+    }
+
+    // Each action is named by its id, as the action files name it, and reads its state.
+    // New and Quit are in no group: they keep their own state and do not ask the layers.
+    Action { id: fileNew; text: "&New"; shortcut: StandardKey.New }
+    Action { id: fileOpen; text: "&Open..."; shortcut: StandardKey.Open; enabled: Quorvel.enabled }
+    Action { id: fileSave; text: "&Save"; shortcut: StandardKey.Save; enabled: Quorvel.enabled }
+    Action { id: fileExport; text: "&Export as PDF..."; enabled: Quorvel.enabled }
+    Action { id: fileQuit; text: "&Quit"; shortcut: StandardKey.Quit; onTriggered: window.close() }
+    Action { id: editUndo; text: "&Undo"; shortcut: StandardKey.Undo; enabled: Quorvel.enabled }
+    Action { id: editCut; text: "Cu&t"; shortcut: StandardKey.Cut; enabled: Quorvel.enabled; onTriggered: editor.cut() }
+    Action { id: editCopy; text: "&Copy"; shortcut: StandardKey.Copy; enabled: Quorvel.enabled; onTriggered: editor.copy() }
+    Action { id: editPaste; text: "&Paste"; shortcut: StandardKey.Paste; enabled: Quorvel.enabled; onTriggered: editor.paste() }
+    Action { id: editDelete; text: "&Delete"; shortcut: StandardKey.Delete; enabled: Quorvel.enabled; onTriggered: editor.remove(editor.selectionStart, editor.selectionEnd) }
+    Action { id: editComment; text: "Add co&mment"; enabled: Quorvel.enabled }
+    Action { id: viewZoomIn; text: "Zoom &in"; shortcut: StandardKey.ZoomIn; enabled: Quorvel.enabled; onTriggered: editor.font.pointSize += 1 }
+    Action { id: viewZoomOut; text: "Zoom &out"; shortcut: StandardKey.ZoomOut; enabled: Quorvel.enabled; onTriggered: editor.font.pointSize -= 1 }
+    Action { id: viewComments; text: "Show &comments"; enabled: Quorvel.enabled }
+
+    // The modes, exclusive; their tags stand for them in modes.txt.
+    ActionGroup { id: modeGroup }
+    Action { id: modeBrowse; readonly property string tag: "browse"; text: "&Browse"; checkable: true; checked: true; ActionGroup.group: modeGroup }
+    Action { id: modeEdit; readonly property string tag: "edit"; text: "&Edit"; checkable: true; ActionGroup.group: modeGroup }
+    Action { id: modeReview; readonly property string tag: "review"; text: "&Review"; checkable: true; ActionGroup.group: modeGroup }
+
+    // A menu item of an action: hidden when the action is, with the reason in its tooltip.
+    component ReasonItem: MenuItem {
+        id: item
+
+        visible: action.Quorvel.visible
+        height: visible ? implicitHeight : 0
+
+        // Beside the menu, so that it hides none of the other items.
+        ToolTip {
+            id: tip
+
+            parent: item
+            x: item.width + 8
+            y: 0
+            visible: item.menu !== null && (item.menu.pointed === item || item.menu.explained === item.action.Quorvel.name)
+            text: item.action.Quorvel.reason
+            // Unwrapped, so that the tooltip is as wide as its longest line.
+            contentItem: Text {
+                text: tip.text
+                font: tip.font
+                color: tip.palette.toolTipText
+            }
+        }
+    }
+
+    menuBar: MenuBar {
+        id: menuBar
+
+        ReasonMenu {
+            title: "&File"
+            MenuItem { action: fileNew }
+            ReasonItem { action: fileOpen }
+            ReasonItem { action: fileSave }
+            ReasonItem { action: fileExport }
+            MenuSeparator {}
+            MenuItem { action: fileQuit }
+        }
+        ReasonMenu {
+            id: editMenu
+
+            title: "&Edit"
+            ReasonItem { action: editUndo }
+            MenuSeparator {}
+            ReasonItem { action: editCut }
+            ReasonItem { action: editCopy }
+            ReasonItem { action: editPaste }
+            ReasonItem { action: editDelete }
+            MenuSeparator { visible: editComment.Quorvel.visible; height: visible ? implicitHeight : 0 }
+            ReasonItem { action: editComment }
+        }
+        ReasonMenu {
+            title: "&View"
+            ReasonItem { action: viewZoomIn }
+            ReasonItem { action: viewZoomOut }
+            MenuSeparator { visible: viewComments.Quorvel.visible; height: visible ? implicitHeight : 0 }
+            ReasonItem { action: viewComments }
+        }
+        Menu {
+            title: "&Mode"
+            MenuItem { action: modeBrowse }
+            MenuItem { action: modeEdit }
+            MenuItem { action: modeReview }
+        }
+    }
+
+    header: ToolBar {
+        RowLayout {
+            spacing: 0
+            ActionButton { action: fileOpen }
+            ActionButton { action: fileSave }
+            ToolSeparator {}
+            ActionButton { action: editUndo }
+            ActionButton { action: editCut }
+            ActionButton { action: editCopy }
+            ActionButton { action: editPaste }
+            ActionButton { action: editComment }
+            ToolSeparator {}
+            ToolButton { action: modeBrowse }
+            ToolButton { action: modeEdit }
+            ToolButton { action: modeReview }
+        }
+    }
+
+    ScrollView {
+        anchors.fill: parent
+
+        TextArea {
+            id: editor
+
+            readOnly: window.mode !== "edit"
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            text: "quorvel relates the actions of this window in groups.\n\n"
+                + "Choose a mode in the Mode menu or on the toolbar: the actions of its group are enabled and "
+                + "every other grouped action is disabled. Cut, Copy and Delete also need selected text; the "
+                + "review-only actions are shown in Review alone. New and Quit are in no group and stay "
+                + "enabled. Hover over an action to read why it is as it is.\n"
+        }
+    }
+
+    footer: Label {
+        padding: 4
+        text: modeGroup.checkedAction ? "Mode: " + modeGroup.checkedAction.text.replace("&", "") : "No mode"
+    }
+}

@@ -1,0 +1,392 @@
+// ActionStates: layers of states in QML, over the names of their action files, for actions that bind to them.
+#include "qml/ActionStates.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QQmlError>
+#include <QQmlInfo>
+#include <QTimer>
+#include <algorithm>
+#include <istream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "actionGroup/ActionStates.h"
+#include "actionGroup/Diagnostic.h"
+#include "actionGroup/ParseClusters.h"
+#include "qt/ActionCollection.h"
+#include "qt/ActionElement.h"
+#include "qt/DeviceBuffer.h"
+
+namespace quorvel::qml {
+
+namespace {
+
+// Debounces the several events of one save (truncate, write; or write, rename, delete) into one
+// reload, so that a file caught half-written is not read.
+constexpr int kReloadDelayMsecs = 100;
+
+using Layers = actionGroup::ActionStates<qt::ActionElement>;
+
+std::vector<std::string> toNames(const QStringList& names) {
+    std::vector<std::string> out;
+    out.reserve(static_cast<std::size_t>(names.size()));
+    for (const QString& name : names) {
+        out.push_back(name.toStdString());
+    }
+    return out;
+}
+
+bool isWatchable(const QString& path) { return !path.isEmpty() && !path.startsWith(QLatin1Char(':')); }
+
+// The completed ActionStates, oldest first.
+QList<QPointer<ActionStates>>& completed() {
+    static QList<QPointer<ActionStates>> all;
+    return all;
+}
+
+}  // namespace
+
+// The names are tags of a collection of the Qt adapter; the two kinds of layers are the
+// library's, over that collection, as the widgets adapter keeps them.
+struct ActionStates::Core {
+    qt::ActionCollection names;
+    Layers enabling{names.members(), &qt::ActionElement::setEnabled};
+    Layers showing{names.members(), &qt::ActionElement::setVisible};
+    std::vector<Layer*> taken;  // the layers read, in order; one left out (no name, a name taken) is not
+
+    bool holds(const Layer* layer) const { return std::find(taken.begin(), taken.end(), layer) != taken.end(); }
+
+    Layers& of(Layer::Target target) { return target == Layer::Visible ? showing : enabling; }
+};
+
+ActionStates::ActionStates(QObject* parent) : QObject(parent) {}
+
+ActionStates::~ActionStates() {
+    completed().removeAll(QPointer<ActionStates>(this));
+    completed().removeAll(QPointer<ActionStates>());
+    emit registry().changed();
+}
+
+QQmlListProperty<Layer> ActionStates::layers() {
+    return {this,
+            nullptr,
+            &ActionStates::appendLayer,
+            &ActionStates::layerCount,
+            &ActionStates::layerAt,
+            &ActionStates::clearLayers};
+}
+
+void ActionStates::setWatching(bool on) {
+    if (on == isWatching()) {
+        return;
+    }
+    if (on) {
+        watcher = new QFileSystemWatcher(this);
+        reloadTimer = new QTimer(this);
+        reloadTimer->setSingleShot(true);
+        reloadTimer->setInterval(kReloadDelayMsecs);
+        connect(reloadTimer, &QTimer::timeout, this, &ActionStates::reloadPending);
+        connect(watcher, &QFileSystemWatcher::fileChanged, this, &ActionStates::fileChanged);
+        // A save by rename replaces the file: its folder tells when it is back.
+        connect(watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
+            for (const QPointer<Layer>& layer : std::as_const(layerList)) {
+                const QString path = layer != nullptr ? layer->path() : QString();
+                if (isWatchable(path) && QFileInfo(path).absolutePath() == folder && !watcher->files().contains(path) &&
+                    QFileInfo::exists(path)) {
+                    fileChanged(path);
+                }
+            }
+        });
+        watchFiles();
+    } else {
+        delete watcher;
+        watcher = nullptr;
+        delete reloadTimer;
+        reloadTimer = nullptr;
+        pendingPaths.clear();
+    }
+    emit watchingChanged();
+}
+
+bool ActionStates::relates(const QString& name) const { return core != nullptr && core->names.contains(name); }
+
+bool ActionStates::isEnabled(const QString& name) const {
+    if (core == nullptr) {
+        return true;
+    }
+    const Layers::Explanation explanation = core->enabling.explain(name.toStdString());
+    return !explanation.grouped || explanation.on;
+}
+
+bool ActionStates::isVisible(const QString& name) const {
+    if (core == nullptr) {
+        return true;
+    }
+    const Layers::Explanation explanation = core->showing.explain(name.toStdString());
+    return !explanation.grouped || explanation.on;
+}
+
+QString ActionStates::explain(const QString& name) const {
+    QStringList lines;
+    if (core != nullptr) {
+        for (const Layer::Target kind : {Layer::Enabled, Layer::Visible}) {
+            const Layers::Explanation explanation = core->of(kind).explain(name.toStdString());
+            if (!explanation.grouped) {
+                continue;
+            }
+            const char* const word = kind == Layer::Enabled ? (explanation.on ? "enabled" : "disabled")
+                                                            : (explanation.on ? "shown" : "hidden");
+            lines << name + QStringLiteral(": ") + QLatin1String(word);
+            // The layers' lines as the library writes them; its first line says "on" or "off",
+            // which the property's word replaces.
+            const std::string text = explanation.text();
+            lines << QString::fromStdString(text.substr(text.find('\n') + 1))
+                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        }
+    }
+    if (lines.isEmpty()) {
+        lines << name + QStringLiteral(": in no group");
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool ActionStates::reload(const QString& layer) {
+    if (core == nullptr) {
+        return false;
+    }
+    const auto found = std::find_if(core->taken.begin(), core->taken.end(),
+                                    [&layer](const Layer* each) { return each->name() == layer; });
+    if (found == core->taken.end()) {
+        return false;
+    }
+    Layer& reloading = **found;
+    if (!read(reloading, true)) {
+        qmlWarning(&reloading).noquote() << QStringLiteral(
+                                                "%1#Reload failed: the relations of layer \"%2\" stay as they were")
+                                                .arg(reloading.path(), layer);
+        return false;
+    }
+    core->of(reloading.target()).update();
+    announce();
+    return true;
+}
+
+ActionStates* ActionStates::latest(const QQmlEngine* engine) {
+    const QList<QPointer<ActionStates>>& all = completed();
+    for (auto each = all.crbegin(); each != all.crend(); ++each) {
+        if (*each != nullptr && (engine == nullptr || qmlEngine(each->data()) == engine)) {
+            return each->data();
+        }
+    }
+    return nullptr;
+}
+
+StatesRegistry& ActionStates::registry() {
+    static StatesRegistry the;
+    return the;
+}
+
+void ActionStates::classBegin() {}
+
+void ActionStates::componentComplete() {
+    complete = true;
+    rebuild();
+    completed().append(QPointer<ActionStates>(this));
+    emit registry().changed();
+}
+
+void ActionStates::appendLayer(QQmlListProperty<Layer>* list, Layer* layer) {
+    qobject_cast<ActionStates*>(list->object)->addLayer(layer);
+}
+
+qsizetype ActionStates::layerCount(QQmlListProperty<Layer>* list) {
+    return qobject_cast<ActionStates*>(list->object)->layerList.size();
+}
+
+Layer* ActionStates::layerAt(QQmlListProperty<Layer>* list, qsizetype index) {
+    return qobject_cast<ActionStates*>(list->object)->layerList.value(index).data();
+}
+
+void ActionStates::clearLayers(QQmlListProperty<Layer>* list) {
+    auto* const states = qobject_cast<ActionStates*>(list->object);
+    for (const QPointer<Layer>& layer : std::as_const(states->layerList)) {
+        if (layer != nullptr) {
+            layer->disconnect(states);
+        }
+    }
+    states->layerList.clear();
+    if (states->complete) {
+        states->rebuild();
+    }
+}
+
+void ActionStates::addLayer(Layer* layer) {
+    if (layer == nullptr) {
+        return;
+    }
+    layerList.append(QPointer<Layer>(layer));
+    connect(layer, &Layer::definitionChanged, this, [this] {
+        if (complete) {
+            rebuild();
+        }
+    });
+    connect(layer, &Layer::activeChanged, this, [this, layer] {
+        if (core != nullptr && core->holds(layer)) {
+            applyActive(*layer);
+            announce();
+        }
+    });
+    connect(layer, &QObject::destroyed, this, [this] {
+        layerList.removeAll(QPointer<Layer>());
+        if (complete) {
+            rebuild();
+        }
+    });
+    if (complete) {
+        rebuild();
+    }
+}
+
+void ActionStates::rebuild() {
+    // Made afresh: the names of the files read before may be gone, and a layer may have moved
+    // from one kind to the other.
+    core = std::make_unique<Core>();
+    for (const QPointer<Layer>& layer : std::as_const(layerList)) {
+        if (layer == nullptr) {
+            continue;
+        }
+        const std::string name = layer->name().toStdString();
+        const Layers& other = layer->target() == Layer::Enabled ? core->showing : core->enabling;
+        if (other.hasLayer(name) || !core->of(layer->target()).addLayer(name)) {
+            qmlWarning(layer.data()).noquote()
+                << QStringLiteral("Layer without a name, or with the name of another: \"%1\"; it is left out")
+                       .arg(layer->name());
+            continue;
+        }
+        core->taken.push_back(layer.data());
+        read(*layer, false);
+    }
+    for (Layer* const layer : core->taken) {
+        applyActive(*layer);
+    }
+    core->enabling.update();
+    core->showing.update();
+    if (watcher != nullptr) {
+        watchFiles();
+    }
+    announce();
+}
+
+bool ActionStates::read(Layer& layer, bool replacing) {
+    const QString path = layer.path();
+    const std::string source = path.toStdString();
+    const std::string layerName = layer.name().toStdString();
+    // As the widgets adapter reads a path: a file that cannot be opened reads as an empty
+    // device, which the reader reports as unreadable under the same path.
+    QFile file(path);
+    static_cast<void>(file.open(QIODevice::ReadOnly));
+    const int timeout = core->names.readTimeout();
+    // First the names: every name a statement of the file relates becomes one, so that the
+    // statements apply; a name the file does not relate stays unknown, and is warned of where
+    // an action asks for it.
+    const actionGroup::DiagnosticSink silent([](const actionGroup::Diagnostic&) {});
+    qt::readDevice(file, timeout, silent, [this](std::istream& input, const actionGroup::DiagnosticSink& sink) {
+        actionGroup::ParseClusters reader(input, std::string(), sink);
+        for (const actionGroup::ParseClusters::ActionToken& statement : reader) {
+            core->names.addTag(QString::fromStdString(statement.left));
+            core->names.addTag(QString::fromStdString(statement.right));
+        }
+    });
+    static_cast<void>(file.seek(0));
+    QList<QQmlError> errors;
+    const QUrl location = layer.location();
+    const actionGroup::DiagnosticSink collect(
+        [&errors, &location](const actionGroup::Diagnostic& diagnostic) {
+            QQmlError error;
+            error.setUrl(location);
+            error.setLine(diagnostic.line > 0 ? diagnostic.line : -1);
+            error.setDescription(QString::fromStdString(diagnostic.text()));
+            error.setMessageType(QtWarningMsg);
+            errors << error;
+        },
+        actionGroup::SkippedKinds::Reported);
+    Layers& layers = core->of(layer.target());
+    bool taken = !replacing;
+    qt::readDevice(file, timeout, collect, [&](std::istream& input, const actionGroup::DiagnosticSink& sink) {
+        if (replacing) {
+            taken = layers.replaceActionFile(layerName, input, source, sink);
+        } else {
+            layers.applyActionFile(layerName, input, source, sink);
+        }
+    });
+    if (!errors.isEmpty()) {
+        // One message at the layer, followed by one at each line of the file, so that an editor
+        // links both.
+        qmlWarning(&layer, errors).noquote()
+            << QStringLiteral("Layer \"%1\": %2 diagnostics in %3").arg(layer.name()).arg(errors.size()).arg(path);
+    }
+    layer.setRead(errors.isEmpty() && taken);
+    return taken;
+}
+
+void ActionStates::applyActive(Layer& layer) {
+    if (core->of(layer.target()).setActive(layer.name().toStdString(), toNames(layer.active()))) {
+        return;
+    }
+    QStringList unknown;
+    for (const QString& each : layer.active()) {
+        if (!core->names.contains(each)) {
+            unknown << QLatin1Char('"') + each + QLatin1Char('"');
+        }
+    }
+    qmlWarning(&layer).noquote() << QStringLiteral(
+                                        "Layer \"%1\": no layer's file relates %2; its active states stay as they were")
+                                        .arg(layer.name(), unknown.join(QStringLiteral(", ")));
+}
+
+void ActionStates::announce() {
+    ++updates;
+    emit updated();
+}
+
+void ActionStates::watchFiles() {
+    if (!watcher->files().isEmpty()) {
+        watcher->removePaths(watcher->files());
+    }
+    for (const QPointer<Layer>& layer : std::as_const(layerList)) {
+        const QString path = layer != nullptr ? layer->path() : QString();
+        if (!isWatchable(path)) {
+            continue;
+        }
+        if (QFileInfo::exists(path)) {
+            watcher->addPath(path);
+        }
+        watcher->addPath(QFileInfo(path).absolutePath());
+    }
+}
+
+void ActionStates::fileChanged(const QString& path) {
+    // Watched again from scratch: after a save by rename the watch may still hold the old file.
+    watcher->removePath(path);
+    if (QFileInfo::exists(path)) {
+        watcher->addPath(path);
+    }
+    if (!pendingPaths.contains(path)) {
+        pendingPaths << path;
+    }
+    reloadTimer->start();
+}
+
+void ActionStates::reloadPending() {
+    const QStringList paths = std::exchange(pendingPaths, QStringList());
+    for (const QPointer<Layer>& layer : QList<QPointer<Layer>>(layerList)) {
+        if (layer != nullptr && paths.contains(layer->path())) {
+            reload(layer->name());
+        }
+    }
+}
+
+}  // namespace quorvel::qml

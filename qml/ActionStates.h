@@ -1,0 +1,132 @@
+// ActionStates: layers of states in QML, over the names of their action files, for actions that bind to them.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQmlListProperty>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "qml/Layer.h"
+
+class QFileSystemWatcher;
+class QTimer;
+
+namespace quorvel::qml {
+
+/// Tells when the ActionStates that attached Quorvel objects follow by default may have changed.
+class StatesRegistry : public QObject {
+    Q_OBJECT
+
+signals:
+    /// An ActionStates became complete or went away.
+    void changed();
+};
+
+/// The layers of states of a QML program: its Layer children, each with an action file and active
+/// states, under the rule of the library's layers (a name grouped in some layers is on when, in
+/// each of them, it shares a group with an active state). The names are those the layers' files
+/// relate; an action reads what its name is given through the attached Quorvel properties, so
+/// that its own bindings are never overwritten. The files are read when the object is complete
+/// and again when a layer's name, source or target changes; the diagnostics go to the QML
+/// engine's warnings with the file and line of each.
+class ActionStates : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QQmlListProperty<quorvel::qml::Layer> layers READ layers)
+    Q_PROPERTY(bool watching READ isWatching WRITE setWatching NOTIFY watchingChanged)
+    Q_PROPERTY(int revision READ revision NOTIFY updated)
+    Q_CLASSINFO("DefaultProperty", "layers")
+
+public:
+    /// No layers; nothing is read before componentComplete().
+    explicit ActionStates(QObject* parent = nullptr);
+    ~ActionStates() override;
+
+    ActionStates(const ActionStates&) = delete;
+    ActionStates& operator=(const ActionStates&) = delete;
+    ActionStates(ActionStates&&) = delete;
+    ActionStates& operator=(ActionStates&&) = delete;
+
+    /// The layers, in the order given.
+    QQmlListProperty<Layer> layers();
+
+    /// True while the layers' files (not resources) are watched; a change is read afresh and,
+    /// when it reads whole, replaces the layer's relations; otherwise they stay, with a warning.
+    bool isWatching() const { return watcher != nullptr; }
+    /// Sets isWatching().
+    void setWatching(bool on);
+
+    /// How many times the rule was applied; a binding that calls the functions below reads it to
+    /// be evaluated again.
+    int revision() const { return updates; }
+
+    /// True once the files have been read.
+    bool isLoaded() const { return core != nullptr; }
+
+    /// True when some layer's file names `name`.
+    Q_INVOKABLE bool relates(const QString& name) const;
+
+    /// The enabled state the Enabled layers give the name; true for a name they do not group.
+    Q_INVOKABLE bool isEnabled(const QString& name) const;
+
+    /// The visibility the Visible layers give the name; true for a name they do not group.
+    Q_INVOKABLE bool isVisible(const QString& name) const;
+
+    /// Why the name is as it is: a line per property some layer decides ("editCut: disabled"),
+    /// each followed by its layers' parts ("  selection: not allowed (:/selection.txt:1)"), or
+    /// "NAME: in no group"; no final line feed.
+    Q_INVOKABLE QString explain(const QString& name) const;
+
+    /// Reads the layer's file afresh as a change on disk does; true when its relations were
+    /// replaced.
+    Q_INVOKABLE bool reload(const QString& layer);
+
+    /// The ActionStates made last by `engine` that is complete and still there, or null; what an
+    /// attached Quorvel object without `states` follows.
+    static ActionStates* latest(const QQmlEngine* engine);
+
+    /// Announces every change of latest(), for any engine.
+    static StatesRegistry& registry();
+
+    void classBegin() override;
+    void componentComplete() override;
+
+signals:
+    /// The rule was applied: the names' states and reasons may have changed.
+    void updated();
+    /// isWatching() changed.
+    void watchingChanged();
+
+private:
+    struct Core;
+
+    static void appendLayer(QQmlListProperty<Layer>* list, Layer* layer);
+    static qsizetype layerCount(QQmlListProperty<Layer>* list);
+    static Layer* layerAt(QQmlListProperty<Layer>* list, qsizetype index);
+    static void clearLayers(QQmlListProperty<Layer>* list);
+
+    void addLayer(Layer* layer);
+    void rebuild();
+    bool read(Layer& layer, bool replacing);
+    void applyActive(Layer& layer);
+    void announce();
+    void watchFiles();
+    void fileChanged(const QString& path);
+    void reloadPending();
+
+    QList<QPointer<Layer>> layerList;
+    std::unique_ptr<Core> core;  // made when complete, remade when a layer's definition changes
+    bool complete = false;
+    int updates = 0;
+    QFileSystemWatcher* watcher = nullptr;  // children of this object, made while watching
+    QTimer* reloadTimer = nullptr;
+    QStringList pendingPaths;
+};
+
+}  // namespace quorvel::qml

@@ -1,0 +1,95 @@
+// Quorvel: the attached properties through which an Action or Item reads the state its name is given.
+#pragma once
+
+#include <QLoggingCategory>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QString>
+
+#include "qml/ActionStates.h"
+
+namespace quorvel::qml {
+
+/// The logging category ("quorvel.qml") of the module's own warnings: a name no layer's file relates.
+Q_DECLARE_LOGGING_CATEGORY(lcQml)
+
+/// What the layers give one object's name, attached as Quorvel.enabled, Quorvel.visible and
+/// Quorvel.reason; each notifies when it changes, so that a binding (`enabled: Quorvel.enabled`,
+/// `ToolTip.text: Quorvel.reason`) follows the layers. The name is Quorvel.name, or the object's
+/// id when that is not set; the layers are Quorvel.states, or the ActionStates the object's
+/// engine made last. A name that no layer's file relates is warned of once, in lcQml, and given
+/// enabled and visible, so that the object keeps its own state.
+class ActionState : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(quorvel::qml::ActionStates* states READ states WRITE setStates NOTIFY statesChanged)
+    Q_PROPERTY(bool enabled READ isEnabled NOTIFY enabledChanged)
+    Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
+    Q_PROPERTY(QString reason READ reason NOTIFY reasonChanged)
+    Q_PROPERTY(bool related READ isRelated NOTIFY relatedChanged)
+
+public:
+    /// The state of `object`'s name, attached to it (and its child).
+    explicit ActionState(QObject* object);
+
+    /// The name asked about: Quorvel.name, else the object's id, else empty.
+    QString name() const;
+    /// Sets Quorvel.name; an empty name stands for the id again.
+    void setName(const QString& name);
+
+    /// The layers followed: Quorvel.states, else the ActionStates the engine made last.
+    ActionStates* states() const { return followed; }
+    /// Sets Quorvel.states; null stands for the engine's last again.
+    void setStates(ActionStates* states);
+
+    /// The enabled state the layers give the name; true when they do not group it.
+    bool isEnabled() const { return enabled; }
+    /// The visibility the layers give the name; true when they do not group it.
+    bool isVisible() const { return visible; }
+    /// ActionStates::explain() of the name.
+    QString reason() const { return why; }
+    /// True when some layer's file relates the name.
+    bool isRelated() const { return related; }
+
+signals:
+    void nameChanged();
+    void statesChanged();
+    void enabledChanged();
+    void visibleChanged();
+    void reasonChanged();
+    void relatedChanged();
+
+private:
+    void follow();
+    void refresh();
+    void checkName();
+
+    QPointer<QObject> object;
+    QString givenName;
+    QPointer<ActionStates> givenStates;
+    QPointer<ActionStates> followed;
+    QMetaObject::Connection following;
+    bool enabled = true;
+    bool visible = true;
+    bool related = false;
+    QString why;
+    QString warnedName;  // the name last warned of, so that each is warned of once
+    bool warnedUnnamed = false;
+    bool checkPending = false;
+};
+
+/// The attaching type: `Quorvel.name: "editCut"` and `enabled: Quorvel.enabled` on any object.
+class Quorvel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Quorvel is only used through its attached properties")
+    QML_ATTACHED(quorvel::qml::ActionState)
+
+public:
+    /// The attached ActionState of `object`, made with it as parent.
+    static ActionState* qmlAttachedProperties(QObject* object);
+};
+
+}  // namespace quorvel::qml

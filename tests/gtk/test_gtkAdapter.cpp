@@ -1,0 +1,486 @@
+// The GTK adapter over GIO alone, no display: elements looked up in their map, the collection's
+// action files from paths, URIs, resources and streams, the default log and the layers.
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "actionGroup/Diagnostic.h"
+#include "gtk/ActionCollection.h"
+#include "gtk/ActionElement.h"
+#include "gtk/ActionStates.h"
+
+namespace {
+
+using quorvel::actionGroup::Diagnostic;
+using quorvel::actionGroup::DiagnosticKind;
+using quorvel::actionGroup::DiagnosticSink;
+using quorvel::actionGroup::SkippedKinds;
+using quorvel::gtk::ActionCollection;
+using quorvel::gtk::ActionElement;
+using quorvel::gtk::ActionStates;
+
+constexpr const char* kRelations =
+    "# the relations the stream, file and resource forms read alike\n"
+    "edit <+> win.cut\n"
+    "edit <+> win.paste\n"
+    "view <+> win.copy\n";
+
+std::string printed(const ActionElement& element) {
+    std::ostringstream out;
+    out << element;
+    return out.str();
+}
+
+GInputStream* memoryStream(const std::string& text) {
+    return g_memory_input_stream_new_from_data(g_memdup2(text.data(), text.size()), static_cast<gssize>(text.size()),
+                                               g_free);
+}
+
+// A map of plain actions that counts every action-enabled-changed it emits, by action name.
+class GioActions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        group = g_simple_action_group_new();
+        for (const char* name : {"cut", "copy", "paste", "quit"}) {
+            add(name);
+        }
+        g_signal_connect(group, "action-enabled-changed", G_CALLBACK(&GioActions::countChange), &changes);
+    }
+    void TearDown() override {
+        if (group != nullptr) {
+            g_object_unref(group);
+        }
+    }
+
+    GSimpleAction* add(const char* name) {
+        GSimpleAction* const action = g_simple_action_new(name, nullptr);
+        g_action_map_add_action(map(), G_ACTION(action));
+        g_object_unref(action);
+        return action;
+    }
+
+    GActionMap* map() const { return G_ACTION_MAP(group); }
+    bool enabled(const char* name) const {
+        return g_action_group_get_action_enabled(G_ACTION_GROUP(group), name) != FALSE;
+    }
+
+    // The collection with the map's actions under "win", the tags edit and view, and kRelations.
+    void addAll(ActionCollection& actions) {
+        ASSERT_EQ(actions.addActions(map(), "win"), 4);
+        ASSERT_TRUE(actions.addTag("edit"));
+        ASSERT_TRUE(actions.addTag("view"));
+        GInputStream* const stream = memoryStream(kRelations);
+        ASSERT_TRUE(actions.applyActionFile(stream, "relations"));
+        g_object_unref(stream);
+    }
+
+    static void countChange(GActionGroup* /*group*/, const gchar* name, gboolean /*enabled*/, gpointer data) {
+        ++(*static_cast<std::map<std::string, int>*>(data))[name];
+    }
+
+    GSimpleActionGroup* group = nullptr;
+    std::map<std::string, int> changes;
+};
+
+TEST_F(GioActions, AddsEveryActionOfTheMapUnderItsPrefix) {
+    ActionCollection actions;
+    EXPECT_EQ(actions.addActions(map(), "win"), 4);
+    for (const char* name : {"win.cut", "win.copy", "win.paste", "win.quit"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(actions.contains(name));
+        EXPECT_EQ("win." + actions.element(name)->actionName(), name);
+        EXPECT_EQ(actions.element(name)->action(), g_action_map_lookup_action(map(), name + 4));
+    }
+    EXPECT_EQ(actions.addActions(map(), "win"), 0);  // the same actions again: nothing new
+    EXPECT_TRUE(actions.addAction(map(), "cut", ""));
+    EXPECT_TRUE(actions.contains("cut"));
+    EXPECT_FALSE(actions.addAction(map(), "nonesuch", "app"));
+    EXPECT_FALSE(actions.addAction(nullptr, "cut", "app"));
+    EXPECT_FALSE(actions.addTag(""));
+    EXPECT_FALSE(actions.addTag("win.cut"));
+    EXPECT_EQ(actions.element("win.nonesuch"), nullptr);
+}
+
+TEST_F(GioActions, AnotherActionUnderATakenNameIsRefused) {
+    ActionCollection actions;
+    ASSERT_TRUE(actions.addAction(map(), "cut", "win"));
+    GSimpleActionGroup* const other = g_simple_action_group_new();
+    GSimpleAction* const cut = g_simple_action_new("cut", nullptr);
+    g_action_map_add_action(G_ACTION_MAP(other), G_ACTION(cut));
+    g_object_unref(cut);
+    EXPECT_FALSE(actions.addAction(G_ACTION_MAP(other), "cut", "win"));
+    EXPECT_EQ(actions.element("win.cut")->action(), g_action_map_lookup_action(map(), "cut"));
+    g_object_unref(other);
+}
+
+TEST_F(GioActions, EachChangeIsEmittedOnceAndNothingElse) {
+    ActionCollection actions;
+    addAll(actions);
+    struct Step {
+        const char* activate;
+        std::map<std::string, int> changes;  // counted from the start
+        std::vector<const char*> on;
+    };
+    const std::vector<Step> steps{
+        {"edit", {{"copy", 1}}, {"cut", "paste", "quit"}},
+        {"edit", {{"copy", 1}}, {"cut", "paste", "quit"}},
+        {"view", {{"copy", 2}, {"cut", 1}, {"paste", 1}}, {"copy", "quit"}},
+        {"edit", {{"copy", 3}, {"cut", 2}, {"paste", 2}}, {"cut", "paste", "quit"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.activate);
+        ASSERT_TRUE(actions.activate(step.activate));
+        EXPECT_EQ(changes, step.changes);
+        for (const char* name : {"cut", "copy", "paste", "quit"}) {
+            const bool wanted = std::find(step.on.begin(), step.on.end(), std::string(name)) != step.on.end();
+            EXPECT_EQ(enabled(name), wanted) << name;
+        }
+    }
+    EXPECT_FALSE(actions.activate("nonesuch"));
+}
+
+TEST_F(GioActions, AReplacedActionIsTheOneSwitched) {
+    ActionCollection actions;
+    addAll(actions);
+    ASSERT_TRUE(actions.activate("edit"));  // the first object switched once
+    GAction* const old = g_action_map_lookup_action(map(), "cut");
+    g_object_ref(old);
+    GSimpleAction* const fresh = add("cut");
+    ASSERT_TRUE(actions.activate("view"));
+    EXPECT_FALSE(g_action_get_enabled(G_ACTION(fresh)));
+    EXPECT_TRUE(g_action_get_enabled(old)) << "the orphan was switched";
+    EXPECT_EQ(actions.element("win.cut")->action(), G_ACTION(fresh));
+    g_object_unref(old);
+}
+
+TEST_F(GioActions, AMissingActionOrMapPrintsSoAndKeepsItsState) {
+    ActionCollection actions;
+    addAll(actions);
+    ActionElement& cut = *actions.element("win.cut");
+    EXPECT_EQ(printed(cut), "GAction(win.cut)=<true>");
+    EXPECT_EQ(printed(*actions.element("edit")), "Tag(edit)=<true>");
+    g_action_map_remove_action(map(), "cut");
+    EXPECT_EQ(printed(cut), "GAction(win.cut)=<no action>");
+    ASSERT_TRUE(actions.activate("view"));
+    EXPECT_FALSE(cut.isEnabled());
+    EXPECT_EQ(changes["cut"], 0);
+    add("cut");  // back under its name: switched again
+    ASSERT_TRUE(actions.activate("view"));
+    EXPECT_FALSE(enabled("cut"));
+    g_object_unref(group);
+    group = nullptr;
+    EXPECT_EQ(printed(cut), "GAction(win.cut)=<no map>");
+    EXPECT_FALSE(cut.hasMap());
+    ASSERT_TRUE(actions.activate("edit"));
+    EXPECT_TRUE(cut.isEnabled());
+    EXPECT_EQ(cut.action(), nullptr);
+}
+
+TEST_F(GioActions, APropertyActionOnlyKeepsTheState) {
+    GSimpleAction* const holder = g_simple_action_new("holder", nullptr);
+    GPropertyAction* const property = g_property_action_new("wrap", holder, "enabled");
+    g_action_map_add_action(map(), G_ACTION(property));
+    ActionElement element(map(), "wrap", "win.wrap");
+    element.setEnabled(false);
+    EXPECT_FALSE(element.isEnabled());
+    EXPECT_TRUE(g_action_get_enabled(G_ACTION(property)));
+    g_object_unref(property);
+    g_object_unref(holder);
+}
+
+// The forms of applyActionFile, each on the same relations or on a source that fails.
+class ActionFileForms : public GioActions {
+protected:
+    static std::string writeFile(const std::string& text) {
+        const std::string path = ::testing::TempDir() + "gtk-relations.txt";
+        std::ofstream(path) << text;
+        return path;
+    }
+
+    // A gzip stream of `lines` lines cut short: the first lines read, then the decompressor fails.
+    static GInputStream* truncatedGzip(int lines) {
+        std::string text;
+        for (int i = 0; i < lines; ++i) {
+            text += "edit <+> win.cut # line " + std::to_string(i + 1) + " with some words that do not repeat " +
+                    std::to_string(i * 7919) + "\n";
+        }
+        GZlibCompressor* const compressor = g_zlib_compressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP, 9);
+        GOutputStream* const memory = g_memory_output_stream_new_resizable();
+        GOutputStream* const zipped = g_converter_output_stream_new(memory, G_CONVERTER(compressor));
+        EXPECT_TRUE(g_output_stream_write_all(zipped, text.data(), text.size(), nullptr, nullptr, nullptr));
+        EXPECT_TRUE(g_output_stream_close(zipped, nullptr, nullptr));
+        GBytes* const bytes = g_memory_output_stream_steal_as_bytes(G_MEMORY_OUTPUT_STREAM(memory));
+        GBytes* const half = g_bytes_new_from_bytes(bytes, 0, g_bytes_get_size(bytes) / 2);
+        GInputStream* const source = g_memory_input_stream_new_from_bytes(half);
+        GZlibDecompressor* const decompressor = g_zlib_decompressor_new(G_ZLIB_COMPRESSOR_FORMAT_GZIP);
+        GInputStream* const unzipped = g_converter_input_stream_new(source, G_CONVERTER(decompressor));
+        for (gpointer each :
+             {static_cast<gpointer>(decompressor), static_cast<gpointer>(source), static_cast<gpointer>(zipped),
+              static_cast<gpointer>(memory), static_cast<gpointer>(compressor)}) {
+            g_object_unref(each);
+        }
+        g_bytes_unref(half);
+        g_bytes_unref(bytes);
+        return unzipped;
+    }
+};
+
+TEST_F(ActionFileForms, PathUriResourceAndStreamReadAlike) {
+    const std::string path = writeFile(kRelations);
+    GFile* const file = g_file_new_for_path(path.c_str());
+    char* const uri = g_file_get_uri(file);
+    const std::vector<std::string> locations{path, uri, "resource:///org/quorvel/tests/relations.txt"};
+    g_free(uri);
+    g_object_unref(file);
+    for (const std::string& location : locations) {
+        SCOPED_TRACE(location);
+        ActionCollection actions;
+        actions.addActions(map(), "win");
+        actions.addTag("edit");
+        actions.addTag("view");
+        std::vector<Diagnostic> heard;
+        const DiagnosticSink sink([&heard](const Diagnostic& d) { heard.push_back(d); }, SkippedKinds::Reported);
+        EXPECT_TRUE(actions.applyActionFile(location, sink));
+        EXPECT_TRUE(heard.empty());
+        ASSERT_TRUE(actions.activate("edit"));
+        EXPECT_TRUE(enabled("cut"));
+        EXPECT_TRUE(enabled("paste"));
+        EXPECT_FALSE(enabled("copy"));
+        actions.activate("view");
+    }
+    std::remove(path.c_str());
+}
+
+TEST_F(ActionFileForms, FailuresAreDiagnosedWithTheirSource) {
+    struct Case {
+        const char* name;
+        std::string location;  // read by location when stream is null
+        std::function<GInputStream*()> stream;
+        DiagnosticKind kind;
+        int line;
+    };
+    const std::vector<Case> cases{
+        {"missing file", ::testing::TempDir() + "gtk-nonesuch.txt", nullptr, DiagnosticKind::UnreadableFile, 0},
+        {"missing resource", "resource:///org/quorvel/tests/nonesuch.txt", nullptr, DiagnosticKind::UnreadableFile, 0},
+        {"folder", ::testing::TempDir(), nullptr, DiagnosticKind::UnreadableFile, 0},
+        {"null stream", "none", [] { return static_cast<GInputStream*>(nullptr); }, DiagnosticKind::UnreadableFile, 0},
+        {"empty stream", "empty", [] { return memoryStream(""); }, DiagnosticKind::UnreadableFile, 0},
+        {"malformed line", "bad", [] { return memoryStream("edit <+> win.cut\nedit win.copy\n"); },
+         DiagnosticKind::MalformedLine, 2},
+        {"unknown member", "typo", [] { return memoryStream("edit <+> win.cutt\n"); }, DiagnosticKind::UnknownMember,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ActionCollection actions;
+        actions.addActions(map(), "win");
+        actions.addTag("edit");
+        std::vector<Diagnostic> heard;
+        const DiagnosticSink sink([&heard](const Diagnostic& d) { heard.push_back(d); }, SkippedKinds::Reported);
+        bool clean = true;
+        if (c.stream) {
+            GInputStream* const stream = c.stream();
+            clean = actions.applyActionFile(stream, c.location, sink);
+            if (stream != nullptr) {
+                g_object_unref(stream);
+            }
+        } else {
+            clean = actions.applyActionFile(c.location, sink);
+        }
+        EXPECT_FALSE(clean);
+        ASSERT_EQ(heard.size(), 1U);
+        EXPECT_EQ(heard.front().kind, c.kind);
+        EXPECT_EQ(heard.front().source, c.location);
+        EXPECT_EQ(heard.front().line, c.line);
+    }
+}
+
+TEST_F(ActionFileForms, AStreamFailingPartwayIsAReadErrorNotAShorterFile) {
+    ActionCollection actions;
+    actions.addActions(map(), "win");
+    actions.addTag("edit");
+    std::vector<Diagnostic> heard;
+    const DiagnosticSink sink([&heard](const Diagnostic& d) { heard.push_back(d); });
+    GInputStream* const stream = truncatedGzip(2000);
+    EXPECT_FALSE(actions.applyActionFile(stream, "cut.gz", sink));
+    g_object_unref(stream);
+    ASSERT_EQ(heard.size(), 1U);
+    EXPECT_EQ(heard.front().kind, DiagnosticKind::ReadError);
+    EXPECT_GT(heard.front().line, 0);
+    EXPECT_LT(heard.front().line, 2000);
+    EXPECT_EQ(heard.front().source, "cut.gz");
+}
+
+// The default sink's record as a writer function sees it, in a child process: a writer can be
+// set once per process.
+GLogWriterOutput printFields(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer /*data*/) {
+    std::map<std::string, std::string> seen;
+    for (gsize i = 0; i < count; ++i) {
+        const auto* const value = static_cast<const char*>(fields[i].value);
+        seen[fields[i].key] =
+            fields[i].length < 0 ? std::string(value) : std::string(value, static_cast<std::size_t>(fields[i].length));
+    }
+    std::cerr << "{" << ((level & G_LOG_LEVEL_WARNING) != 0 ? "warning" : "other") << "|" << seen["GLIB_DOMAIN"] << "|"
+              << seen["CODE_FILE"] << "|" << seen["CODE_LINE"] << "|" << seen["MESSAGE"] << "}" << std::endl;
+    return G_LOG_WRITER_HANDLED;
+}
+
+void applyWithDefaultLog(bool callerSink) {
+    g_log_set_writer_func(printFields, nullptr, nullptr);
+    ActionCollection actions;
+    actions.addTag("edit");
+    actions.addTag("win.cut");
+    GInputStream* const stream = memoryStream("edit <+> win.cut\nedit win.cut\nedit <+> win.cutt\n");
+    if (callerSink) {
+        actions.applyActionFile(stream, "bad.txt", DiagnosticSink([](const Diagnostic&) {}, SkippedKinds::Reported));
+    } else {
+        actions.applyActionFile(stream, "bad.txt");
+    }
+    g_object_unref(stream);
+    std::cerr << "{end}" << std::endl;
+    std::exit(0);
+}
+
+TEST(GtkLog, DiagnosticsGoToTheStructuredLogWithFileAndLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        applyWithDefaultLog(false), ::testing::ExitedWithCode(0),
+        "^\\{warning\\|quorvel\\|bad\\.txt\\|2\\|bad\\.txt#Parse error at line:2 \\[edit win\\.cut\\]\\}\n"
+        "\\{warning\\|quorvel\\|bad\\.txt\\|3\\|bad\\.txt#Unknown member at line:3 \\[edit <\\+> win\\.cutt\\]\\}\n"
+        "\\{end\\}\n$");
+}
+
+TEST(GtkLog, ACallersSinkReplacesTheLog) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(applyWithDefaultLog(true), ::testing::ExitedWithCode(0), "^\\{end\\}\n$");
+}
+
+// The layers over a map with a stateful mode action, as a window's win.mode.
+class GioLayers : public GioActions {
+protected:
+    void SetUp() override {
+        GioActions::SetUp();
+        addMode("browse");
+        ASSERT_EQ(actions.addActions(map(), "win"), 5);
+        for (const char* tag : {"browse", "edit", "hasSelection"}) {
+            actions.addTag(tag);
+        }
+        states = std::make_unique<ActionStates>(actions);
+        addLayer("mode", "browse <+> win.copy\nedit <+> win.cut\nedit <+> win.paste\nwin.copy <*> edit\n");
+        addLayer("selection", "hasSelection <+> win.cut\nhasSelection <+> win.copy\n");
+        states->onStatesChanged([this](const std::string& layer, const std::vector<std::string>& now) {
+            told.push_back(layer + ":" + (now.empty() ? std::string() : now.front()));
+        });
+    }
+    void TearDown() override {
+        states.reset();
+        GioActions::TearDown();
+    }
+
+    void addMode(const char* state) {
+        GSimpleAction* const mode =
+            g_simple_action_new_stateful("mode", G_VARIANT_TYPE_STRING, g_variant_new_string(state));
+        g_action_map_add_action(map(), G_ACTION(mode));
+        g_object_unref(mode);
+    }
+    void addLayer(const char* layer, const std::string& text) {
+        GInputStream* const stream = memoryStream(text);
+        ASSERT_TRUE(states->addLayer(layer, stream, layer));
+        g_object_unref(stream);
+    }
+    std::string modeState() const {
+        GVariant* const state = g_action_group_get_action_state(G_ACTION_GROUP(group), "mode");
+        std::string out = g_variant_get_string(state, nullptr);
+        g_variant_unref(state);
+        return out;
+    }
+    void chooseMode(const char* tag) {
+        g_action_group_activate_action(G_ACTION_GROUP(group), "mode", g_variant_new_string(tag));
+    }
+
+    ActionCollection actions;
+    std::unique_ptr<ActionStates> states;
+    std::vector<std::string> told;
+};
+
+TEST_F(GioLayers, ALayerFollowsItsModeActionBothWaysWithoutEcho) {
+    ASSERT_TRUE(states->bind("mode", map(), "mode"));
+    EXPECT_EQ(states->states("mode"), std::vector<std::string>{"browse"});  // the action's state wins
+    EXPECT_FALSE(enabled("cut"));
+    EXPECT_FALSE(enabled("copy"));  // nothing selected
+    chooseMode("edit");
+    EXPECT_EQ(states->states("mode"), std::vector<std::string>{"edit"});
+    EXPECT_TRUE(enabled("paste"));
+    EXPECT_TRUE(states->setStates("selection", {"hasSelection"}));
+    EXPECT_TRUE(enabled("cut"));
+    EXPECT_TRUE(enabled("copy"));
+    EXPECT_TRUE(states->setStates("mode", {"browse"}));
+    EXPECT_EQ(modeState(), "browse");
+    EXPECT_TRUE(states->clearStates("mode"));
+    EXPECT_EQ(modeState(), "");
+    EXPECT_TRUE(states->setStates("mode", {}));  // no change: nothing told
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"mode:browse", "mode:edit", "selection:hasSelection", "mode:browse", "mode:"}));
+}
+
+TEST_F(GioLayers, AReplacedModeActionIsFollowedByName) {
+    ASSERT_TRUE(states->bind("mode", map(), "mode"));
+    addMode("browse");
+    chooseMode("edit");
+    EXPECT_EQ(states->states("mode"), std::vector<std::string>{"edit"});
+    EXPECT_TRUE(states->setStates("mode", {"browse"}));
+    EXPECT_EQ(modeState(), "browse");
+}
+
+TEST_F(GioLayers, BindAsksForALayerAndAStringState) {
+    EXPECT_FALSE(states->bind("nonesuch", map(), "mode"));
+    EXPECT_FALSE(states->bind("mode", map(), "cut"));  // stateless
+    EXPECT_FALSE(states->bind("mode", map(), "nonesuch"));
+    EXPECT_FALSE(states->bind("mode", nullptr, "mode"));
+    EXPECT_TRUE(states->states("mode").empty());
+}
+
+TEST_F(GioLayers, ExplainGivesEachLayersPartWithoutAFinalLineFeed) {
+    ASSERT_TRUE(states->bind("mode", map(), "mode"));
+    chooseMode("edit");
+    EXPECT_EQ(states->explain("win.cut"),
+              "win.cut: disabled\n  mode: allowed by edit (mode:2)\n  selection: not allowed (selection:1)");
+    states->addState("selection", "hasSelection");
+    EXPECT_EQ(states->explain("win.copy"),
+              "win.copy: enabled\n  mode: allowed by edit (mode:1, mode:4)\n  selection: allowed by hasSelection "
+              "(selection:2)");
+    EXPECT_EQ(states->explain("win.quit"), "win.quit: in no group");
+    EXPECT_EQ(states->layers(), (std::vector<std::string>{"mode", "selection"}));
+}
+
+TEST_F(GioLayers, TheMapMayGoBeforeTheLayers) {
+    ASSERT_TRUE(states->bind("mode", map(), "mode"));
+    g_object_unref(group);
+    group = nullptr;
+    EXPECT_TRUE(states->setStates("mode", {"edit"}));
+    EXPECT_EQ(states->states("mode"), std::vector<std::string>{"edit"});
+}
+
+TEST_F(GioLayers, AnUnreadableLayerFileIsAddedAndSaidSo) {
+    std::vector<Diagnostic> heard;
+    const DiagnosticSink sink([&heard](const Diagnostic& d) { heard.push_back(d); });
+    EXPECT_FALSE(states->addLayer("review", "resource:///org/quorvel/tests/nonesuch.txt", sink));
+    EXPECT_TRUE(states->hasLayer("review"));
+    ASSERT_EQ(heard.size(), 1U);
+    EXPECT_EQ(heard.front().kind, DiagnosticKind::UnreadableFile);
+    EXPECT_FALSE(states->addLayer("review", "resource:///org/quorvel/tests/relations.txt", sink));
+    EXPECT_FALSE(states->addLayer("", "resource:///org/quorvel/tests/relations.txt", sink));
+}
+
+}  // namespace

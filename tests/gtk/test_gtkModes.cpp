@@ -1,0 +1,175 @@
+// The gtk-modes window on a display (Xvfb): every action after each mode with and without a
+// selection, the header bar's buttons and their reasons, the mode from buttons and menu items,
+// the open menu's picture, and a window closed before its layers.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <algorithm>
+#include <array>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ModesWindow.h"
+
+namespace {
+
+GtkApplication* application = nullptr;
+
+// Runs GTK's main loop for `msecs`, so that the window is drawn and a menu opens.
+void settle(guint msecs) {
+    bool done = false;
+    g_timeout_add(
+        msecs,
+        [](gpointer flag) -> gboolean {
+            *static_cast<bool*>(flag) = true;
+            return G_SOURCE_REMOVE;
+        },
+        &done);
+    while (!done) {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+}
+
+constexpr std::array<const char*, 12> kGrouped{"open", "zoom-in", "zoom-out", "copy",    "save",     "undo",
+                                               "cut",  "paste",   "delete",   "comment", "comments", "export"};
+
+struct Case {
+    const char* mode;
+    bool selected;
+    std::vector<const char*> enabled;  // of kGrouped; new, quit and mode always are
+};
+const std::vector<Case> kCases{
+    {"browse", false, {"open", "zoom-in", "zoom-out"}},
+    {"browse", true, {"open", "zoom-in", "zoom-out", "copy"}},
+    {"edit", false, {"save", "undo", "paste"}},
+    {"edit", true, {"save", "undo", "paste", "cut", "copy", "delete"}},
+    {"review", false, {"comment", "comments", "export", "zoom-in"}},
+    {"review", true, {"comment", "comments", "export", "zoom-in", "copy"}},
+};
+
+class GtkModes : public ::testing::Test {
+protected:
+    GtkModes() : window(application) {}
+
+    bool enabled(const char* action) const {
+        return g_action_group_get_action_enabled(G_ACTION_GROUP(window.window()), action) != FALSE;
+    }
+    GtkWidget* button(const std::string& label) const {
+        for (const auto& [widget, action] : window.buttons()) {
+            if (gtk_button_get_label(GTK_BUTTON(widget)) == label) {
+                return widget;
+            }
+        }
+        return nullptr;
+    }
+
+    quorvel::examples::ModesWindow window;
+};
+
+TEST_F(GtkModes, EachModeAndSelectionEnablesItsActions) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.selected ? " with a selection" : ""));
+        ASSERT_TRUE(window.setMode(c.mode));
+        window.select(0, c.selected ? 7 : 0);
+        for (const char* action : kGrouped) {
+            const bool wanted = std::find_if(c.enabled.begin(), c.enabled.end(), [action](const char* name) {
+                                    return std::string(name) == action;
+                                }) != c.enabled.end();
+            EXPECT_EQ(enabled(action), wanted) << action;
+        }
+        for (const char* action : {"new", "quit", "mode"}) {
+            EXPECT_TRUE(enabled(action)) << action;
+        }
+        // The header bar's buttons follow their actions, and each tooltip gives the reason.
+        for (const auto& [widget, action] : window.buttons()) {
+            SCOPED_TRACE(action);
+            EXPECT_EQ(gtk_widget_get_sensitive(widget) != FALSE, enabled(action.c_str() + 4));
+            const std::string tip =
+                gtk_widget_get_tooltip_text(widget) != nullptr ? gtk_widget_get_tooltip_text(widget) : "";
+            EXPECT_EQ(tip, std::string(gtk_button_get_label(GTK_BUTTON(widget))) + "\n" +
+                               window.actionStates().explain(action));
+        }
+    }
+    EXPECT_FALSE(window.setMode("nonesuch"));
+}
+
+TEST_F(GtkModes, CutsReasonNamesBothFilesAndLines) {
+    window.setMode("edit");
+    window.select(0, 0);
+    const char* const tip = gtk_widget_get_tooltip_text(button("Cut"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_STREQ(tip,
+                 "Cut\nwin.cut: disabled\n"
+                 "  mode: allowed by edit (resource:///org/quorvel/gtk-modes/modes.txt:13)\n"
+                 "  selection: not allowed (resource:///org/quorvel/gtk-modes/selection.txt:2)");
+}
+
+TEST_F(GtkModes, ModeButtonsAndMenuItemsSwitchTheLayer) {
+    EXPECT_EQ(window.mode(), "browse");
+    GtkWidget* const review = button("Review");
+    ASSERT_NE(review, nullptr);
+    // A click; gtk_widget_activate would only start the button's press animation.
+    g_signal_emit_by_name(review, "clicked");  // NOLINT(cppcoreguidelines-pro-type-vararg): GLib's signal call
+    EXPECT_EQ(window.mode(), "review");
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(review)));
+    EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button("Browse"))));
+    EXPECT_TRUE(enabled("comment"));
+    // A radio item of the Mode menu activates win.mode with its target.
+    g_action_group_activate_action(G_ACTION_GROUP(window.window()), "mode", g_variant_new_string("edit"));
+    EXPECT_EQ(window.mode(), "edit");
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button("Edit"))));
+    EXPECT_FALSE(enabled("comment"));
+}
+
+TEST_F(GtkModes, TheOpenMenuIsInThePicture) {
+    gtk_window_present(window.window());
+    settle(300);
+    GdkTexture* const plain = window.render();
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(window.openMenu("Edit"));
+    EXPECT_FALSE(window.openMenu("Nonesuch"));
+    settle(300);
+    GdkTexture* const withMenu = window.render();
+    ASSERT_NE(withMenu, nullptr);
+    EXPECT_GE(gdk_texture_get_width(withMenu), gdk_texture_get_width(plain));
+    EXPECT_GE(gdk_texture_get_height(withMenu), gdk_texture_get_height(plain));
+    // The menu covers part of the window: the two pictures differ there.
+    const auto width = gdk_texture_get_width(plain);
+    const auto height = gdk_texture_get_height(plain);
+    std::vector<guchar> before(static_cast<std::size_t>(width) * height * 4);
+    std::vector<guchar> after(static_cast<std::size_t>(gdk_texture_get_width(withMenu)) *
+                              gdk_texture_get_height(withMenu) * 4);
+    gdk_texture_download(plain, before.data(), static_cast<gsize>(width) * 4);
+    gdk_texture_download(withMenu, after.data(), static_cast<gsize>(gdk_texture_get_width(withMenu)) * 4);
+    EXPECT_NE(before, std::vector<guchar>(after.begin(), after.begin() + static_cast<std::ptrdiff_t>(before.size())));
+    g_object_unref(plain);
+    g_object_unref(withMenu);
+    window.closeMenu();
+    settle(200);
+}
+
+TEST_F(GtkModes, AClosedWindowLeavesTheLayersWorking) {
+    gtk_window_destroy(window.window());
+    EXPECT_EQ(window.window(), nullptr);
+    EXPECT_TRUE(window.setMode("edit"));
+    EXPECT_EQ(window.mode(), "edit");
+    EXPECT_EQ(window.render(), nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    ::testing::InitGoogleTest(&argc, argv);
+    // Registered, so that its menu bar and accelerators can be set; not unique: no session bus.
+    application = gtk_application_new("org.quorvel.GtkModesTest", G_APPLICATION_NON_UNIQUE);
+    GError* error = nullptr;
+    if (g_application_register(G_APPLICATION(application), nullptr, &error) == FALSE) {
+        std::cerr << "cannot register the application: " << (error != nullptr ? error->message : "?") << "\n";
+        g_clear_error(&error);
+        return 1;
+    }
+    const int status = RUN_ALL_TESTS();
+    g_object_unref(application);
+    return status;
+}

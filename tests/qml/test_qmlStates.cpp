@@ -1,0 +1,319 @@
+// The QML module over its fixtures: states and reasons across the layers' states, the application's
+// own bindings, a typo, live reload, diagnostics in the engine's warnings and a disabled shortcut.
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQmlError>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <memory>
+#include <utility>
+
+#include "../qt/writeFile.h"
+
+namespace {
+
+const QString kData = QStringLiteral(QUORVEL_QML_TEST_DATA);
+
+// The messages of one category, while an object of this kind lives.
+class CategoryMessages {
+public:
+    explicit CategoryMessages(const char* category) : wanted(category), previous(install(this)) {}
+    ~CategoryMessages() {
+        qInstallMessageHandler(previous);
+        current = nullptr;
+    }
+    CategoryMessages(const CategoryMessages&) = delete;
+    CategoryMessages& operator=(const CategoryMessages&) = delete;
+    CategoryMessages(CategoryMessages&&) = delete;
+    CategoryMessages& operator=(CategoryMessages&&) = delete;
+
+    /// How many of them contain `text`.
+    qsizetype count(const QString& text) const {
+        return std::count_if(messages.begin(), messages.end(),
+                             [&text](const QString& each) { return each.contains(text); });
+    }
+
+private:
+    static QtMessageHandler install(CategoryMessages* messages) {
+        current = messages;
+        return qInstallMessageHandler(&CategoryMessages::handle);
+    }
+
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (current != nullptr && context.category != nullptr && qstrcmp(context.category, current->wanted) == 0) {
+            current->messages << message;
+            return;
+        }
+        current->previous(type, context, message);
+    }
+
+    static inline CategoryMessages* current = nullptr;
+    const char* wanted;
+    QtMessageHandler previous = nullptr;
+    QStringList messages;
+};
+
+}  // namespace
+
+class QmlStatesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void states_data();
+    void states();
+    void reasonsFollowTheLayers();
+    void resources();
+    void ownBindingsStay();
+    void typoWarnedOnce();
+    void liveReload();
+    void diagnosticsInTheEnginesWarnings();
+    void disabledShortcutDoesNotFire();
+
+private:
+    std::unique_ptr<QObject> load(const QUrl& url);
+    std::unique_ptr<QObject> load(const QString& fixture) { return load(QUrl::fromLocalFile(kData + "/" + fixture)); }
+
+    QQmlEngine engine;
+};
+
+void QmlStatesTest::initTestCase() { engine.addImportPath(QStringLiteral(QUORVEL_QML_IMPORT_PATH)); }
+
+std::unique_ptr<QObject> QmlStatesTest::load(const QUrl& url) {
+    QQmlComponent component(&engine, url);
+    std::unique_ptr<QObject> root(component.create());
+    if (root == nullptr) {
+        qWarning().noquote() << component.errorString();
+    }
+    return root;
+}
+
+void QmlStatesTest::states_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("selected");
+    // enabled: cut, copy, paste, zoom, comment; then whether comment is shown.
+    QTest::addColumn<QList<bool>>("enabled");
+    QTest::addColumn<bool>("commentShown");
+
+    QTest::newRow("browse") << "browse" << false << QList<bool>{false, false, false, true, false} << false;
+    QTest::newRow("browse, selected") << "browse" << true << QList<bool>{false, true, false, true, false} << false;
+    QTest::newRow("edit") << "edit" << false << QList<bool>{false, false, true, false, false} << false;
+    QTest::newRow("edit, selected") << "edit" << true << QList<bool>{true, true, true, false, false} << false;
+    QTest::newRow("review, selected") << "review" << true << QList<bool>{false, false, false, false, true} << true;
+    QTest::newRow("no mode, selected") << "" << true << QList<bool>{false, false, false, false, false} << false;
+}
+
+void QmlStatesTest::states() {
+    QFETCH(QString, mode);
+    QFETCH(bool, selected);
+    QFETCH(QList<bool>, enabled);
+    QFETCH(bool, commentShown);
+    const std::unique_ptr<QObject> root = load(QStringLiteral("states.qml"));
+    QVERIFY(root != nullptr);
+    // From another state first, so that every binding is seen to follow.
+    root->setProperty("mode", mode == QLatin1String("review") ? "edit" : "review");
+    root->setProperty("selected", !selected);
+    root->setProperty("mode", mode);
+    root->setProperty("selected", selected);
+    const QStringList names{"cut", "copy", "paste", "zoom", "comment"};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const QObject* const action = root->findChild<QObject*>(names.at(i));
+        QVERIFY(action != nullptr);
+        QCOMPARE(action->property("enabled").toBool(), enabled.at(i));
+        QCOMPARE(action->property("visible").toBool(), names.at(i) != QLatin1String("comment") || commentShown);
+    }
+}
+
+void QmlStatesTest::reasonsFollowTheLayers() {
+    const std::unique_ptr<QObject> root = load(QStringLiteral("states.qml"));
+    QVERIFY(root != nullptr);
+    const QObject* const cut = root->findChild<QObject*>("cut");
+    root->setProperty("mode", "edit");
+    QCOMPARE(cut->property("reason").toString(), QStringLiteral("cut: disabled\n"
+                                                                "  mode: allowed by edit (%1/modes.txt:2)\n"
+                                                                "  selection: not allowed (%1/selection.txt:2)")
+                                                     .arg(kData));
+    root->setProperty("selected", true);
+    QCOMPARE(cut->property("reason").toString(),
+             QStringLiteral("cut: enabled\n"
+                            "  mode: allowed by edit (%1/modes.txt:2)\n"
+                            "  selection: allowed by hasSelection (%1/selection.txt:2)")
+                 .arg(kData));
+    const QObject* const comment = root->findChild<QObject*>("comment");
+    root->setProperty("mode", "review");
+    QCOMPARE(comment->property("reason").toString(), QStringLiteral("comment: enabled\n"
+                                                                    "  mode: allowed by review (%1/modes.txt:7)\n"
+                                                                    "comment: shown\n"
+                                                                    "  reviewOnly: allowed by review (%1/review.txt:2)")
+                                                         .arg(kData));
+}
+
+void QmlStatesTest::resources() {
+    // A resource named either way, from a QML file on disk.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString main = writeFile(folder.filePath("main.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    ActionStates {
+        Layer { name: "mode"; source: ":/quorvel-test/modes.txt"; active: ["edit"] }
+        Layer { name: "selection"; source: "qrc:/quorvel-test/selection.txt"; active: ["hasSelection"] }
+    }
+    QtObject { id: cut; objectName: "cut"; property bool enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+}
+)");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    const QObject* const cut = root->findChild<QObject*>("cut");
+    QVERIFY(cut->property("enabled").toBool());
+    QCOMPARE(cut->property("reason").toString(),
+             QStringLiteral("cut: enabled\n"
+                            "  mode: allowed by edit (:/quorvel-test/modes.txt:2)\n"
+                            "  selection: allowed by hasSelection (:/quorvel-test/selection.txt:2)"));
+}
+
+void QmlStatesTest::ownBindingsStay() {
+    const std::unique_ptr<QObject> root = load(QStringLiteral("states.qml"));
+    QVERIFY(root != nullptr);
+    const QObject* const combined = root->findChild<QObject*>("saveCut");
+    const QObject* const own = root->findChild<QObject*>("ownCut");
+    root->setProperty("mode", "edit");
+    root->setProperty("selected", true);
+    QVERIFY(combined->property("enabled").toBool());
+    // The application's condition and quorvel's both hold, each through its own binding.
+    root->setProperty("documentOpen", false);
+    QVERIFY(!combined->property("enabled").toBool());
+    root->setProperty("mode", "browse");
+    root->setProperty("documentOpen", true);
+    QVERIFY(!combined->property("enabled").toBool());
+    root->setProperty("mode", "edit");
+    QVERIFY(combined->property("enabled").toBool());
+    // A binding that does not read Quorvel.enabled is never written: quorvel's answer is there,
+    // and the object's own state is its own.
+    root->setProperty("mode", "browse");
+    QVERIFY(!own->property("given").toBool());
+    QVERIFY(own->property("enabled").toBool());
+    root->setProperty("documentOpen", false);
+    QVERIFY(!own->property("enabled").toBool());
+}
+
+void QmlStatesTest::typoWarnedOnce() {
+    const CategoryMessages messages("quorvel.qml");
+    const std::unique_ptr<QObject> root = load(QStringLiteral("states.qml"));
+    QVERIFY(root != nullptr);
+    QTest::qWait(10);
+    for (const char* const mode : {"edit", "review", "browse", ""}) {
+        root->setProperty("mode", mode);
+        root->setProperty("selected", !root->property("selected").toBool());
+        QTest::qWait(1);
+    }
+    QCOMPARE(messages.count(QStringLiteral("no layer's file relates the name \"cutt\"")), 1);
+    QCOMPARE(messages.count(QStringLiteral("states.qml")), 1);
+    const QObject* const typo = root->findChild<QObject*>("typo");
+    QVERIFY(typo->property("enabled").toBool());
+    QVERIFY(typo->property("visible").toBool());
+    QVERIFY(!typo->property("related").toBool());
+}
+
+void QmlStatesTest::liveReload() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString modes = writeFile(folder.filePath("modes.txt"), "edit <+> cut\nbrowse <+> paste\n");
+    const QString main = writeFile(folder.filePath("main.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    ActionStates {
+        watching: true
+        Layer { name: "mode"; source: "modes.txt"; active: ["edit"] }
+    }
+    QtObject { id: cut; objectName: "cut"; property bool enabled: Quorvel.enabled }
+    QtObject { id: paste; objectName: "paste"; property bool enabled: Quorvel.enabled }
+    QtObject { id: fresh; objectName: "fresh"; property bool enabled: Quorvel.enabled; property bool related: Quorvel.related }
+}
+)");
+    const CategoryMessages messages("quorvel.qml");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    const QObject* const paste = root->findChild<QObject*>("paste");
+    const QObject* const fresh = root->findChild<QObject*>("fresh");
+    QVERIFY(!paste->property("enabled").toBool());
+    QVERIFY(!fresh->property("related").toBool());
+
+    // A save that relates paste to edit and names a new member, which the binding then follows.
+    writeFile(modes, "edit <+> cut\nedit <+> paste\nfresh <+> browse\n");
+    QTRY_VERIFY(paste->property("enabled").toBool());
+    QTRY_VERIFY(fresh->property("related").toBool());
+    QVERIFY(!fresh->property("enabled").toBool());
+
+    // A file that cannot be read keeps the relations, with a warning from the engine.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Reload failed: the relations of layer \"mode\" stay"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("File not found or corrupted"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Layer \"mode\": 1 diagnostics"));
+    writeFile(modes, "");
+    QTest::qWait(400);
+    QVERIFY(paste->property("enabled").toBool());
+    QCOMPARE(messages.count(QStringLiteral("\"fresh\"")), 1);
+}
+
+void QmlStatesTest::diagnosticsInTheEnginesWarnings() {
+    QList<QQmlError> warnings;
+    engine.setOutputWarningsToStandardError(false);
+    const QMetaObject::Connection collecting =
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError>& each) { warnings << each; });
+    const std::unique_ptr<QObject> root = load(QStringLiteral("broken.qml"));
+    disconnect(collecting);
+    engine.setOutputWarningsToStandardError(true);
+    QVERIFY(root != nullptr);
+
+    const QUrl file = QUrl::fromLocalFile(kData + "/broken.txt");
+    struct Expected {
+        QUrl url;
+        int line;
+        QString text;
+    };
+    const QList<Expected> expected{
+        {QUrl::fromLocalFile(kData + "/broken.qml"), 7,
+         QStringLiteral("Layer \"mode\": 2 diagnostics in %1").arg(file.toLocalFile())},
+        {file, 2, file.toLocalFile() + "#Parse error at line:2 [edit cut]"},
+        {file, 3, file.toLocalFile() + "#Incomplete statement at line:3 [edit <+>]"},
+    };
+    QCOMPARE(warnings.size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(warnings.at(i).url(), expected.at(i).url);
+        QCOMPARE(warnings.at(i).line(), expected.at(i).line);
+        QVERIFY2(warnings.at(i).description().endsWith(expected.at(i).text), qPrintable(warnings.at(i).description()));
+    }
+}
+
+void QmlStatesTest::disabledShortcutDoesNotFire() {
+    const std::unique_ptr<QObject> root = load(QStringLiteral("shortcut.qml"));
+    auto* const window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(window != nullptr);
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(window->property("cuts").toInt(), 0);
+    window->setProperty("selected", true);
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(window->property("cuts").toInt(), 1);
+    window->setProperty("selected", false);
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    QCOMPARE(window->property("cuts").toInt(), 1);
+}
+
+int main(int argc, char* argv[]) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    QmlStatesTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_qmlStates.moc"
