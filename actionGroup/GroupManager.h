@@ -609,10 +609,15 @@ private:
         std::vector<unsigned char>& on = work.decided;
         on.assign(work.order.size(), 0);
         markHolders(work, member, [&on](std::size_t group) { on[group] = 1; });
+        switchEachGroup(work, on.data());
+    }
+
+    // As switchEach, for the groups' members: group g's on when decided[g] is not 0.
+    [[gnu::flatten]] static void switchEachGroup(const Plan& work, const unsigned char* decided) {
         const Member<T>* element = work.sequence.data();
-        for (std::size_t group = 0; group < work.ends.size(); ++group) {
-            const bool state = on[group] != 0;
-            for (const Member<T>* const end = work.sequence.data() + work.ends[group]; element != end; ++element) {
+        for (const std::size_t groupEnd : work.ends) {
+            const bool state = *decided++ != 0;
+            for (const Member<T>* const end = work.sequence.data() + groupEnd; element != end; ++element) {
                 element->setState(state);
             }
         }
@@ -630,8 +635,13 @@ private:
                 }
             });
         }
-        const unsigned char* decided = on.data();
-        for (const Member<T>& element : work.elements) {
+        switchEach(work.elements, on.data());
+    }
+
+    // The calls alone, as tight as a caller's own loop over its elements: everything they call
+    // inlined, which the compilers otherwise leave out of so long a function as an activation.
+    [[gnu::flatten]] static void switchEach(const std::vector<Member<T>>& elements, const unsigned char* decided) {
+        for (const Member<T>& element : elements) {
             element.setState(*decided++ != 0);
         }
     }
