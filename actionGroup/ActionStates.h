@@ -9,6 +9,9 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -22,21 +25,53 @@
 
 namespace quorvel::actionGroup {
 
+/// The four relations, by the operator codes of an action file.
+enum class Relation {
+    Join = 0,      ///< "<+>": one group for both, merging their groups.
+    Separate = 1,  ///< "<->": the first out of a group it shares with the second.
+    Include = 2,   ///< "<*>": the first into the group of the second.
+    Exclude = 3    ///< "<%>": the first out of the group of the second.
+};
+
+/// What a reread of a layer's relations did.
+enum class Replace {
+    Replaced,                 ///< The input read whole and no line was reported: its relations stand.
+    ReplacedWithDiagnostics,  ///< The input read whole and the sink heard of some line: its relations stand.
+    Kept                      ///< The input did not read whole, or there is no such layer: nothing changed.
+};
+
 /// Named layers over the members of one collection, each with its own groups and its own active
 /// members (a mode, a selection). The rule: a member grouped in some layers is on when, in each
 /// of those layers, it shares a group with one of that layer's active members; a member in no
-/// group of any layer keeps its state.
+/// group of any layer keeps its state, or, given a read method, gets back the one it had before
+/// the layers first switched it.
 ///
 /// An update calls the state method of every grouped element once, in this order: layers in the
 /// order added, each layer's groups in list order, each group in name order, an element at its
-/// first meeting. Every switch is decided before the first is made, so a state method may change
-/// the layers' groups. Active members are kept by name and looked up in the collection afresh at
-/// each update. Never owns the collection or the elements.
+/// first meeting; then, with a read method, every element that no layer's groups hold any more
+/// gets back the state read before the layers first switched it, in the order first switched
+/// (without one, it keeps the state it has). Every switch is decided before the first is made.
+/// Active members are kept by name and looked up in the collection afresh at each update.
+///
+/// The setters (setActive, addActive, clearActive, removeLayer) and update() switch the elements;
+/// reading relations (applyActionFile, replaceActionFile, replaceRelations, applyStatement) and
+/// removals from the collection do not. A member that the collection removes leaves every
+/// layer's groups and statements at once, keeps the state it has and is never switched again;
+/// one added again under that name is in no group until its layer's relations are read again.
+///
+/// A state method may call the setters and update(), whose switches then win over the rest of
+/// the running update, change the layers' groups, and remove members from the collection (the
+/// update then decides afresh), but it must not destroy this object or the collection.
+/// An update that fails (a state method throws, an allocation fails) leaves the layers not
+/// applied, and the next setter updates even where nothing changed. Never owns the collection or
+/// the elements.
 template <typename T>
 class ActionStates {
 public:
     /// A member function of the element switching it on or off.
     using StateMethod = void (T::*)(bool);
+    /// A const member function of the element answering the state the state method switches.
+    using ReadMethod = bool (T::*)() const;
 
     /// Where an applied statement stands.
     struct StatementSource {
@@ -62,19 +97,24 @@ public:
     /// Why a member is on or off.
     struct Explanation {
         std::string name;                 ///< The member asked about.
+        bool member = false;              ///< False when the collection has no member of that name.
         bool grouped = false;             ///< False when no layer's groups hold it: it keeps its state.
         bool on = false;                  ///< The state the rule gives it; meaningful when grouped.
         std::vector<LayerReason> layers;  ///< The layers whose groups hold it, in layer order.
 
         /// "NAME: on" or "NAME: off", then a line per layer ("  mode: allowed by edit (modes.txt:3)",
-        /// "  selection: not allowed (sel.txt:1)"), or "NAME: in no group"; lines end with "\n".
+        /// "  selection: not allowed (sel.txt:1)"); "NAME: in no group"; "NAME: no such member".
+        /// Lines are joined by "\n", without one after the last.
         std::string text() const {
-            if (!grouped) {
-                return name + ": in no group\n";
+            if (!member) {
+                return name + ": no such member";
             }
-            std::string out = name + (on ? ": on\n" : ": off\n");
+            if (!grouped) {
+                return name + ": in no group";
+            }
+            std::string out = name + (on ? ": on" : ": off");
             for (const LayerReason& reason : layers) {
-                out += "  " + reason.layer + ": ";
+                out += "\n  " + reason.layer + ": ";
                 out += reason.allowed() ? "allowed by " + join(reason.allowedBy) : std::string("not allowed");
                 if (!reason.statements.empty()) {
                     std::vector<std::string> places;
@@ -83,16 +123,23 @@ public:
                     }
                     out += " (" + join(places) + ")";
                 }
-                out += "\n";
             }
             return out;
         }
     };
 
-    /// Layers over the members of `collection` (not owned; it must outlive this object). `method`
-    /// switches an element; null stands for the state method registered with Member<T>.
-    explicit ActionStates(MemberCollection<T>& collection, StateMethod method = nullptr)
-        : members(collection), stateMethod(method) {}
+    /// Layers over the members of `collection` (not owned; it must outlive every call of this
+    /// object, not the object itself), told of its removals. `method` switches an element; null stands for the state
+    /// method registered with Member<T>. `read` answers an element's state, so that one the layers leave gets back the
+    /// state it had before them; null, it keeps the state last given.
+    explicit ActionStates(MemberCollection<T>& collection, StateMethod method = nullptr, ReadMethod read = nullptr)
+        : members(collection),
+          stateMethod(method),
+          readMethod(read),
+          removalHook(std::make_shared<typename MemberCollection<T>::RemovalHook>(
+              [this](const Member<T>& removed) { forget(removed); })) {
+        members.attach(removalHook);
+    }
 
     // Bound to one collection by reference.
     ActionStates(const ActionStates&) = delete;
@@ -112,6 +159,20 @@ public:
         made->manager.setLog(members.getLog());
         made->manager.setVerbose(members.isLogging());
         layers.push_back(std::move(made));
+        return true;
+    }
+
+    /// Removes the layer with its groups, statements and active members, and updates: its members
+    /// follow the other layers, and those no layer groups any more return to their state from
+    /// before the layers (with a read method; else they keep theirs). False for no such layer.
+    bool removeLayer(const std::string& layer) {
+        const auto found =
+            std::find_if(layers.begin(), layers.end(), [&layer](const auto& each) { return each->name == layer; });
+        if (found == layers.end()) {
+            return false;
+        }
+        layers.erase(found);
+        update();
         return true;
     }
 
@@ -165,36 +226,45 @@ public:
     /// and the answer is true. Does not update.
     bool replaceActionFile(const std::string& layer, std::istream& input, const std::string& name,
                            const DiagnosticSink& sink = DiagnosticSink()) {
+        return replaceRelations(layer, input, name, sink) != Replace::Kept;
+    }
+
+    /// As replaceActionFile, answering whether the relations were replaced, and whether `sink`
+    /// heard of some line meanwhile (a malformed line, and the skipped kinds it asks for). Kept,
+    /// changing nothing, for an input that did not read whole or no such layer. Does not update.
+    Replace replaceRelations(const std::string& layer, std::istream& input, const std::string& name,
+                             const DiagnosticSink& sink = DiagnosticSink()) {
         Layer* found = find(layer);
         if (found == nullptr) {
-            return false;
+            return Replace::Kept;
         }
         GroupManager<T> fresh;
         fresh.setLog(found->manager.getLog());
         fresh.setVerbose(found->manager.isLogging());
         Statements statements;
         bool whole = true;
+        bool clean = true;
         const DiagnosticSink watching(
-            [&sink, &whole](const Diagnostic& diagnostic) {
+            [&sink, &whole, &clean](const Diagnostic& diagnostic) {
                 if (isFileLevel(diagnostic.kind) || diagnostic.kind == DiagnosticKind::ReadError) {
                     whole = false;
                 }
+                clean = false;
                 sink.report(diagnostic);
             },
             sink.wants(DiagnosticKind::UnknownMember));
         fresh.applyActionFile(members.getMemberMap(), input, name, watching, recorder(statements));
         if (!whole) {
-            return false;
+            return Replace::Kept;
         }
         found->manager = std::move(fresh);
         found->statements.swap(statements);
-        return true;
+        return clean ? Replace::Replaced : Replace::ReplacedWithDiagnostics;
     }
 
-    /// Applies one statement (operator code as in an action file) to the layer's groups and
-    /// records it as standing at source:line, for programs that run a reader of their own. Does
-    /// not update. False when there is no such layer.
-    bool applyStatement(const std::string& layer, int operatorCode, const Member<T>& a, const Member<T>& b,
+    /// Applies one relation to the layer's groups and records it as standing at source:line, for
+    /// programs that run a reader of their own. Does not update. False when there is no such layer.
+    bool applyStatement(const std::string& layer, Relation relation, const Member<T>& a, const Member<T>& b,
                         const std::string& source, int line) {
         Layer* found = find(layer);
         if (found == nullptr) {
@@ -203,10 +273,20 @@ public:
         ParseClusters::ActionToken statement;
         statement.left = a.getName();
         statement.right = b.getName();
-        statement.operatorCode = operatorCode;
-        found->manager.applyStatement(operatorCode, a, b);
+        statement.operatorCode = static_cast<int>(relation);
+        found->manager.applyStatement(statement.operatorCode, a, b);
         recorder(found->statements)(source, line, statement);
         return true;
+    }
+
+    /// As above with the relation's operator code as in an action file (0 to 3); false, applying
+    /// and recording nothing, for any other code.
+    bool applyStatement(const std::string& layer, int operatorCode, const Member<T>& a, const Member<T>& b,
+                        const std::string& source, int line) {
+        if (operatorCode < static_cast<int>(Relation::Join) || operatorCode > static_cast<int>(Relation::Exclude)) {
+            return false;
+        }
+        return applyStatement(layer, static_cast<Relation>(operatorCode), a, b, source, line);
     }
 
     /// Makes `names` the layer's active members (a name given twice counts once) and updates.
@@ -216,26 +296,42 @@ public:
         if (found == nullptr || !allMembers(names)) {
             return false;
         }
-        std::vector<std::string> unique;
-        for (const std::string& name : names) {
-            if (std::find(unique.begin(), unique.end(), name) == unique.end()) {
-                unique.push_back(name);
+        found->active = uniqueNames(names);
+        update();
+        return true;
+    }
+
+    /// Makes each layer named in `byLayer` have those active members, as setActive does, in one
+    /// update with one log line; other layers keep theirs. False, changing nothing, for a name
+    /// that is no layer or a name that is not a member of the collection.
+    bool setActive(const std::map<std::string, std::vector<std::string>>& byLayer) {
+        std::vector<std::pair<Layer*, std::vector<std::string>>> chosen;
+        for (const auto& [layer, names] : byLayer) {
+            Layer* found = find(layer);
+            if (found == nullptr || !allMembers(names)) {
+                return false;
             }
+            chosen.emplace_back(found, uniqueNames(names));
         }
-        found->active.swap(unique);
+        for (auto& [found, names] : chosen) {
+            found->active.swap(names);
+        }
         update();
         return true;
     }
 
     /// Adds one active member to the layer and updates; true without a change when it is active
-    /// already. False, changing nothing, for no such layer or member.
+    /// already and the layers are applied. False, changing nothing, for no such layer or member.
     bool addActive(const std::string& layer, const std::string& name) {
         Layer* found = find(layer);
         if (found == nullptr || !members.contains(name)) {
             return false;
         }
-        if (std::find(found->active.begin(), found->active.end(), name) == found->active.end()) {
+        const bool present = std::find(found->active.begin(), found->active.end(), name) != found->active.end();
+        if (!present) {
             found->active.push_back(name);
+        }
+        if (!present || !applied) {
             update();
         }
         return true;
@@ -253,26 +349,43 @@ public:
         return true;
     }
 
-    /// The layer's active members in the order set; none for no such layer.
+    /// The layer's active members in the order set; none for no such layer. A name whose member
+    /// the collection removed stays and counts for nothing until a member of that name is added.
     std::vector<std::string> active(const std::string& layer) const {
         const Layer* found = find(layer);
         return found != nullptr ? found->active : std::vector<std::string>();
     }
 
+    /// True when the last update made all its switches (or a later one started within it did):
+    /// the elements show what the layers hold. False after an update that failed.
+    bool isApplied() const { return applied; }
+
     /// Applies the rule to every grouped element once, in the order the class documents, and
     /// writes "MC: ID(n) Updating states: LAYER(A, B) ..." on the collection's log first.
     void update() {
+        applied = false;
         logUpdate();
+        std::uint64_t deciding = ++generation;
         // The spare storage is taken out while the switches are made: an update that a state
         // method starts makes its own.
         Switches switches = std::move(spareSwitches);
-        decide(switches);
-        makeSwitches(switches);
+        for (;;) {
+            decide(switches);
+            if (makeSwitches(switches, deciding)) {
+                settled = deciding;
+                applied = true;
+                break;
+            }
+            if (settled == generation) {
+                break;  // an update started by a state method has made the latest switches
+            }
+            deciding = generation;  // a removal, or a nested update that failed: decide afresh
+        }
         spareSwitches = std::move(switches);
     }
 
     /// Why the member of that name is on or off under the layers' groups and active members as
-    /// they are now. A name that is not a member of the collection is in no group.
+    /// they are now; for a name that is no member of the collection, `member` is false.
     Explanation explain(const std::string& name) const {
         Explanation explanation;
         explanation.name = name;
@@ -280,6 +393,7 @@ public:
         if (member == nullptr) {
             return explanation;
         }
+        explanation.member = true;
         bool on = true;
         for (const auto& each : layers) {
             const Layer& layer = *each;
@@ -313,7 +427,20 @@ public:
 
 private:
     using Statements = std::map<std::string, std::vector<StatementSource>>;
-    using Switches = std::vector<std::pair<T*, bool>>;
+
+    // One decided switch; a restoring one gives an element the layers left its state from before them.
+    struct Decided {
+        T* element;
+        bool on;
+        bool restoring;
+    };
+    using Switches = std::vector<Decided>;
+
+    // An element's state before the layers first switched it; null once given back or removed.
+    struct Prior {
+        T* element;
+        bool state;
+    };
 
     struct Layer {
         std::string name;
@@ -326,6 +453,20 @@ private:
         std::string out;
         for (std::size_t i = 0; i < parts.size(); ++i) {
             out += (i == 0 ? "" : ", ") + parts[i];
+        }
+        return out;
+    }
+
+    // The names in the order given, each at its first place.
+    static std::vector<std::string> uniqueNames(const std::vector<std::string>& names) {
+        std::unordered_set<std::string_view> met;
+        met.reserve(names.size());
+        std::vector<std::string> out;
+        out.reserve(names.size());
+        for (const std::string& name : names) {
+            if (met.insert(name).second) {
+                out.push_back(name);
+            }
         }
         return out;
     }
@@ -354,9 +495,35 @@ private:
                            [this](const std::string& name) { return members.contains(name); });
     }
 
-    // Per layer: mark what its active members allow, note each element it groups as met and,
-    // when not allowed there, denied, then take the allowing marks back. Then the switches, in
-    // the order of first meeting.
+    // The collection removes `removed`: out of every layer's groups and statements, its element's
+    // state from before the layers forgotten, and a running update decides afresh.
+    void forget(const Member<T>& removed) {
+        for (const auto& layer : layers) {
+            auto& groups = layer->manager.getGroups();
+            for (auto group = groups.begin(); group != groups.end();) {
+                const auto held = (*group)->find(removed);
+                if (held != (*group)->end()) {
+                    forgetPrior(held->get());
+                }
+                group = RemoveGroup<T>()(*group, removed) ? groups.erase(group) : std::next(group);
+            }
+            layer->statements.erase(removed.getName());
+        }
+        forgetPrior(removed.get());
+        ++generation;
+    }
+
+    void forgetPrior(const T* element) {
+        const auto found = priorAt.find(element);
+        if (found != priorAt.end()) {
+            priors[found->second].element = nullptr;
+            priorAt.erase(found);
+        }
+    }
+
+    // Per layer: mark what its active members allow, each group once, note each element it groups
+    // as met and, when not allowed there, denied, then take the allowing marks back. Then the
+    // switches, in the order of first meeting, and the states given back to the elements left.
     void decide(Switches& switches) {
         using Table = detail::ElementTable<T>;
         std::size_t memberships = 0;
@@ -371,20 +538,24 @@ private:
         order.reserve(memberships);
         for (const auto& each : layers) {
             const Layer& layer = *each;
-            std::vector<Member<T>> active;
+            std::vector<const Group<T>*>& allowing = spareAllowing;
+            allowing.clear();
+            spareMet.clear();
             for (const std::string& name : layer.active) {
                 if (const Member<T>* member = members.tryFind(name)) {
-                    active.push_back(*member);
-                }
-            }
-            const auto markAllowed = [this, &layer, &active](bool allowed) {
-                for (const Member<T>& member : active) {
-                    layer.manager.forEachGroupHolding(member, [this, allowed](const Group<T>* group) {
-                        for (const Member<T>& element : *group) {
-                            auto marks = table[element.get()];
-                            allowed ? marks.set(Table::Related) : marks.clear(Table::Related);
+                    layer.manager.forEachGroupHolding(*member, [this, &allowing](const Group<T>* group) {
+                        if (spareMet.insert(group).second) {
+                            allowing.push_back(group);
                         }
                     });
+                }
+            }
+            const auto markAllowed = [this, &allowing](bool allowed) {
+                for (const Group<T>* group : allowing) {
+                    for (const Member<T>& element : *group) {
+                        auto marks = table[element.get()];
+                        allowed ? marks.set(Table::Related) : marks.clear(Table::Related);
+                    }
                 }
             };
             markAllowed(true);
@@ -403,23 +574,62 @@ private:
             markAllowed(false);  // the next layer allows afresh
         }
         switches.clear();
-        switches.reserve(order.size());
+        switches.reserve(order.size() + priorAt.size());
         for (T* element : order) {
-            switches.emplace_back(element, !table[element].has(Table::Denied));
+            switches.push_back({element, !table[element].has(Table::Denied), false});
+        }
+        keepPriors();
+        priors.reserve(priors.size() + order.size());
+        for (const Prior& prior : priors) {
+            if (!table[prior.element].has(Table::Seen)) {
+                switches.push_back({prior.element, prior.state, true});
+            }
         }
     }
 
-    void makeSwitches(const Switches& switches) const {
-        for (const auto& decided : switches) {
-            if (decided.first == nullptr) {
-                continue;
-            }
-            if (stateMethod != nullptr) {
-                (decided.first->*stateMethod)(decided.second);
-            } else {
-                Member<T>(decided.first).setState(decided.second);
+    // The priors without the forgotten ones, in the order first switched.
+    void keepPriors() {
+        if (priors.size() == priorAt.size()) {
+            return;
+        }
+        std::size_t kept = 0;
+        for (const Prior& prior : priors) {
+            if (prior.element != nullptr) {
+                priorAt[prior.element] = kept;
+                priors[kept++] = prior;
             }
         }
+        priors.resize(kept);
+    }
+
+    // False as soon as a switch's state method starts another update or removes a member: the
+    // switches left were decided on what no longer stands.
+    bool makeSwitches(const Switches& switches, std::uint64_t deciding) {
+        for (const Decided& decided : switches) {
+            T* element = decided.element;
+            if (element == nullptr) {
+                continue;
+            }
+            if (!decided.restoring && readMethod != nullptr && priorAt.count(element) == 0) {
+                // The read and the index first: the room in priors was made while deciding, so
+                // that nothing that fails leaves one of the two without the other.
+                const bool state = (element->*readMethod)();
+                priorAt.emplace(element, priors.size());
+                priors.push_back({element, state});
+            }
+            if (stateMethod != nullptr) {
+                (element->*stateMethod)(decided.on);
+            } else {
+                Member<T>(element).setState(decided.on);
+            }
+            if (generation != deciding) {
+                return false;
+            }
+            if (decided.restoring) {
+                forgetPrior(element);
+            }
+        }
+        return true;
     }
 
     void logUpdate() {
@@ -435,10 +645,23 @@ private:
 
     MemberCollection<T>& members;
     StateMethod stateMethod;
+    ReadMethod readMethod;
+    // Held by the collection weakly: it goes with this object, whichever of the two goes first.
+    std::shared_ptr<typename MemberCollection<T>::RemovalHook> removalHook;
     std::vector<std::unique_ptr<Layer>> layers;
+    // In the order first switched; priorAt finds an element's entry.
+    std::vector<Prior> priors;
+    std::unordered_map<const T*, std::size_t> priorAt;
+    // Counts the updates started and the removals; `settled` is the count when the last update
+    // that made all its switches decided them.
+    std::uint64_t generation = 0;
+    std::uint64_t settled = 0;
+    bool applied = true;
     // Storage an update decides with, kept from one update to the next.
     detail::ElementTable<T> table;
     std::vector<T*> spareOrder;
+    std::vector<const Group<T>*> spareAllowing;
+    std::unordered_set<const Group<T>*> spareMet;
     Switches spareSwitches;  // by pointer, so that a layer stays where it is while a sink adds one
 };
 

@@ -1,6 +1,9 @@
 // MemberCollection<T>: a numbered collection of members by name, with its group manager.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <istream>
 #include <map>
 #include <memory>
@@ -25,6 +28,9 @@ class MemberCollection {
 public:
     /// Name to member, in name order.
     using MemberMap = std::map<std::string, Member<T>>;
+
+    /// Told of each member that remove() takes out, with the stored handle, before it leaves the map.
+    using RemovalHook = std::function<void(const Member<T>& member)>;
 
     /// An empty collection with the next number; no log stream, reporting off.
     MemberCollection() : id(++lastId) {}
@@ -57,6 +63,15 @@ public:
 
     /// The collection's number.
     int getId() const { return id; }
+
+    /// Calls `*hook` on each removal for as long as the caller keeps `hook`, which the collection
+    /// holds weakly. Hooks belong to this object: neither copied nor assigned with the members.
+    void attach(const std::shared_ptr<RemovalHook>& hook) {
+        removalHooks.erase(std::remove_if(removalHooks.begin(), removalHooks.end(),
+                                          [](const auto& held) { return held.expired(); }),
+                           removalHooks.end());
+        removalHooks.push_back(hook);
+    }
 
     /// The collection's own group manager.
     GroupManager<T>& getGroupManager() { return groupManager; }
@@ -99,7 +114,8 @@ public:
     }
 
     /// Removes the member of that name and takes it out of every group, deleting groups it
-    /// empties. Throws std::domain_error when the name is not stored; nothing changes then.
+    /// empties, then tells the attached hooks (the layers over it take it out of theirs). Throws
+    /// std::domain_error when the name is not stored; nothing changes then.
     void remove(const Member<T>& member) {
         logLine(") Removing ", member);
         const auto found = members.find(member.getName());
@@ -107,6 +123,11 @@ public:
             throw std::domain_error("#Error: Member not found in collection!");
         }
         groupManager.removeFromGroups(member);
+        for (std::size_t i = 0; i < removalHooks.size(); ++i) {
+            if (const std::shared_ptr<RemovalHook> hook = removalHooks[i].lock()) {
+                (*hook)(found->second);
+            }
+        }
         members.erase(found);
     }
 
@@ -187,6 +208,7 @@ private:
     int id = 0;
     MemberMap members;
     GroupManager<T> groupManager;
+    std::vector<std::weak_ptr<RemovalHook>> removalHooks;
 
     inline static int lastId = 0;
 };

@@ -256,6 +256,7 @@ std::string_view ParseClusters::lineAcross() {
     }
     // The file's own buffer is reached without the stream's virtual base.
     std::streambuf* const in = source == &input ? input.rdbuf() : source->rdbuf();
+    bool tieFlushed = false;
     for (;;) {
         const char* const first = in != nullptr ? ReadArea::next(*in) : nullptr;
         const char* const last = in != nullptr ? ReadArea::end(*in) : nullptr;
@@ -276,7 +277,7 @@ std::string_view ParseClusters::lineAcross() {
             spilling = true;
             ReadArea::consume(*in, size);
         }
-        const Next next = refill();
+        const Next next = refill(tieFlushed);
         if (next == Next::More) {
             continue;
         }
@@ -295,17 +296,19 @@ std::string_view ParseClusters::lineAcross() {
     }
 }
 
-ParseClusters::Next ParseClusters::refill() {
+ParseClusters::Next ParseClusters::refill(bool& tieFlushed) {
     // As std::getline's sentry: a stream that is not good gives nothing more, and the stream
     // tied to it is flushed before it is read.
     if (!source->good()) {
         setStateQuietly(*source, std::ios_base::failbit);
         return Next::End;
     }
-    // Once a line, as std::getline does, not for each character of a stream without a read area.
-    if (!spilling && source->tie() != nullptr) {
+    // Once a line, as std::getline does, not for each character of a stream without a read area,
+    // also where the line began in the read area.
+    if (!tieFlushed && source->tie() != nullptr) {
         source->tie()->flush();
     }
+    tieFlushed = true;
     // Refilling overwrites the read area, where the viewer's line may lie.
     if (viewer != nullptr) {
         viewer->keepLine();
@@ -314,7 +317,8 @@ ParseClusters::Next ParseClusters::refill() {
     try {
         const auto c = in->sgetc();
         if (std::istream::traits_type::eq_int_type(c, std::istream::traits_type::eof())) {
-            setStateQuietly(*source, std::ios_base::eofbit | std::ios_base::failbit);
+            // As std::getline: a line cut by the end of the input was read, and sets eofbit alone.
+            setStateQuietly(*source, spilling ? std::ios_base::eofbit : std::ios_base::eofbit | std::ios_base::failbit);
             return Next::End;
         }
         if (ReadArea::next(*in) == ReadArea::end(*in)) {
@@ -422,13 +426,13 @@ bool ParseClusters::iterator::readNext() {
     if (reader == nullptr) {
         return false;
     }
-    // As std::getline's sentry, a stream that is not good gives no line, even where its buffer
-    // still holds some.
-    if (!reader->source->good()) {
-        setStateQuietly(*reader->source, std::ios_base::failbit);
-        return finish(Next::End);
-    }
     for (;;) {
+        // As std::getline's sentry, a stream that is not good gives no line, even where its
+        // buffer still holds some: a sink may have set its state on the line before.
+        if (!reader->source->good()) {
+            setStateQuietly(*reader->source, std::ios_base::failbit);
+            return finish(Next::End);
+        }
         const std::string_view text = reader->nextLine();
         if (text.data() == nullptr) {
             return finish(reader->ending);

@@ -97,8 +97,9 @@ private:
     /// of the line in `spill`, or finds the end.
     std::string_view lineAcross();
     /// Has the stream's buffer refilled (or, for a stream buffer without a read area, takes one
-    /// character into `spill`, and gives Line when it ends the line there).
-    Next refill();
+    /// character into `spill`, and gives Line when it ends the line there). The tied stream is
+    /// flushed first, unless `tieFlushed` says it was for this line; it is set after.
+    Next refill(bool& tieFlushed);
     /// Makes the iterator the one whose line is a view.
     void setViewer(const iterator* reading);
 

@@ -2,6 +2,7 @@
 #include <exception>
 #include <iostream>
 #include <list>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,7 +29,7 @@ void printStates(const quorvel::check::Checker& checker) {
 void printExplanation(quorvel::check::Checker& checker, const std::string& name) {
     const auto explanation = checker.getStates().explain(name);
     if (explanation.grouped) {
-        std::cout << explanation.text();
+        std::cout << explanation.text() << "\n";
     } else {
         std::cout << name << (checker.item(name)->isOn() ? ": on" : ": off") << "\n  in no group\n";
     }
@@ -54,6 +55,25 @@ const std::string* firstUnknown(const quorvel::check::Checker& checker, const st
     return nullptr;
 }
 
+// A file too large for the memory (a line of hundreds of megabytes) is that file's failure, not
+// the program's end: the reader's buffers are freed on the way out, so the message can be made.
+bool checkFileInMemory(quorvel::check::Checker& checker, const std::string& file,
+                       const quorvel::check::Options& options) {
+    try {
+        return checker.checkFile(file);
+    } catch (const std::bad_alloc&) {
+        const quorvel::actionGroup::Diagnostic failure{quorvel::actionGroup::DiagnosticKind::UnreadableFile,
+                                                       file == "-" ? "<stdin>" : file,
+                                                       0,
+                                                       {},
+                                                       "#Error: Out of memory"};
+        std::cerr << quorvel::check::formatDiagnostic(failure, options.gnuFormat ? quorvel::check::Format::Gnu
+                                                                                 : quorvel::check::Format::Reader)
+                  << std::endl;
+        return false;
+    }
+}
+
 int run(const quorvel::check::Options& options) {
     quorvel::check::Checker checker(options.members,
                                     options.gnuFormat ? quorvel::check::Format::Gnu : quorvel::check::Format::Reader,
@@ -62,7 +82,7 @@ int run(const quorvel::check::Options& options) {
     bool clean = true;
     // Every file is read to its end, whatever the files before it held.
     for (const std::string& file : options.files) {
-        clean = checker.checkFile(file) && clean;
+        clean = checkFileInMemory(checker, file, options) && clean;
     }
     clean = checker.checkUngrouped() && clean;
     if (options.groups) {

@@ -27,7 +27,7 @@ function(quorvel_install_targets export runtime development)
 endfunction()
 
 # quorvel_install_pkgconfig(<name> <target> <component>): <name>.pc from cmake/<name>.pc.in, whose
-# Libs name the target's library. The paths are relative to the file's own folder where the install
+# Libs name the target's library; @QUORVEL_PC_STATIC@ is a condition, true for a static one. The paths are relative to the file's own folder where the install
 # folders are relative, so that the installed tree can be moved (and a .deb's contents used where
 # they are unpacked).
 function(quorvel_install_pkgconfig name target component)
@@ -41,6 +41,10 @@ function(quorvel_install_pkgconfig name target component)
     cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_LIBDIR BASE_DIRECTORY "\${prefix}" OUTPUT_VARIABLE QUORVEL_PC_LIBDIR)
     cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_INCLUDEDIR BASE_DIRECTORY "\${prefix}" OUTPUT_VARIABLE QUORVEL_PC_INCLUDEDIR)
     set(QUORVEL_PC_TARGET ${target})
+    # The library's own dependencies (Qt6Network for the Qt adapter) are the program's to link when
+    # the library is static, and `pkg-config --libs` without --static reads Requires alone: they
+    # stand there for a static library, in Requires.private for a shared one.
+    set(QUORVEL_PC_STATIC "$<STREQUAL:$<TARGET_PROPERTY:${target},TYPE>,STATIC_LIBRARY>")
     set(file "${PROJECT_BINARY_DIR}/${name}.pc")
     configure_file("${PROJECT_SOURCE_DIR}/cmake/${name}.pc.in" "${file}.in" @ONLY)
     file(GENERATE OUTPUT "${file}" INPUT "${file}.in")

@@ -73,9 +73,10 @@ public:
     /// Applies the relations read from an open device (a QBuffer, a file, a process, a socket, a
     /// network reply) as the path form does, `name` standing in the diagnostics. A sequential
     /// device is read until it ends (a finished process, a closed connection, a finished reply,
-    /// or readChannelFinished), waiting for more data as long as readTimeout() allows; a device
-    /// that fails while it can still deliver, or stays silent longer, is reported as a read
-    /// error. True when the sink was given no diagnostic.
+    /// or readChannelFinished, a file's or pipe's end of file), waiting for more data as long as
+    /// readTimeout() allows; a device that fails, ends in an error, is destroyed meanwhile, or
+    /// stays silent longer, is reported as a read error. True when the sink was given no diagnostic.
+    /// The wait runs the event loop: the collection itself must not be destroyed from it.
     bool applyActionFile(QIODevice& device, const QString& name, const actionGroup::DiagnosticSink& sink);
 
     /// The longest silence, in milliseconds, that applyActionFile waits for on a sequential

@@ -4,6 +4,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAbstractSocket>
 #include <QEventLoop>
+#include <QFileDevice>
 #include <QLocalSocket>
 #include <QNetworkReply>
 #include <QProcess>
@@ -14,11 +15,11 @@
 
 namespace quorvel::qt {
 
-DeviceBuffer::DeviceBuffer(QIODevice& source, int waitMsecs) : device(source), waitLimit(waitMsecs) {
+DeviceBuffer::DeviceBuffer(QIODevice& source, int waitMsecs) : device(&source), waitLimit(waitMsecs) {
     // A device of our own kind says it has ended only by this signal (QIODevice documents it as
     // the end of the input); the known kinds also tell it by their state.
     finishedConnection =
-        QObject::connect(&device, &QIODevice::readChannelFinished, [this] { readChannelFinished = true; });
+        QObject::connect(&source, &QIODevice::readChannelFinished, [this] { readChannelFinished = true; });
 }
 
 DeviceBuffer::~DeviceBuffer() { QObject::disconnect(finishedConnection); }
@@ -26,8 +27,18 @@ DeviceBuffer::~DeviceBuffer() { QObject::disconnect(finishedConnection); }
 DeviceBuffer::int_type DeviceBuffer::underflow() {
     // The limit is one of silence: each chunk that arrives gives the next one the whole time.
     const QDeadlineTimer deadline(waitLimit);
-    while (device.isOpen()) {
-        const qint64 got = device.read(chunk.data(), static_cast<qint64>(chunk.size()));
+    for (;;) {
+        if (device.isNull()) {
+            fail(QStringLiteral("the device was destroyed while it was read"));
+        }
+        if (!device->isOpen()) {
+            // Closed by the program (an aborted reply) or never opened (a file that is missing).
+            if (endedInError()) {
+                fail(device->errorString());
+            }
+            return traits_type::eof();
+        }
+        const qint64 got = device->read(chunk.data(), static_cast<qint64>(chunk.size()));
         if (got > 0) {
             setg(chunk.data(), chunk.data(), chunk.data() + got);
             // Through unsigned char: a 0xFF byte is data, not the end.
@@ -35,49 +46,77 @@ DeviceBuffer::int_type DeviceBuffer::underflow() {
         }
         // QIODevice::read gives 0 for "nothing available now" and -1 past the end of a stream
         // (a finished process, a closed socket) as well as for a failure: which it is, only the
-        // device's state tells.
-        if (!device.isSequential()) {
-            if (got < 0) {
-                throw std::ios_base::failure(device.errorString().toStdString());
+        // device's state tells. A file, a named pipe included, blocks in read until it has data,
+        // so that nothing from it is its end of file.
+        const auto* const file = qobject_cast<const QFileDevice*>(device.data());
+        if (!device->isSequential() || file != nullptr) {
+            if (got < 0 || (file != nullptr && file->error() != QFileDevice::NoError)) {
+                fail(device->errorString());
             }
             return traits_type::eof();
         }
         if (hasEnded()) {
+            if (endedInError()) {
+                fail(device->errorString());
+            }
             return traits_type::eof();
         }
         if (got < 0) {
-            throw std::ios_base::failure(device.errorString().toStdString());
+            fail(device->errorString());
         }
         if (deadline.hasExpired()) {
-            throw std::ios_base::failure("no data within the time limit");
+            fail(QStringLiteral("no data within the time limit"));
         }
         waitForMore(deadline);
     }
-    return traits_type::eof();
+}
+
+void DeviceBuffer::fail(const QString& reason) {
+    failed = true;
+    throw std::ios_base::failure(reason.toStdString());
 }
 
 bool DeviceBuffer::hasEnded() const {
-    if (!device.isReadable()) {
+    if (!device->isReadable()) {
         return true;
     }
-    if (const auto* const process = qobject_cast<const QProcess*>(&device)) {
+    if (const auto* const process = qobject_cast<const QProcess*>(device.data())) {
         return process->state() == QProcess::NotRunning;
     }
-    if (const auto* const socket = qobject_cast<const QAbstractSocket*>(&device)) {
+    if (const auto* const socket = qobject_cast<const QAbstractSocket*>(device.data())) {
         return socket->state() == QAbstractSocket::UnconnectedState;
     }
-    if (const auto* const socket = qobject_cast<const QLocalSocket*>(&device)) {
+    if (const auto* const socket = qobject_cast<const QLocalSocket*>(device.data())) {
         return socket->state() == QLocalSocket::UnconnectedState;
     }
-    if (const auto* const reply = qobject_cast<const QNetworkReply*>(&device)) {
+    if (const auto* const reply = qobject_cast<const QNetworkReply*>(device.data())) {
         return reply->isFinished();
     }
     return readChannelFinished;
 }
 
+bool DeviceBuffer::endedInError() const {
+    // Only the peer's orderly close ends a connection cleanly; a process, only a normal exit 0.
+    if (const auto* const process = qobject_cast<const QProcess*>(device.data())) {
+        return process->state() == QProcess::NotRunning &&
+               (process->exitStatus() == QProcess::CrashExit || process->exitCode() != 0);
+    }
+    if (const auto* const socket = qobject_cast<const QAbstractSocket*>(device.data())) {
+        return socket->error() != QAbstractSocket::RemoteHostClosedError &&
+               socket->error() != QAbstractSocket::UnknownSocketError;
+    }
+    if (const auto* const socket = qobject_cast<const QLocalSocket*>(device.data())) {
+        return socket->error() != QLocalSocket::PeerClosedError && socket->error() != QLocalSocket::UnknownSocketError;
+    }
+    if (const auto* const reply = qobject_cast<const QNetworkReply*>(device.data())) {
+        return reply->error() != QNetworkReply::NoError;
+    }
+    return false;
+}
+
 void DeviceBuffer::waitForMore(const QDeadlineTimer& deadline) {
     const int remaining = static_cast<int>(deadline.remainingTime());
-    if (device.waitForReadyRead(remaining) || hasEnded()) {
+    if (device->waitForReadyRead(remaining) || hasEnded()) {
         return;
     }
     // Devices that cannot wait on their own (a network reply, most devices of a program's own)
@@ -88,9 +127,10 @@ void DeviceBuffer::waitForMore(const QDeadlineTimer& deadline) {
         return;
     }
     QEventLoop loop;
-    QObject::connect(&device, &QIODevice::readyRead, &loop, &QEventLoop::quit);
-    QObject::connect(&device, &QIODevice::readChannelFinished, &loop, &QEventLoop::quit);
-    QObject::connect(&device, &QIODevice::aboutToClose, &loop, &QEventLoop::quit);
+    QObject::connect(device, &QIODevice::readyRead, &loop, &QEventLoop::quit);
+    QObject::connect(device, &QIODevice::readChannelFinished, &loop, &QEventLoop::quit);
+    QObject::connect(device, &QIODevice::aboutToClose, &loop, &QEventLoop::quit);
+    QObject::connect(device, &QObject::destroyed, &loop, &QEventLoop::quit);
     if (!deadline.isForever()) {
         QTimer::singleShot(std::max<qint64>(deadline.remainingTime(), 0), &loop, &QEventLoop::quit);
     }
@@ -103,8 +143,18 @@ bool readDevice(QIODevice& device, int waitMsecs, const actionGroup::DiagnosticS
     std::istream input(&buffer);
     bool clean = true;
     const actionGroup::DiagnosticSink counting(
-        [&sink, &clean](const actionGroup::Diagnostic& diagnostic) {
+        [&sink, &clean, &buffer](const actionGroup::Diagnostic& diagnostic) {
             clean = false;
+            // The reader takes a failure before the first line for a missing file, which for a
+            // device that failed, or stayed silent, is not the truth.
+            if (diagnostic.kind == actionGroup::DiagnosticKind::UnreadableFile && buffer.hasFailed()) {
+                sink.report({actionGroup::DiagnosticKind::ReadError,
+                             diagnostic.source,
+                             0,
+                             {},
+                             "#Error: Read error after line:0"});
+                return;
+            }
             sink.report(diagnostic);
         },
         sink.wants(actionGroup::DiagnosticKind::UnknownMember));

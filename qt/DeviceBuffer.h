@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QIODevice>
 #include <QMetaObject>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <istream>
@@ -15,9 +16,11 @@ namespace quorvel::qt {
 
 /// The reader's view of an open QIODevice, a chunk at a time, so that a file is never held whole.
 /// A sequential device that has nothing yet is waited for, at most `waitMsecs` of silence; a
-/// device that fails while it can still deliver, or stays silent longer, fails the stream
-/// (badbit) instead of seeming to end; a negative `waitMsecs` waits without limit. Internal to the adapter, not
-/// installed.
+/// negative `waitMsecs` waits without limit. A file (a named pipe, /dev/stdin) ends at its end of
+/// file. A device that fails while it can still deliver, ends in an error (a process that crashed
+/// or exited non-zero, a reply or socket that failed), is destroyed while it is waited for, or
+/// stays silent longer, fails the stream (badbit) instead of seeming to end. Internal to the
+/// adapter, not installed.
 class DeviceBuffer : public std::streambuf {
 public:
     DeviceBuffer(QIODevice& source, int waitMsecs);
@@ -28,22 +31,30 @@ public:
     DeviceBuffer(DeviceBuffer&&) = delete;
     DeviceBuffer& operator=(DeviceBuffer&&) = delete;
 
+    /// True once a read has failed the stream.
+    bool hasFailed() const { return failed; }
+
 protected:
     int_type underflow() override;
 
 private:
     bool hasEnded() const;
+    bool endedInError() const;
+    [[noreturn]] void fail(const QString& reason);
     void waitForMore(const QDeadlineTimer& deadline);
 
-    QIODevice& device;
+    // Guarded: the event loop that waits for more may run the device's deletion.
+    QPointer<QIODevice> device;
     int waitLimit;
     bool readChannelFinished = false;
+    bool failed = false;
     QMetaObject::Connection finishedConnection;
     std::array<char, 16384> chunk{};
 };
 
 /// Runs `apply` once on a stream over the device (as DeviceBuffer reads it) with a sink that
-/// passes every diagnostic on to `sink`; true when it passed none.
+/// passes every diagnostic on to `sink`; true when it passed none. A device that fails before its
+/// first line is a read error after line 0, not an unreadable file.
 bool readDevice(QIODevice& device, int waitMsecs, const actionGroup::DiagnosticSink& sink,
                 const std::function<void(std::istream&, const actionGroup::DiagnosticSink&)>& apply);
 

@@ -577,3 +577,126 @@ TEST(ReaderStreams, FlushTheTiedStreamOnceALine) {
 }
 
 }  // namespace
+
+namespace {
+
+// A sink that leaves the stream no longer good, on the first malformed line, ends the walk at
+// once, as std::getline's loop ends it: the statement after it, already in the read area, is not
+// applied.
+TEST(ReaderStreams, StopAtOnceWhenASinkLeavesTheStreamNotGood) {
+    const std::string content = "bad\nm1 <+> m2\nm3 <*> m4\n";
+    for (const std::ios_base::iostate bit : {std::ios_base::failbit, std::ios_base::badbit, std::ios_base::eofbit}) {
+        SCOPED_TRACE(static_cast<int>(bit));
+        // Each walk writes down what it hears, and sets the bit on its stream when it hears of a
+        // malformed line.
+        const auto setting = [bit](Events& events, std::istream& stream) {
+            const DiagnosticSink inner = recording(events, true);
+            return DiagnosticSink(
+                [inner, bit, &stream](const quorvel::actionGroup::Diagnostic& d) {
+                    inner.report(d);
+                    if (d.kind == quorvel::actionGroup::DiagnosticKind::MalformedLine) {
+                        stream.setstate(bit);
+                    }
+                },
+                true);
+        };
+        std::istringstream expected(content);
+        Events want;
+        quorvel::test::GetlineReader reference(expected, "s", setting(want, expected));
+        while (reference.next()) {
+            want.push_back(quorvel::test::statementEvent(reference.lineNumber(), reference.token(), reference.line()));
+        }
+        ASSERT_EQ(want.size(), bit == std::ios_base::badbit ? 2U : 1U);
+
+        std::istringstream stream(content);
+        Events got;
+        ParseClusters reader(stream, "s", setting(got, stream));
+        for (auto it = reader.begin(); it != reader.end(); ++it) {
+            got.push_back(quorvel::test::statementEvent(it.getLineNumber(), *it, it.getLine()));
+        }
+        EXPECT_EQ(got, want);
+        EXPECT_EQ(stream.rdstate(), expected.rdstate());
+    }
+}
+
+// The stream's state after each statement, and at the end, of a walk over `stream`.
+std::vector<std::ios_base::iostate> readerStates(std::istream& stream) {
+    std::vector<std::ios_base::iostate> states;
+    ParseClusters reader(stream, "s", DiagnosticSink([](const quorvel::actionGroup::Diagnostic&) {}));
+    for (auto it = reader.begin(); it != reader.end(); ++it) {
+        states.push_back(stream.rdstate());
+    }
+    states.push_back(stream.rdstate());
+    return states;
+}
+
+// As std::getline leaves it: a last line without a line feed sets eofbit alone, so that the
+// caller may seek back and read the stream again.
+TEST(ReaderStreams, LeaveTheStreamsStateAsGetlineDoes) {
+    for (const Content& c : kEdgeContents) {
+        for (const std::size_t chunk : {std::size_t{0}, std::size_t{7}, std::size_t{1} << 20U}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(chunk) + " characters at a time");
+            ChunkedBuffer expectedBuffer(c.bytes, chunk);
+            std::istream expected(&expectedBuffer);
+            std::vector<std::ios_base::iostate> want;
+            quorvel::test::GetlineReader reference(expected, "s",
+                                                   DiagnosticSink([](const quorvel::actionGroup::Diagnostic&) {}));
+            while (reference.next()) {
+                want.push_back(expected.rdstate());
+            }
+            want.push_back(expected.rdstate());
+
+            ChunkedBuffer buffer(c.bytes, chunk);
+            std::istream stream(&buffer);
+            EXPECT_EQ(readerStates(stream), want);
+        }
+    }
+    std::istringstream stream("m1 <+> m2\nm3 <-> m4");
+    ParseClusters reader(stream, "s");
+    auto it = reader.begin();
+    ++it;
+    ASSERT_TRUE(it != reader.end());
+    EXPECT_EQ(stream.rdstate(), std::ios_base::eofbit);
+    stream.seekg(0);
+    EXPECT_TRUE(stream.good()) << "the stream can be read again from its start";
+}
+
+// Writes down, at each read of its source, how often the tied stream had been flushed.
+class FlushWatch : public ChunkedBuffer {
+public:
+    FlushWatch(std::string served, std::size_t chunk, const FlushCounter& watched)
+        : ChunkedBuffer(std::move(served), chunk), tie(watched) {}
+
+    std::vector<int> flushesAtReads;
+
+protected:
+    int_type underflow() override {
+        if (gptr() == egptr()) {
+            flushesAtReads.push_back(tie.flushes);
+        }
+        return ChunkedBuffer::underflow();
+    }
+
+private:
+    const FlushCounter& tie;
+};
+
+// Each read of the source is preceded by a flush of the tied stream, also for a line that began
+// in the read area and ends past it, as std::getline flushes before it may block.
+TEST(ReaderStreams, FlushTheTiedStreamBeforeEveryLineThatReads) {
+    FlushCounter flushes;
+    std::ostream tie(&flushes);
+    // Chunks of 16: each line but the first begins in the read area and ends in the next chunk.
+    FlushWatch buffer("m1 <+> m2\nm3 <+> m4\nm5 <+> m6\n", 16, flushes);
+    std::istream stream(&buffer);
+    stream.tie(&tie);
+    ParseClusters reader(stream, "s");
+    int statements = 0;
+    for (auto it = reader.begin(); it != reader.end(); ++it) {
+        ++statements;
+    }
+    EXPECT_EQ(statements, 3);
+    EXPECT_EQ(buffer.flushesAtReads, (std::vector<int>{1, 2, 3}));
+}
+
+}  // namespace

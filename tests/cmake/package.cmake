@@ -100,8 +100,12 @@ quorvel_pkgconfig_test(package.pkgconfig "${QUORVEL_CORE_USR}" shared quorvel-pa
 set_tests_properties(package.cmake PROPERTIES FIXTURES_REQUIRED quorvel-packages-unpacked)
 if(TARGET quorvel_qt)
     set(QUORVEL_QT_ENVIRONMENT ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # Built as a user builds against the packages, without this build's sanitizers, whose runtime
+    # would make the consumer need the core library directly and so hide how it finds it.
     quorvel_build_test(package.qt.cmake "${CMAKE_CURRENT_SOURCE_DIR}/qt/consumer" "${QUORVEL_PACKAGE_CONSUMERS}/qt"
-        "${QUORVEL_PACKAGE_CONSUMERS}/qt/consumer" "-DCMAKE_PREFIX_PATH=${QUORVEL_ALL_USR}" "-DQt6_DIR=${Qt6_DIR}")
+        "${QUORVEL_PACKAGE_CONSUMERS}/qt/consumer" "-DCMAKE_PREFIX_PATH=${QUORVEL_ALL_USR}" "-DQt6_DIR=${Qt6_DIR}"
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_SHARED_LINKER_FLAGS=
+        -DCMAKE_MODULE_LINKER_FLAGS=)
     # quorvel-qt.pc requires Qt's own pkg-config files, which the system has.
     quorvel_pkgconfig_test(package.qt.pkgconfig "${QUORVEL_ALL_USR}" shared quorvel-packages-unpacked
         -DLIBDIR=${QUORVEL_PACKAGE_LIBDIR} -DMODULE=quorvel-qt -DSYSTEM_PATH=ON
@@ -109,11 +113,19 @@ if(TARGET quorvel_qt)
         -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/qt/consumer/main.cpp)
     set_tests_properties(package.qt.cmake package.qt.pkgconfig PROPERTIES
         FIXTURES_REQUIRED quorvel-packages-unpacked LABELS qt ${QUORVEL_QT_ENVIRONMENT})
+    # The unpacked packages stand in for a system's /usr/lib, where the dynamic linker looks by
+    # itself: the consumer finds libquorvel-qt.so.1 by its RUNPATH, which does not reach that
+    # library's own dependency, libquorvel-actiongroup.so.1, so the test tells the linker the folder.
+    set_tests_properties(package.qt.cmake PROPERTIES ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;LD_LIBRARY_PATH=${QUORVEL_ALL_USR}/${QUORVEL_PACKAGE_LIBDIR}")
 endif()
 
 if(TARGET quorvel_gtk)
+    # Built as a user builds against the packages, as the Qt consumer above.
     quorvel_build_test(package.gtk.cmake "${CMAKE_CURRENT_SOURCE_DIR}/gtk/consumer" "${QUORVEL_PACKAGE_CONSUMERS}/gtk"
-        "${QUORVEL_PACKAGE_CONSUMERS}/gtk/consumer" "-DCMAKE_PREFIX_PATH=${QUORVEL_ALL_USR}")
+        "${QUORVEL_PACKAGE_CONSUMERS}/gtk/consumer" "-DCMAKE_PREFIX_PATH=${QUORVEL_ALL_USR}"
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS= -DCMAKE_SHARED_LINKER_FLAGS=
+        -DCMAKE_MODULE_LINKER_FLAGS=)
     # quorvel-gtk.pc requires GLib's own pkg-config files, which the system has.
     quorvel_pkgconfig_test(package.gtk.pkgconfig "${QUORVEL_ALL_USR}" shared quorvel-packages-unpacked
         -DLIBDIR=${QUORVEL_PACKAGE_LIBDIR} -DMODULE=quorvel-gtk -DSYSTEM_PATH=ON
@@ -121,6 +133,10 @@ if(TARGET quorvel_gtk)
         -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/gtk/consumer/main.cpp)
     set_tests_properties(package.gtk.cmake package.gtk.pkgconfig PROPERTIES
         FIXTURES_REQUIRED quorvel-packages-unpacked LABELS gtk)
+    # The unpacked packages stand in for /usr/lib here too: libquorvel-gtk.so.1's own dependency on
+    # libquorvel-actiongroup.so.1 is found through the folder the test names.
+    set_tests_properties(package.gtk.cmake PROPERTIES ENVIRONMENT
+        "LD_LIBRARY_PATH=${QUORVEL_ALL_USR}/${QUORVEL_PACKAGE_LIBDIR}")
 endif()
 
 # The packaged pages against the packaged programs.

@@ -1,6 +1,7 @@
 // The activations written plainly, with node-based sets: the reference the fast ones must match.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -83,5 +84,52 @@ std::vector<std::pair<T*, bool>> plainLayers(const std::vector<PlainLayer<T>>& l
     }
     return switches;
 }
+
+/// The layers' update over many rounds, written plainly: the rule's switches, then each element
+/// no layer groups any more given back the state read before the layers first switched it, in
+/// the order first switched.
+template <typename T>
+class PlainStates {
+public:
+    /// Reads an element's state.
+    using ReadMethod = bool (T::*)() const;
+
+    explicit PlainStates(ReadMethod method) : read(method) {}
+
+    /// The switches of one update of these layers, the elements' states read as they are now.
+    std::vector<std::pair<T*, bool>> update(const std::vector<PlainLayer<T>>& layers) {
+        std::vector<std::pair<T*, bool>> switches = plainLayers(layers);
+        std::unordered_set<const T*> grouped;
+        for (const auto& decided : switches) {
+            grouped.insert(decided.first);
+            const auto known = std::find_if(priors.begin(), priors.end(),
+                                            [&decided](const auto& prior) { return prior.first == decided.first; });
+            if (decided.first != nullptr && known == priors.end()) {
+                priors.emplace_back(decided.first, (decided.first->*read)());
+            }
+        }
+        std::vector<std::pair<T*, bool>> kept;
+        for (const auto& prior : priors) {
+            if (grouped.count(prior.first) == 0) {
+                switches.push_back(prior);
+            } else {
+                kept.push_back(prior);
+            }
+        }
+        priors.swap(kept);
+        return switches;
+    }
+
+    /// Forgets the element's earlier state: it left the collection.
+    void forget(const T* element) {
+        priors.erase(std::remove_if(priors.begin(), priors.end(),
+                                    [element](const auto& prior) { return prior.first == element; }),
+                     priors.end());
+    }
+
+private:
+    ReadMethod read;
+    std::vector<std::pair<T*, bool>> priors;  // in the order first switched
+};
 
 }  // namespace quorvel::test
