@@ -2,7 +2,8 @@
 #include "check/Checker.h"
 
 #include <algorithm>
-#include <sstream>
+#include <map>
+#include <utility>
 
 #include "actionGroup/ParseClusters.h"
 #include "check/DescriptorInput.h"
@@ -21,13 +22,40 @@ bool isControl(char c) {
 
 bool hasControl(const std::string& text) { return std::any_of(text.begin(), text.end(), isControl); }
 
-std::string printed(const actionGroup::GroupManager<Item>& manager) {
-    std::ostringstream os;
-    manager.print(os);
-    return os.str();
+std::string where(const std::string& source, int line) { return gnuFileName(source) + ":" + utils::intToString(line); }
+
+// The operator code of "<+>", join.
+constexpr int kJoin = 0;
+
+// The first group in list order that holds the member, or null.
+const actionGroup::Group<Item>* firstHolder(const actionGroup::GroupManager<Item>& manager,
+                                            const actionGroup::Member<Item>& member) {
+    const actionGroup::Group<Item>* first = nullptr;
+    manager.forEachGroupHolding(member, [&first](const actionGroup::Group<Item>* group) {
+        first = first != nullptr ? first : group;
+    });
+    return first;
 }
 
-std::string where(const std::string& source, int line) { return gnuFileName(source) + ":" + utils::intToString(line); }
+// True when a and b both have groups and their first groups differ, as a join then merges them.
+bool inDifferentGroups(const actionGroup::GroupManager<Item>& manager, const actionGroup::Member<Item>& a,
+                       const actionGroup::Member<Item>& b) {
+    const actionGroup::Group<Item>* first = firstHolder(manager, a);
+    const actionGroup::Group<Item>* second = firstHolder(manager, b);
+    return first != nullptr && second != nullptr && first != second;
+}
+
+// How many of the manager's groups hold a, and b when it is another member.
+std::size_t memberships(const actionGroup::GroupManager<Item>& manager, const actionGroup::Member<Item>& a,
+                        const actionGroup::Member<Item>& b) {
+    std::size_t count = 0;
+    const auto counting = [&count](const actionGroup::Group<Item>* /*group*/) { ++count; };
+    manager.forEachGroupHolding(a, counting);
+    if (b.getName() != a.getName()) {
+        manager.forEachGroupHolding(b, counting);
+    }
+    return count;
+}
 
 }  // namespace
 
@@ -88,6 +116,7 @@ bool Checker::checkFile(const std::string& fileName) {
     const actionGroup::DiagnosticSink sink(
         [this, &clean](const actionGroup::Diagnostic& diagnostic) {
             clean = false;
+            errorsReported = true;
             errors << formatDiagnostic(diagnostic, format) << std::endl;
             if (lint.on && diagnostic.kind == actionGroup::DiagnosticKind::IncompleteStatement) {
                 const std::unique_ptr<actionGroup::ParseClusters::ActionToken> token(
@@ -134,8 +163,8 @@ bool Checker::checkUngrouped() {
     return none;
 }
 
-std::vector<actionGroup::GroupManager<Item>*> Checker::getManagers() {
-    std::vector<actionGroup::GroupManager<Item>*> managers;
+std::vector<const actionGroup::GroupManager<Item>*> Checker::getManagers() {
+    std::vector<const actionGroup::GroupManager<Item>*> managers;
     for (const std::string& layer : states.layerNames()) {
         managers.push_back(states.groupManager(layer));
     }
@@ -148,16 +177,28 @@ void Checker::apply(const std::string& layer, int operatorCode, const Handle& a,
         states.applyStatement(layer, operatorCode, a, b, source, line);
         return;
     }
-    actionGroup::GroupManager<Item>& manager = *states.groupManager(layer);
-    const std::string before = printed(manager);
-    const StatePairs pairsBefore = statePairs(manager);
+    // The list is read through a const reference, so that the manager keeps its index of names.
+    const Manager& manager = *states.groupManager(layer);
+    // A relation changes nothing but the groups holding a or b: it adds a or b to a group, takes
+    // one out, or makes or merges groups. So the groups are the same after it exactly when their
+    // number and the memberships of a and b are, and only those groups can bring states together.
+    const std::size_t groupsBefore = manager.getGroups().size();
+    const std::size_t membershipsBefore = memberships(manager, a, b);
+    // A group comes to hold a state only when the state is a or b, or when a join unites the
+    // groups of a and b; any other relation leaves every group's states as they were.
+    const bool mayJoinStates =
+        !lint.states.empty() && (lint.states.count(a.getName()) != 0 || lint.states.count(b.getName()) != 0 ||
+                                 (operatorCode == kJoin && inDifferentGroups(manager, a, b)));
+    const StatePairs pairsBefore = mayJoinStates ? statePairs(manager, holders(manager, a, b)) : StatePairs();
     states.applyStatement(layer, operatorCode, a, b, source, line);
-    if (printed(manager) == before) {
+    if (manager.getGroups().size() == groupsBefore && memberships(manager, a, b) == membershipsBefore) {
         warn("#Statement without effect", source, line, rawLine);
     }
-    const StatePairs pairsAfter = statePairs(manager);
-    if (!std::includes(pairsBefore.begin(), pairsBefore.end(), pairsAfter.begin(), pairsAfter.end())) {
-        warn("#Several states in one group", source, line, rawLine);
+    if (mayJoinStates) {
+        const Holders after = holders(manager, a, b);
+        if (joinsStates(manager, after, pairsBefore, statePairs(manager, after))) {
+            warn("#Several states in one group", source, line, rawLine);
+        }
     }
 }
 
@@ -178,26 +219,62 @@ void Checker::warn(const std::string& what, const std::string& source, int line,
     }
 }
 
-Checker::StatePairs Checker::statePairs(const actionGroup::GroupManager<Item>& manager) const {
-    StatePairs pairs;
-    if (lint.states.empty()) {
-        return pairs;
+Checker::Holders Checker::holders(const Manager& manager, const Handle& a, const Handle& b) {
+    Holders found;
+    manager.forEachGroupHolding(a, [&found](const actionGroup::Group<Item>* group) { found.push_back(group); });
+    if (b.getName() != a.getName()) {
+        manager.forEachGroupHolding(b, [&found](const actionGroup::Group<Item>* group) { found.push_back(group); });
     }
-    for (const actionGroup::Group<Item>* group : manager.getGroups()) {
-        std::vector<std::string> held;
-        for (const Handle& element : *group) {
-            if (lint.states.count(element.getName()) != 0) {
-                held.push_back(element.getName());
-            }
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return found;
+}
+
+Checker::StatePairs Checker::statePairs(const Manager& manager, const Holders& groups) const {
+    // Each state's groups through the index, so that no group is searched by name.
+    std::map<const actionGroup::Group<Item>*, std::vector<std::string>> held;
+    for (const std::string& state : lint.states) {
+        const auto found = members.find(state);
+        if (found == members.end()) {
+            continue;
         }
-        // A group is ordered by name, so each pair comes in name order.
-        for (std::size_t i = 0; i < held.size(); ++i) {
-            for (std::size_t j = i + 1; j < held.size(); ++j) {
-                pairs.emplace(held[i], held[j]);
+        manager.forEachGroupHolding(found->second, [&](const actionGroup::Group<Item>* group) {
+            if (std::binary_search(groups.begin(), groups.end(), group)) {
+                held[group].push_back(state);
+            }
+        });
+    }
+    StatePairs pairs;
+    // The states come in name order, so each pair does too.
+    for (const auto& entry : held) {
+        const std::vector<std::string>& names = entry.second;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            for (std::size_t j = i + 1; j < names.size(); ++j) {
+                pairs.emplace(names[i], names[j]);
             }
         }
     }
     return pairs;
+}
+
+bool Checker::joinsStates(const Manager& manager, const Holders& after, const StatePairs& pairsBefore,
+                          const StatePairs& pairsAfter) const {
+    for (const auto& pair : pairsAfter) {
+        if (pairsBefore.count(pair) != 0) {
+            continue;
+        }
+        const Handle& first = members.at(pair.first);
+        const Handle& second = members.at(pair.second);
+        bool heldElsewhere = false;
+        manager.forEachGroupHolding(first, [&](const actionGroup::Group<Item>* group) {
+            heldElsewhere =
+                heldElsewhere || (!std::binary_search(after.begin(), after.end(), group) && group->contains(second));
+        });
+        if (!heldElsewhere) {
+            return true;
+        }
+    }
+    return false;
 }
 
 const Item* Checker::item(const std::string& name) const {

@@ -68,18 +68,30 @@ public:
     /// True when there was none to warn of.
     bool checkUngrouped();
 
+    /// True when a diagnostic other than a warning was reported.
+    bool hadErrors() const { return errorsReported; }
+    /// Records an error that was reported around the checker (a file that did not fit in memory).
+    void countError() { errorsReported = true; }
+    /// The form of the diagnostics.
+    Format getFormat() const { return format; }
+    /// The stream the diagnostics go to.
+    std::ostream& getErrors() const { return errors; }
+
     /// Member name to handle, in name order.
     const std::map<std::string, actionGroup::Member<Item>>& getMembers() const { return members; }
     /// The layers, with their groups and active members.
     actionGroup::ActionStates<Item>& getStates() { return states; }
-    /// Every layer's group manager, in layer order.
-    std::vector<actionGroup::GroupManager<Item>*> getManagers();
+    /// Every layer's group manager, in layer order, to read: reading through them keeps the
+    /// managers' indexes of names.
+    std::vector<const actionGroup::GroupManager<Item>*> getManagers();
     /// The element of that name, or null.
     const Item* item(const std::string& name) const;
 
 private:
     using Handle = actionGroup::Member<Item>;
+    using Manager = actionGroup::GroupManager<Item>;
     using StatePairs = std::set<std::pair<std::string, std::string>>;
+    using Holders = std::vector<const actionGroup::Group<Item>*>;
 
     /// The member of that name, made first when every name counts; null when it is unknown.
     const Handle* member(const std::string& name);
@@ -93,8 +105,17 @@ private:
     void lintNames(const std::string& left, const std::string& right, const std::string& source, int line,
                    const std::string& rawLine);
     void warn(const std::string& what, const std::string& source, int line, const std::string& rawLine);
-    /// Every pair of state names that some group holds, each pair in name order.
-    StatePairs statePairs(const actionGroup::GroupManager<Item>& manager) const;
+    /// The groups that hold a or b, in list order, each once.
+    static Holders holders(const Manager& manager, const Handle& a, const Handle& b);
+    /// Every pair of state names that one of the groups (sorted by address) holds, each pair in
+    /// name order.
+    StatePairs statePairs(const Manager& manager, const Holders& groups) const;
+    /// True when a statement on a and b that left the groups `after` holding them made some group
+    /// hold a pair of states that no group held before: a pair of `pairsAfter` not in `pairsBefore`
+    /// that no other group holds now. Only the groups holding a or b change in a relation, and a
+    /// group holding neither before that holds one now is new.
+    bool joinsStates(const Manager& manager, const Holders& after, const StatePairs& pairsBefore,
+                     const StatePairs& pairsAfter) const;
 
     bool everyNameCounts;
     Format format;
@@ -102,6 +123,7 @@ private:
     LintOptions lint;
     Layers layering;
     bool warned = false;
+    bool errorsReported = false;
     std::map<std::string, std::unique_ptr<Item>> items;
     std::map<std::string, Handle> members;
     actionGroup::MemberCollection<Item> collection;

@@ -1,8 +1,6 @@
 // Dot: writes members and groups as a Graphviz graph.
 #include "check/Dot.h"
 
-#include <algorithm>
-
 namespace quorvel::check {
 
 namespace {
@@ -35,22 +33,26 @@ std::string groupLabel(const actionGroup::Group<Item>& group, int number, const 
     return label.empty() ? "group " + std::to_string(number) : label;
 }
 
-bool isGrouped(const std::list<actionGroup::Group<Item>*>& groups, const actionGroup::Member<Item>& member) {
-    return std::any_of(groups.begin(), groups.end(),
-                       [&member](const actionGroup::Group<Item>* group) { return group->contains(member); });
-}
-
 }  // namespace
 
 void writeDot(std::ostream& os, const std::map<std::string, actionGroup::Member<Item>>& members,
-              const std::list<actionGroup::Group<Item>*>& groups, const DotOptions& options) {
+              const std::list<const actionGroup::Group<Item>*>& groups, const DotOptions& options) {
     os << "graph groups {\n";
     // dot would rank every group above every member, one row as wide as all the members; a
     // spring layout keeps each group among its members, and its edges bend around the nodes.
     os << "    graph [layout=neato, overlap=false, splines=true, sep=\"+6\"];\n";
     os << "    node [shape=ellipse];\n";
+    // The grouped names once, rather than asking every group for every member.
+    std::set<std::string> grouped;
+    if (!options.all) {
+        for (const actionGroup::Group<Item>* group : groups) {
+            for (const actionGroup::Member<Item>& member : *group) {
+                grouped.insert(member.getName());
+            }
+        }
+    }
     for (const auto& entry : members) {
-        if (options.all || isGrouped(groups, entry.second)) {
+        if (options.all || grouped.count(entry.first) != 0) {
             os << "    " << memberId(entry.first) << " [label=" << quoted(entry.first) << "];\n";
         }
     }

@@ -25,6 +25,6 @@ struct DotOptions {
 /// group (numbered from 1 in list order, as the manager prints them) and one edge from a group to
 /// each member it holds, with a layout that spreads a hundred members about as wide as tall.
 void writeDot(std::ostream& os, const std::map<std::string, actionGroup::Member<Item>>& members,
-              const std::list<actionGroup::Group<Item>*>& groups, const DotOptions& options = DotOptions());
+              const std::list<const actionGroup::Group<Item>*>& groups, const DotOptions& options = DotOptions());
 
 }  // namespace quorvel::check

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "actionGroup/ParseClusters.h"
+#include "check/Form.h"
 
 namespace quorvel::check {
 
@@ -46,6 +47,36 @@ void addFile(std::set<std::string>& names, const std::string& fileName) {
     }
 }
 
+// The form's actions and menus are members, as addActions makes them; the first action of a name
+// keeps its shortcut, and a menu under an action's name is that action.
+void addForm(Options& options, const std::string& fileName) {
+    const Form form = readForm(fileName);
+    if (!options.members) {
+        options.members.emplace();
+    }
+    for (const FormAction& action : form.actions) {
+        options.members->insert(action.name);
+        // The first action of a name is the one added; a later one under that name is refused.
+        if (options.formActions.insert(action.name).second && !action.shortcut.empty()) {
+            options.shortcuts.emplace(action.name, Shortcut{action.shortcut, fileName, action.line});
+        }
+    }
+    options.members->insert(form.menus.begin(), form.menus.end());
+}
+
+// Whether --table is among the options, for the message of an unknown format.
+bool asksForTable(const std::vector<std::string>& args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") {
+            return false;
+        }
+        if (arg == "--table") {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -60,7 +91,8 @@ Options parseOptions(const std::vector<std::string>& args) {
         const std::size_t equals = arg.find('=');
         const std::string option = arg.substr(0, equals);
         const bool takesValue = option == "--members" || option == "--members-file" || option == "--activate" ||
-                                option == "--format" || option == "--states" || option == "--explain";
+                                option == "--format" || option == "--states" || option == "--explain" ||
+                                option == "--form";
         if (!takesValue && equals != std::string::npos) {
             throw UsageError("option '" + option + "' takes no value");
         }
@@ -80,10 +112,17 @@ Options parseOptions(const std::vector<std::string>& args) {
             } else if (option == "--explain") {
                 options.explain.push_back(value);
             } else if (option == "--format") {
-                if (value != "gnu" && value != "default") {
-                    throw UsageError("unknown format '" + value + "' (gnu or default)");
+                // Two kinds: the messages' (gnu, default) and the table's (csv, markdown).
+                if (value == "csv" || value == "markdown") {
+                    options.csv = value == "csv";
+                } else if (value == "gnu" || value == "default") {
+                    options.gnuFormat = value == "gnu";
+                } else {
+                    throw UsageError("unknown format '" + value + "' " +
+                                     (asksForTable(args) ? "(gnu, default, csv or markdown)" : "(gnu or default)"));
                 }
-                options.gnuFormat = value == "gnu";
+            } else if (option == "--form") {
+                options.forms.push_back(value);
             } else {
                 if (!options.members) {
                     options.members.emplace();
@@ -105,6 +144,10 @@ Options parseOptions(const std::vector<std::string>& args) {
             options.layers = true;
         } else if (option == "--lint") {
             options.lint = true;
+        } else if (option == "--table") {
+            options.table = true;
+        } else if (option == "--warnings-do-not-fail") {
+            options.warningsDoNotFail = true;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
         } else if (option == "--") {
@@ -123,6 +166,23 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw UsageError("--layers: the file '" + file + "' is given twice");
             }
         }
+    }
+    if (options.help) {
+        return options;
+    }
+    if (options.table && options.states.empty()) {
+        throw UsageError("--table needs the states, given with --states");
+    }
+    if (options.csv && !options.table) {
+        throw UsageError("--format csv is the form of --table, which is not given");
+    }
+    // After the options, so that the --states names are known: they are the tags the program adds
+    // beside the form's actions.
+    for (const std::string& form : options.forms) {
+        addForm(options, form);
+    }
+    if (!options.forms.empty()) {
+        options.members->insert(options.states.begin(), options.states.end());
     }
     return options;
 }
@@ -176,7 +236,50 @@ const char* helpText() {
            "                      member given by --members or --members-file that no group holds\n"
            "                      (with --layers: no layer's groups),\n"
            "                      in name order: \"quorvel-check: warning: NAME is in no group\"\n"
+           "                      With --states also, after those, over every choice of one state\n"
+           "                      per layer (a layer's states are the --states names its groups\n"
+           "                      hold): \"quorvel-check: warning: NAME is never on\" for each action\n"
+           "                      that some layer holding it allows in none of its states, in name\n"
+           "                      order, and \"quorvel-check: warning: NAME1 and NAME2 share the\n"
+           "                      shortcut KEY and can be on at once (L: S, ...)\" for each pair of\n"
+           "                      actions of the --form forms with one shortcut that one state per\n"
+           "                      layer turns on together, naming the first such state, in byte\n"
+           "                      order, of each layer whose groups hold either (\"(any states)\"\n"
+           "                      when none does); in the gnu form \"FILE:LINE: warning: TEXT\" at\n"
+           "                      the first statement naming NAME in that layer, or at NAME2's\n"
+           "                      shortcut in its form\n"
+           "  --warnings-do-not-fail\n"
+           "                      under --lint, warnings are written but leave the exit status as\n"
+           "                      the files' errors make it\n"
            "  --states NAMES      the names of the states (modes), comma-separated; may be repeated\n"
+           "  --table             after --groups and --dot, print every action against every state\n"
+           "                      (needs --states): the rows are the members that some layer's\n"
+           "                      groups hold and that are no state, in byte order; a column for\n"
+           "                      each layer, in the order of the files (* without --layers), and\n"
+           "                      each state its groups hold, in byte order. As Markdown: a header\n"
+           "                      \"| action | L: S | ... |\", the line \"|---|---|...\", and a row per\n"
+           "                      action, \"on\" where the state shares a group with it in that\n"
+           "                      layer, \"off\" where it does not, \"-\" where the layer's groups do\n"
+           "                      not hold it (a '|' in a name is written \\|)\n"
+           "  --format csv        the table as CSV: the header \"action,layer,state,allowed,lines\",\n"
+           "                      then a row per action, layer holding it and state of that layer,\n"
+           "                      in the same orders; allowed is 1 or 0, lines the FILE:LINE places\n"
+           "                      of that layer's statements naming the action, joined by ';'; a\n"
+           "                      field with a comma, a quote or a line break is quoted as RFC 4180\n"
+           "                      says; lines end with a line feed (--format markdown is the\n"
+           "                      default); may be given beside --format gnu\n"
+           "  --form FORM.ui      a Qt Designer form whose named <action>s and named QMenu widgets\n"
+           "                      are members, as the Qt adapter's addActions adds them, beside\n"
+           "                      --members and --members-file; with a form the --states names are\n"
+           "                      members too. An action's shortcut is its \"shortcut\" property: a\n"
+           "                      <string> as written, or an <enum> standard key QKeySequence::NAME\n"
+           "                      as Qt 6 gives it on its generic platform, for AddTab, Back, Bold,\n"
+           "                      Cancel, Close, Copy, Cut, Delete, Find, FindNext, FindPrevious,\n"
+           "                      Forward, FullScreen, HelpContents, InsertLineSeparator, Italic,\n"
+           "                      New, NextChild, Open, Paste, PreviousChild, Print, Redo, Refresh,\n"
+           "                      Replace, Save, SelectAll, Underline, Undo, WhatsThis, ZoomIn and\n"
+           "                      ZoomOut (any other is no shortcut). Repeatable; a form that cannot\n"
+           "                      be read whole or is no well-formed XML is a usage error\n"
            "  --format gnu        write each message as \"FILE:LINE: error: TEXT\" (\"FILE: error:\n"
            "                      TEXT\" for a missing or empty file) and each line's warning as\n"
            "                      \"FILE:LINE: warning: TEXT\", as editors and CI read them; control\n"
@@ -200,8 +303,9 @@ const char* helpText() {
            "\n"
            "Exit status: 0 when every file is clean; 1 when a file has a malformed line or an\n"
            "incomplete statement, is missing, empty or fails to read, or names an unknown member,\n"
-           "or under --lint when there was a warning; 2 for a usage error, or an --activate or\n"
-           "--explain NAME that is not a member; 3 when standard output could not be written.\n";
+           "or under --lint when there was a warning (unless --warnings-do-not-fail); 2 for a\n"
+           "usage error, or an --activate or --explain NAME that is not a member; 3 when standard\n"
+           "output could not be written.\n";
 }
 
 }  // namespace quorvel::check

@@ -1,6 +1,7 @@
 // Options: the command line of quorvel-check.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -13,6 +14,13 @@ namespace quorvel::check {
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+/// An action's shortcut as a form gives it: its key text, and where the form gives it.
+struct Shortcut {
+    std::string key;
+    std::string form;
+    int line = 0;
 };
 
 struct Options {
@@ -36,11 +44,24 @@ struct Options {
     std::set<std::string> states;
     /// --dot-all: the graph keeps the members in no group.
     bool dotAll = false;
+    /// --table: every action against every state of every layer.
+    bool table = false;
+    /// --format csv: the table as comma-separated values rather than Markdown.
+    bool csv = false;
+    /// The forms given with --form, in the order given.
+    std::vector<std::string> forms;
+    /// The names of the forms' actions.
+    std::set<std::string> formActions;
+    /// The shortcuts of the forms' actions, by action name.
+    std::map<std::string, Shortcut> shortcuts;
+    /// --warnings-do-not-fail: under --lint, warnings leave the exit status as it is.
+    bool warningsDoNotFail = false;
 };
 
-/// Reads the arguments (without the program name); reads the members files it names.
-/// Throws UsageError for an unknown option or format, a missing value, a members file that cannot
-/// be read whole (missing, a folder, failing partway), no FILE, or with --layers a FILE given twice.
+/// Reads the arguments (without the program name); reads the members files and forms it names.
+/// Throws UsageError for an unknown option or format, a missing value, a members file or form that
+/// cannot be read whole (missing, a folder, failing partway, a form that is no well-formed XML), no
+/// FILE, with --layers a FILE given twice, --table without --states, or --format csv without --table.
 Options parseOptions(const std::vector<std::string>& args);
 
 /// The text of --help.

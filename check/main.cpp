@@ -2,6 +2,7 @@
 #include <exception>
 #include <iostream>
 #include <list>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "check/Checker.h"
 #include "check/Dot.h"
 #include "check/Options.h"
+#include "check/StateTable.h"
 #include "utils/flushStandardOutput.h"
 
 namespace {
@@ -70,6 +72,7 @@ bool checkFileInMemory(quorvel::check::Checker& checker, const std::string& file
         std::cerr << quorvel::check::formatDiagnostic(failure, options.gnuFormat ? quorvel::check::Format::Gnu
                                                                                  : quorvel::check::Format::Reader)
                   << std::endl;
+        checker.countError();
         return false;
     }
 }
@@ -85,18 +88,31 @@ int run(const quorvel::check::Options& options) {
         clean = checkFileInMemory(checker, file, options) && clean;
     }
     clean = checker.checkUngrouped() && clean;
+    // The whole space of states: built once for the checks and the table.
+    std::unique_ptr<quorvel::check::StateSpace> space;
+    if (options.table || (options.lint && !options.states.empty())) {
+        space = std::make_unique<quorvel::check::StateSpace>(checker, options.states);
+    }
+    if (options.lint && !options.states.empty()) {
+        clean = quorvel::check::checkStateSpace(checker, *space, options.shortcuts) && clean;
+    }
     if (options.groups) {
         printGroups(checker, options.layers);
     }
     if (options.dot) {
         // The layers' groups in one graph, numbered on from one layer to the next.
-        std::list<quorvel::actionGroup::Group<quorvel::check::Item>*> groups;
-        for (auto* manager : checker.getManagers()) {
+        std::list<const quorvel::actionGroup::Group<quorvel::check::Item>*> groups;
+        for (const auto* manager : checker.getManagers()) {
             groups.insert(groups.end(), manager->getGroups().begin(), manager->getGroups().end());
         }
         quorvel::check::writeDot(std::cout, checker.getMembers(), groups, {options.states, options.dotAll});
     }
-    const int status = clean ? kClean : kReported;
+    if (options.table) {
+        quorvel::check::writeTable(std::cout, checker, *space, options.csv);
+    }
+    // Warnings that do not fail leave the status to the errors.
+    const bool failed = options.warningsDoNotFail ? checker.hadErrors() : !clean;
+    const int status = failed ? kReported : kClean;
     if (options.activate.empty() && options.explain.empty()) {
         return status;
     }

@@ -88,6 +88,7 @@ write_basic_package_version_file(
 install(FILES
     "${PROJECT_BINARY_DIR}/quorvelConfig.cmake"
     "${PROJECT_BINARY_DIR}/quorvelConfigVersion.cmake"
+    "${PROJECT_SOURCE_DIR}/cmake/QuorvelCheck.cmake"
     DESTINATION "${QUORVEL_CMAKE_DIR}"
     COMPONENT development)
 
@@ -124,7 +125,14 @@ foreach(program IN ITEMS ondrik-demo quorvel-check)
         if(BUILD_SHARED_LIBS AND NOT IS_ABSOLUTE "${CMAKE_INSTALL_LIBDIR}")
             set_target_properties(${program} PROPERTIES INSTALL_RPATH "$ORIGIN/${QUORVEL_BIN_TO_LIB}")
         endif()
-        install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+        if(program STREQUAL "quorvel-check")
+            # Exported as the imported executable quorvel::quorvel-check, which the package config
+            # reads where the tools are installed, for quorvel_check_action_files.
+            install(TARGETS ${program} EXPORT quorvel-checkTargets RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+            install(EXPORT quorvel-checkTargets NAMESPACE quorvel:: DESTINATION "${QUORVEL_CMAKE_DIR}" COMPONENT tools)
+        else()
+            install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+        endif()
         quorvel_gzipped(page "${PROJECT_SOURCE_DIR}/docs/man/${program}.1")
         install(FILES "${page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT tools)
     endif()

@@ -10,11 +10,13 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -563,6 +565,316 @@ TEST_P(CheckCommandLine, PrintsAndExitsAsExpected) {
 INSTANTIATE_TEST_SUITE_P(Check, CheckCommandLine, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
 
+// --table: every action against every state of every layer, as Markdown and as CSV, compared whole.
+const Case kTableCases[] = {
+    {"MarkdownOfLayers",
+     {"--layers", "--table", "--states", "edit,view,selected", "mode.txt", "selection.txt"},
+     "| action | mode.txt: edit | mode.txt: view | selection.txt: selected |\n"
+     "|---|---|---|---|\n"
+     "| copy | on | on | on |\n"
+     "| cut | on | off | on |\n"
+     "| paste | on | off | - |\n"
+     "| zoom | off | on | - |\n",
+     "",
+     0},
+    // A layer whose groups hold no state has no column; its actions are rows all the same.
+    {"MarkdownOfALayerWithoutStates",
+     {"--layers", "--table", "--states", "view,edit", "mode.txt", "selection.txt"},
+     "| action | mode.txt: edit | mode.txt: view |\n"
+     "|---|---|---|\n"
+     "| copy | on | on |\n"
+     "| cut | on | off |\n"
+     "| paste | on | off |\n"
+     "| selected | - | - |\n"
+     "| zoom | off | on |\n",
+     "",
+     0},
+    {"MarkdownOfOneLayer",
+     {"--table", "--states", "edit,view", "mode.txt", "selection.txt"},
+     "| action | *: edit | *: view |\n"
+     "|---|---|---|\n"
+     "| copy | on | on |\n"
+     "| cut | on | off |\n"
+     "| paste | on | off |\n"
+     "| selected | on | off |\n"
+     "| zoom | off | on |\n",
+     "",
+     0},
+    {"CsvOfLayers",
+     {"--layers", "--table", "--format", "csv", "--states", "edit,view,selected", "mode.txt", "selection.txt"},
+     "action,layer,state,allowed,lines\n"
+     "copy,mode.txt,edit,1,mode.txt:4;mode.txt:6\n"
+     "copy,mode.txt,view,1,mode.txt:4;mode.txt:6\n"
+     "copy,selection.txt,selected,1,selection.txt:3\n"
+     "cut,mode.txt,edit,1,mode.txt:2\n"
+     "cut,mode.txt,view,0,mode.txt:2\n"
+     "cut,selection.txt,selected,1,selection.txt:2\n"
+     "paste,mode.txt,edit,1,mode.txt:3\n"
+     "paste,mode.txt,view,0,mode.txt:3\n"
+     "zoom,mode.txt,edit,0,mode.txt:5\n"
+     "zoom,mode.txt,view,1,mode.txt:5\n",
+     "",
+     0},
+    {"CsvOfOneLayerJoinsTheLinesOfEveryFile",
+     {"--table", "--format=csv", "--states", "edit", "mode.txt", "selection.txt"},
+     "action,layer,state,allowed,lines\n"
+     "copy,*,edit,1,mode.txt:4;mode.txt:6;selection.txt:3\n"
+     "cut,*,edit,1,mode.txt:2;selection.txt:2\n"
+     "paste,*,edit,1,mode.txt:3\n"
+     "selected,*,edit,1,selection.txt:2;selection.txt:3\n"
+     "view,*,edit,0,mode.txt:5;mode.txt:6\n"
+     "zoom,*,edit,0,mode.txt:5\n",
+     "",
+     0},
+    // Commas and quotes are quoted as RFC 4180 says; a '|' is escaped in a Markdown cell.
+    {"CsvQuotesCommasAndQuotes",
+     {"--table", "--format", "csv", "--states", "edit,view", "quoting.txt"},
+     "action,layer,state,allowed,lines\n"
+     "a|b,*,edit,0,quoting.txt:4\n"
+     "a|b,*,view,1,quoting.txt:4\n"
+     "\"cut, paste\",*,edit,1,quoting.txt:2\n"
+     "\"cut, paste\",*,view,0,quoting.txt:2\n"
+     "\"say \"\"hi\"\"\",*,edit,1,quoting.txt:3\n"
+     "\"say \"\"hi\"\"\",*,view,0,quoting.txt:3\n",
+     "",
+     0},
+    {"MarkdownEscapesABar",
+     {"--table", "--states", "edit,view", "quoting.txt"},
+     "| action | *: edit | *: view |\n"
+     "|---|---|---|\n"
+     "| a\\|b | off | on |\n"
+     "| cut, paste | on | off |\n"
+     "| say \"hi\" | on | off |\n",
+     "",
+     0},
+    // The table comes after the groups and before the states of --activate; the checks still count.
+    {"TableAfterTheGroupsAndBeforeTheActivation",
+     {"--table", "--groups", "--activate", "m3", "--states", "m1", "five.txt"},
+     kFiveGroupsEveryName + "| action | *: m1 |\n"
+                            "|---|---|\n"
+                            "| m2 | off |\n"
+                            "| m3 | on |\n"
+                            "| x | on |\n"
+                            "m1 on\nm2 off\nm3 on\nm4 on\nx on\n",
+     "",
+     0},
+    {"TableOfAFileWithErrorsExitsOne",
+     {"--table", "--states", "m1", "malformed.txt"},
+     "| action | *: m1 |\n"
+     "|---|---|\n"
+     "| m2 | on |\n"
+     "| m3 | off |\n"
+     "| m4 | off |\n"
+     "| m5 | off |\n",
+     "malformed.txt#Parse error at line:3 [m9 m10]\n"
+     "malformed.txt#Parse error at line:4 [m1 <+ m2]\n"
+     "malformed.txt#Parse error at line:5 [m1 < + > m2]\n"
+     "malformed.txt#Parse error at line:7 [m1 <+ # > m2]\n"
+     "malformed.txt#Parse error at line:8 [m1#x <+> m2]\n"
+     "malformed.txt#Parse error at line:9 [  a > b  ]\n",
+     1},
+    {"TableNeedsStates",
+     {"--table", "mode.txt"},
+     "",
+     "quorvel-check: --table needs the states, given with --states\n" + kUsageHint,
+     2},
+    {"CsvNeedsTable",
+     {"--format", "csv", "--states", "edit", "mode.txt"},
+     "",
+     "quorvel-check: --format csv is the form of --table, which is not given\n" + kUsageHint,
+     2},
+    {"UnknownFormatBesideTable",
+     {"--table", "--format", "tsv", "--states", "edit", "mode.txt"},
+     "",
+     "quorvel-check: unknown format 'tsv' (gnu, default, csv or markdown)\n" + kUsageHint,
+     2},
+    // --format gnu and --format csv are of two kinds and may be given together.
+    {"GnuMessagesBesideACsvTable",
+     {"--format", "gnu", "--table", "--format", "csv", "--states", "m1", "--members", "m1,m2", "clean.txt"},
+     "action,layer,state,allowed,lines\n"
+     "m2,*,m1,1,clean.txt:2\n",
+     "clean.txt:4: error: #Unknown member at line:4 [m3<->m4 # same panel]\n"
+     "clean.txt:5: error: #Unknown member at line:5 [m5 <*> m6]\n"
+     "clean.txt:6: error: #Unknown member at line:6 [m7   <%>   m8]\n",
+     1},
+
+    // The whole space of states under --lint --states: actions no choice turns on.
+    {"NeverOnWhereALayerHasNoStateForIt",
+     {"--lint", "--layers", "--states", "edit,view", "mode.txt", "selection.txt"},
+     "",
+     "quorvel-check: warning: copy is never on\n"
+     "quorvel-check: warning: cut is never on\n"
+     "quorvel-check: warning: selected is never on\n",
+     1},
+    {"NeverOnInTheGnuFormAtTheFirstStatementNamingIt",
+     {"--lint", "--layers", "--format", "gnu", "--states", "edit,view", "mode.txt", "selection.txt"},
+     "",
+     "selection.txt:3: warning: copy is never on\n"
+     "selection.txt:2: warning: cut is never on\n"
+     "selection.txt:2: warning: selected is never on\n",
+     1},
+    {"EveryActionHasAState",
+     {"--lint", "--layers", "--states", "edit,view,selected", "mode.txt", "selection.txt"},
+     "",
+     "",
+     0},
+    {"NeverOnInOneLayer",
+     {"--lint", "--states", "m1", "five.txt"},
+     "",
+     "five.txt#Statement without effect at line:4 [m4 <%> m3]\n"
+     "quorvel-check: warning: m2 is never on\n",
+     1},
+    {"WarningsThatDoNotFail",
+     {"--lint", "--warnings-do-not-fail", "--layers", "--states", "edit,view", "mode.txt", "selection.txt"},
+     "",
+     "quorvel-check: warning: copy is never on\n"
+     "quorvel-check: warning: cut is never on\n"
+     "quorvel-check: warning: selected is never on\n",
+     0},
+    {"WarningsThatDoNotFailLeaveTheErrors",
+     {"--lint", "--warnings-do-not-fail", "--members", "a,b,c,d", "crlf.txt"},
+     "",
+     "crlf.txt#Unknown member at line:1 [a <+> b\r]\n"
+     "crlf.txt#Control character in a name at line:1 [a <+> b\r]\n"
+     "crlf.txt#Unknown member at line:2 [c\t<+> d\r]\n"
+     "crlf.txt#Control character in a name at line:2 [c\t<+> d\r]\n"
+     "crlf.txt#Incomplete statement at line:3 [  <+>\r]\n"
+     "crlf.txt#Control character in a name at line:3 [  <+>\r]\n"
+     "quorvel-check: warning: a is in no group\n"
+     "quorvel-check: warning: b is in no group\n"
+     "quorvel-check: warning: c is in no group\n"
+     "quorvel-check: warning: d is in no group\n",
+     1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, CheckCommandLine, ::testing::ValuesIn(kTableCases),
+                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// window.ui: actions with shortcuts (two Ctrl+X, editDelete's standard Delete and removeRow's Del,
+// helpAbout's F1 and helpContents' standard HelpContents), an action group's two actions, the
+// named menus menuEdit and menuRows; an unnamed menu, an unnamed action and a button's shortcut,
+// which are no members. clash-modes.txt puts editCut and editDelete in edit, cutRow and menuRows
+// in review; clash-rows.txt removeRow in rows, and fileQuit and modeReview in a group of no state.
+const Case kFormCases[] = {
+    // Ctrl+X: editCut and cutRow are in two modes of one layer, so no choice turns both on. Del:
+    // editDelete and removeRow only together by a state of each layer. F1: in no group, always on.
+    {"ShortcutClashesAndActionsNeverOn",
+     {"--lint", "--layers", "--states", "edit,review,rows", "--form", "window.ui", "clash-modes.txt", "clash-rows.txt"},
+     "",
+     "quorvel-check: warning: helpAbout is in no group\n"
+     "quorvel-check: warning: helpContents is in no group\n"
+     "quorvel-check: warning: menuEdit is in no group\n"
+     "quorvel-check: warning: modeEdit is in no group\n"
+     "quorvel-check: warning: fileQuit is never on\n"
+     "quorvel-check: warning: modeReview is never on\n"
+     "quorvel-check: warning: editDelete and removeRow share the shortcut Del and can be on at once "
+     "(clash-modes.txt: edit, clash-rows.txt: rows)\n"
+     "quorvel-check: warning: helpAbout and helpContents share the shortcut F1 and can be on at once "
+     "(any states)\n",
+     1},
+    {"ShortcutClashesInTheGnuFormAtTheSecondShortcut",
+     {"--lint", "--layers", "--format", "gnu", "--states", "edit,review,rows", "--form", "window.ui", "clash-modes.txt",
+      "clash-rows.txt"},
+     "",
+     "quorvel-check: warning: helpAbout is in no group\n"
+     "quorvel-check: warning: helpContents is in no group\n"
+     "quorvel-check: warning: menuEdit is in no group\n"
+     "quorvel-check: warning: modeEdit is in no group\n"
+     "clash-rows.txt:2: warning: fileQuit is never on\n"
+     "clash-rows.txt:2: warning: modeReview is never on\n"
+     "window.ui:50: warning: editDelete and removeRow share the shortcut Del and can be on at once "
+     "(clash-modes.txt: edit, clash-rows.txt: rows)\n"
+     "window.ui:60: warning: helpAbout and helpContents share the shortcut F1 and can be on at once "
+     "(any states)\n",
+     1},
+    // One layer: edit and review each hold one of editCut and cutRow, so they still never meet.
+    {"ClashOfOneLayer",
+     {"--lint", "--states", "edit,review,rows", "--form", "window.ui", "--members", "helpAbout", "clash-modes.txt"},
+     "",
+     "quorvel-check: warning: fileQuit is in no group\n"
+     "quorvel-check: warning: helpAbout is in no group\n"
+     "quorvel-check: warning: helpContents is in no group\n"
+     "quorvel-check: warning: menuEdit is in no group\n"
+     "quorvel-check: warning: modeEdit is in no group\n"
+     "quorvel-check: warning: modeReview is in no group\n"
+     "quorvel-check: warning: removeRow is in no group\n"
+     "quorvel-check: warning: rows is in no group\n"
+     "quorvel-check: warning: editDelete and removeRow share the shortcut Del and can be on at once (*: edit)\n"
+     "quorvel-check: warning: helpAbout and helpContents share the shortcut F1 and can be on at once "
+     "(any states)\n",
+     1},
+    // The form's names and the --states are the members; any other name is unknown.
+    {"FormNamesAreTheMembers",
+     {"--form", "window.ui", "--states", "edit", "--groups", "mode.txt"},
+     "GroupManager (0)\n"
+     "<<--------------\n"
+     "--------------->>\n",
+     "mode.txt#Unknown member at line:2 [edit <+> cut]\n"
+     "mode.txt#Unknown member at line:3 [edit <+> paste]\n"
+     "mode.txt#Unknown member at line:4 [copy <*> edit]\n"
+     "mode.txt#Unknown member at line:5 [view <+> zoom]\n"
+     "mode.txt#Unknown member at line:6 [copy <*> view]\n",
+     1},
+    {"FormBesideMembers",
+     {"--form", "window.ui", "--members", "cut,paste,copy,view,zoom", "--states", "edit", "mode.txt"},
+     "",
+     "",
+     0},
+    {"TableOfAForm",
+     {"--layers", "--table", "--states", "edit,review,rows", "--form", "window.ui", "clash-modes.txt",
+      "clash-rows.txt"},
+     "| action | clash-modes.txt: edit | clash-modes.txt: review | clash-rows.txt: rows |\n"
+     "|---|---|---|---|\n"
+     "| cutRow | off | on | - |\n"
+     "| editCut | on | off | - |\n"
+     "| editDelete | on | off | - |\n"
+     "| fileQuit | - | - | off |\n"
+     "| menuRows | off | on | - |\n"
+     "| modeReview | - | - | off |\n"
+     "| removeRow | - | - | on |\n",
+     "",
+     0},
+    {"FormThatIsNoXml",
+     {"--form", "broken.ui", "mode.txt"},
+     "",
+     "quorvel-check: the form 'broken.ui' is no well-formed XML at line 5: mismatched tag\n" + kUsageHint,
+     2},
+    {"EmptyForm",
+     {"--form", "empty.txt", "mode.txt"},
+     "",
+     "quorvel-check: the form 'empty.txt' is no well-formed XML at line 1: no element found\n" + kUsageHint,
+     2},
+    {"MissingForm",
+     {"--form", "nope.ui", "mode.txt"},
+     "",
+     "quorvel-check: cannot read the form 'nope.ui'\n" + kUsageHint,
+     2},
+    {"FormThatIsAFolder", {"--form", ".", "mode.txt"}, "", "quorvel-check: cannot read the form '.'\n" + kUsageHint, 2},
+};
+
+class CheckForms : public CheckCommandLine {
+protected:
+    void SetUp() override {
+        CheckCommandLine::SetUp();
+        const ProcessResult probe = check({"--form", "window.ui", "--help"});
+        if (probe.exitCode != 0 ||
+            check({"--form", "window.ui", "clean.txt"}).err.find("libexpat") != std::string::npos) {
+            GTEST_SKIP() << "quorvel-check was built without libexpat";
+        }
+    }
+};
+
+TEST_P(CheckForms, PrintsAndExitsAsExpected) {
+    const Case& c = GetParam();
+    const ProcessResult result = check(c.args);
+    EXPECT_EQ(result.out, c.out);
+    EXPECT_EQ(result.err, c.err);
+    EXPECT_EQ(result.exitCode, c.exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Form, CheckForms, ::testing::ValuesIn(kFormCases),
+                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
 // A FILE named - is standard input, named <stdin> in the messages, and may stand among files.
 TEST_F(CheckTool, DashReadsStandardInput) {
     struct StdinCase {
@@ -672,11 +984,183 @@ TEST_F(CheckTool, LintWarningsFollowFromTheGroupsOfRandomFiles) {
             }
             before = after;
         }
+        // After the files: each grouped action that no group holding it shares with a state.
+        std::set<std::string> allowed;
+        std::set<std::string> grouped;
+        for (const std::set<std::string>& group : listedGroups(before)) {
+            const bool holdsState = std::any_of(group.begin(), group.end(),
+                                                [&states](const std::string& name) { return states.count(name) != 0; });
+            for (const std::string& name : group) {
+                grouped.insert(name);
+                if (holdsState) {
+                    allowed.insert(name);
+                }
+            }
+        }
+        for (const std::string& name : grouped) {
+            if (states.count(name) == 0 && allowed.count(name) == 0) {
+                want += "quorvel-check: warning: " + name + " is never on\n";
+            }
+        }
         quorvel::test::writeFile(dir.path() / "random.txt", file);
         const ProcessResult result = check({"--lint", "--states", "s1,s2,s3", "random.txt"});
         EXPECT_EQ(result.err, want) << file;
         EXPECT_EQ(result.exitCode, want.empty() ? 0 : 1);
         EXPECT_EQ(check({"random.txt"}).err, "");
+    }
+}
+
+// The fields of one CSV record as RFC 4180 quotes them; the names here hold no line break.
+std::vector<std::string> csvFields(const std::string& record) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        const char c = record[i];
+        if (quoted && c == '"' && i + 1 < record.size() && record[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+// The CSV table and the Markdown table of random layered files agree, cell by cell, with what
+// --explain says under --activate of each state: allowed where the layer's line names the state,
+// the same lines, and a cell only where the layer's groups hold the action.
+TEST_F(CheckTool, TableAgreesWithExplainForEveryStateAndAction) {
+    const std::vector<std::string> names{"s1", "s2", "s3", "a", "b", "c", "d, e", "say \"x\""};
+    const std::vector<std::string> stateNames{"s1", "s2", "s3"};
+    const char* const operators[] = {"<+>", "<->", "<*>", "<%>"};
+    std::mt19937 random(20261225);
+    const auto pick = [&random](std::size_t size) {
+        return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+    };
+    using Cell = std::pair<bool, std::string>;  // allowed, lines
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::string> files;
+        for (std::size_t layer = 0; layer < 1 + pick(3); ++layer) {
+            std::string text;
+            for (std::size_t line = 0; line < 2 + pick(7); ++line) {
+                text += names[pick(names.size())] + " " + operators[pick(4)] + " " + names[pick(names.size())] + "\n";
+            }
+            files.push_back("layer" + std::to_string(layer) + ".txt");
+            quorvel::test::writeFile(dir.path() / files.back(), text);
+        }
+        std::vector<std::string> args{"--layers", "--table", "--format", "csv", "--states", "s1,s2,s3"};
+        args.insert(args.end(), files.begin(), files.end());
+        const ProcessResult csv = check(args);
+        ASSERT_EQ(csv.exitCode, 0) << csv.err;
+        std::istringstream records(csv.out);
+        std::string record;
+        ASSERT_TRUE(std::getline(records, record));
+        EXPECT_EQ(record, "action,layer,state,allowed,lines");
+        std::map<std::tuple<std::string, std::string, std::string>, Cell> cells;
+        std::set<std::string> actions;
+        while (std::getline(records, record)) {
+            const std::vector<std::string> fields = csvFields(record);
+            ASSERT_EQ(fields.size(), 5u) << record;
+            ASSERT_TRUE(fields[3] == "1" || fields[3] == "0") << record;
+            cells[{fields[0], fields[1], fields[2]}] = {fields[3] == "1", fields[4]};
+            actions.insert(fields[0]);
+        }
+
+        // Each layer's states are the columns of the Markdown table, whose cells are the same.
+        args[3] = "markdown";
+        const ProcessResult markdown = check(args);
+        ASSERT_EQ(markdown.exitCode, 0) << markdown.err;
+        std::istringstream rows(markdown.out);
+        std::string header;
+        std::string rule;
+        ASSERT_TRUE(std::getline(rows, header));
+        ASSERT_TRUE(std::getline(rows, rule));
+        std::vector<std::pair<std::string, std::string>> columns;  // layer, state
+        static const std::regex column(R"( ([^|]+): ([^|]+) \|)");
+        for (auto at = std::sregex_iterator(header.begin(), header.end(), column); at != std::sregex_iterator(); ++at) {
+            columns.emplace_back((*at)[1], (*at)[2]);
+        }
+        EXPECT_EQ(
+            rule, "|---|" + [&columns] {
+                std::string more;
+                for (std::size_t i = 0; i < columns.size(); ++i) {
+                    more += "---|";
+                }
+                return more;
+            }());
+        std::size_t markdownCells = 0;
+        std::string row;
+        while (std::getline(rows, row)) {
+            std::vector<std::string> parts;
+            std::istringstream split(row.substr(2));
+            std::string part;
+            while (std::getline(split, part, '|')) {
+                parts.push_back(part.substr(part.front() == ' ' ? 1 : 0, part.size() - (part.front() == ' ' ? 2 : 1)));
+            }
+            ASSERT_EQ(parts.size(), columns.size() + 1) << row;
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const auto found = cells.find({parts[0], columns[i].first, columns[i].second});
+                SCOPED_TRACE(row);
+                if (found == cells.end()) {
+                    EXPECT_EQ(parts[i + 1], "-");
+                } else {
+                    EXPECT_EQ(parts[i + 1], found->second.first ? "on" : "off");
+                    ++markdownCells;
+                }
+            }
+        }
+        EXPECT_EQ(markdownCells, cells.size());
+
+        // Every state and every action: what --explain tells under --activate of that state.
+        std::size_t explained = 0;
+        for (const std::string& state : stateNames) {
+            std::vector<std::string> explainArgs{"--layers", "--activate", state};
+            bool isMember = false;
+            for (const auto& [layer, columnState] : columns) {
+                isMember = isMember || columnState == state;
+            }
+            if (!isMember) {
+                continue;
+            }
+            for (const std::string& action : actions) {
+                explainArgs.insert(explainArgs.end(), {"--explain", action});
+            }
+            explainArgs.insert(explainArgs.end(), files.begin(), files.end());
+            const ProcessResult explanation = check(explainArgs);
+            ASSERT_EQ(explanation.exitCode, 0) << explanation.err;
+            std::istringstream lines(explanation.out);
+            std::string line;
+            std::string action;
+            static const std::regex reason(R"(  (\S+): (allowed by ([^(]*?)|not allowed)(?: \((.*)\))?)");
+            std::smatch match;
+            while (std::getline(lines, line)) {
+                if (line.rfind("  ", 0) != 0) {
+                    const std::size_t colon = line.rfind(": ");
+                    action = colon == std::string::npos ? "" : line.substr(0, colon);
+                    continue;
+                }
+                ASSERT_TRUE(std::regex_match(line, match, reason)) << line;
+                const std::string layer = match[1];
+                if (std::find(columns.begin(), columns.end(), std::make_pair(layer, state)) == columns.end()) {
+                    continue;
+                }
+                std::string places = match[4];
+                std::replace(places.begin(), places.end(), ',', ';');
+                places.erase(std::remove(places.begin(), places.end(), ' '), places.end());
+                SCOPED_TRACE(action + " in " + layer + " under " + state);
+                const auto found = cells.find({action, layer, state});
+                ASSERT_NE(found, cells.end());
+                EXPECT_EQ(found->second.first, match[3] == state);
+                EXPECT_EQ(found->second.second, places);
+                ++explained;
+            }
+        }
+        EXPECT_EQ(explained, cells.size());
     }
 }
 
@@ -940,6 +1424,41 @@ TEST_F(CheckTool, TheReadmeShowsWhatLayersExplain) {
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.err, "");
     expectReadmeShows(dir.path(), {"mode.txt", "selection.txt"}, args, result.out);
+}
+
+// The README's table of its own mode and selection files, in a session and rendered, and the
+// warnings of their states.
+TEST_F(CheckTool, TheReadmeShowsTheTableOfItsFiles) {
+    const std::vector<std::string> args{"--layers",           "--table",  "--states",
+                                        "edit,view,selected", "mode.txt", "selection.txt"};
+    const ProcessResult result = check(args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    expectReadmeShows(dir.path(), {}, args, result.out);
+    const std::string readme = readFile(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
+    EXPECT_NE(readme.find("which renders as\n\n" + result.out + "\n"), std::string::npos) << result.out;
+}
+
+// The README's clash is the one the form fixture makes.
+TEST_F(CheckTool, TheReadmeShowsAClashOfTheFormFixture) {
+    const ProcessResult result = check({"--lint", "--layers", "--states", "edit,review,rows", "--form", "window.ui",
+                                        "clash-modes.txt", "clash-rows.txt"});
+    if (result.err.find("libexpat") != std::string::npos) {
+        GTEST_SKIP() << "quorvel-check was built without libexpat";
+    }
+    const std::string clash = "quorvel-check: warning: editDelete and removeRow share the shortcut Del";
+    const std::size_t at = result.err.find(clash);
+    ASSERT_NE(at, std::string::npos) << result.err;
+    const std::string line = result.err.substr(at, result.err.find('\n', at) - at + 1);
+    const std::string readme = readFile(fs::path(QUORVEL_SOURCE_DIR) / "README.md");
+    EXPECT_NE(readme.find("```text\n" + line + "```\n"), std::string::npos) << line;
+}
+
+TEST_F(CheckTool, TheReadmeShowsWhatNeverOnWarns) {
+    const std::vector<std::string> args{"--lint", "--layers", "--states", "edit,view", "mode.txt", "selection.txt"};
+    const ProcessResult result = check(args);
+    EXPECT_EQ(result.exitCode, 1);
+    expectReadmeShows(dir.path(), {}, args, result.out + result.err);
 }
 
 // With --layers the graph holds every layer's groups, numbered on from one layer to the next.

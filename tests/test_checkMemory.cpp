@@ -44,6 +44,9 @@ std::vector<Case> cases() {
          "/dev/stdin: error: #Error: Out of memory\n"},
         {"a later file still read", "head -c 64000000 /dev/zero | " + limited + " /dev/stdin bad.txt",
          "/dev/stdin#Error: Out of memory\nbad.txt#Parse error at line:1 [m1 m2]\n"},
+        {"an error that warnings which do not fail leave failing",
+         "head -c 64000000 /dev/zero | " + limited + " --lint --warnings-do-not-fail /dev/stdin",
+         "/dev/stdin#Error: Out of memory\n"},
     };
 #ifndef QUORVEL_TEST_ASAN
     all.push_back(

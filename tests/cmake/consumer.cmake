@@ -163,3 +163,25 @@ add_test(NAME consumer.components
         "-DCXX_FLAGS=${CMAKE_CXX_FLAGS}"
         -DBUILD_TYPE=${CMAKE_BUILD_TYPE}
         -P "${CMAKE_CURRENT_SOURCE_DIR}/consumer/component.cmake")
+
+# quorvel_check_action_files in a consumer's build, once from the installed package and once under
+# add_subdirectory: a planted typo fails the build with the gnu message, and mended it passes.
+foreach(mode IN ITEMS package subdirectory)
+    set(work "${QUORVEL_CONSUMER_DIR}/check-${mode}")
+    set(options "-DQUORVEL_CONSUMER_MODE=${mode}" ${QUORVEL_CONSUMER_OPTIONS})
+    if(mode STREQUAL "package")
+        list(APPEND options "-DCMAKE_PREFIX_PATH=${QUORVEL_CONSUMER_PREFIX}")
+    else()
+        list(APPEND options "-DQUORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    endif()
+    foreach(step IN ITEMS typo mended)
+        add_test(NAME consumer.check.${mode}.${step}
+            COMMAND "${CMAKE_COMMAND}" -DSTEP=${step} -DWORK_DIR=${work} -DGENERATOR=${CMAKE_GENERATOR}
+                "-DOPTIONS=${options}" -P "${CMAKE_CURRENT_SOURCE_DIR}/consumer/checkFunction.cmake")
+    endforeach()
+    set_tests_properties(consumer.check.${mode}.typo PROPERTIES FIXTURES_SETUP quorvel-check-${mode}-typo TIMEOUT 600)
+    set_tests_properties(consumer.check.${mode}.mended PROPERTIES FIXTURES_REQUIRED quorvel-check-${mode}-typo TIMEOUT 600)
+    if(mode STREQUAL "package")
+        set_tests_properties(consumer.check.${mode}.typo PROPERTIES FIXTURES_REQUIRED quorvel-installed)
+    endif()
+endforeach()

@@ -81,6 +81,7 @@ add_test(NAME package.contents
         "-DGTK_HEADERS=$<$<TARGET_EXISTS:quorvel_gtk>:${QUORVEL_GTK_HEADERS}>"
         -DGTK=$<TARGET_EXISTS:quorvel_gtk>
         -DSHLIBDEPS=$<BOOL:${QUORVEL_DPKG_SHLIBDEPS}>
+        -DEXPAT=$<BOOL:${QUORVEL_CHECK_FORMS}>
         -DMAN=${QUORVEL_MAN_SUFFIX}
         -DSAMPLE_DIR=${QUORVEL_SAMPLE_DIR}
         -DDATA=${CMAKE_CURRENT_SOURCE_DIR}/data

@@ -28,6 +28,7 @@ set(libquorvel-actiongroup-dev_files ${HEADERS}
     "${libdir}/cmake/quorvel/quorvelConfigVersion.cmake"
     "${libdir}/cmake/quorvel/quorvelTargets.cmake"
     "${libdir}/cmake/quorvel/quorvelTargets-release.cmake"
+    "${libdir}/cmake/quorvel/QuorvelCheck.cmake"
     "${libdir}/pkgconfig/quorvel.pc")
 set(libquorvel-actiongroup-dev_depends "^libquorvel-actiongroup1 \\(= ${version}\\)$")
 set(quorvel-tools_files
@@ -35,11 +36,17 @@ set(quorvel-tools_files
     usr/bin/quorvel-check
     "usr/share/man/man1/ondrik-demo.1${MAN}"
     "usr/share/man/man1/quorvel-check.1${MAN}"
-    "usr/${SAMPLE_DIR}/menus.txt")
+    "usr/${SAMPLE_DIR}/menus.txt"
+    "${libdir}/cmake/quorvel/quorvel-checkTargets.cmake"
+    "${libdir}/cmake/quorvel/quorvel-checkTargets-release.cmake")
 set(quorvel-tools_depends "(^|, )libquorvel-actiongroup1 \\(>= ${version}\\)(,|$)")
 if(SHLIBDEPS)
     set(libquorvel-actiongroup1_depends "(^|, )libc6 \\(>= " "(^|, )libstdc\\+\\+6 \\(>= ")
     list(APPEND quorvel-tools_depends "(^|, )libc6 \\(>= " "(^|, )libstdc\\+\\+6 \\(>= ")
+    if(EXPAT)
+        # quorvel-check reads forms with libexpat, the one library beside the C and C++ runtimes.
+        list(APPEND quorvel-tools_depends "(^|, )libexpat1 \\(>= ")
+    endif()
 endif()
 set(core ${packages})
 if(QT)

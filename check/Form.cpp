@@ -1,0 +1,213 @@
+// Form: the actions and menus of a Qt Designer form, read with libexpat.
+#include "check/Form.h"
+
+#include <array>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <utility>
+
+#include "check/Options.h"
+#include "utils/intToString.h"
+
+#ifdef QUORVEL_CHECK_FORMS
+#include <expat.h>
+#endif
+
+namespace quorvel::check {
+
+namespace {
+
+// QKeySequence(StandardKey) is the first of the key's bindings; these are the ones Qt 6 gives on
+// its generic platform. Keys without a binding there (SaveAs, Quit, Preferences, ...) are left out.
+constexpr std::array<std::pair<const char*, const char*>, 32> kStandardKeys{{
+    {"AddTab", "Ctrl+T"},
+    {"Back", "Alt+Left"},
+    {"Bold", "Ctrl+B"},
+    {"Cancel", "Esc"},
+    {"Close", "Ctrl+F4"},
+    {"Copy", "Ctrl+C"},
+    {"Cut", "Ctrl+X"},
+    {"Delete", "Del"},
+    {"Find", "Ctrl+F"},
+    {"FindNext", "F3"},
+    {"FindPrevious", "Shift+F3"},
+    {"Forward", "Alt+Right"},
+    {"FullScreen", "F11"},
+    {"HelpContents", "F1"},
+    {"InsertLineSeparator", "Shift+Enter"},
+    {"Italic", "Ctrl+I"},
+    {"New", "Ctrl+N"},
+    {"NextChild", "Ctrl+Tab"},
+    {"Open", "Ctrl+O"},
+    {"Paste", "Ctrl+V"},
+    {"PreviousChild", "Ctrl+Shift+Backtab"},
+    {"Print", "Ctrl+P"},
+    {"Redo", "Ctrl+Y"},
+    {"Refresh", "F5"},
+    {"Replace", "Ctrl+H"},
+    {"Save", "Ctrl+S"},
+    {"SelectAll", "Ctrl+A"},
+    {"Underline", "Ctrl+U"},
+    {"Undo", "Ctrl+Z"},
+    {"WhatsThis", "Shift+F1"},
+    {"ZoomIn", "Ctrl++"},
+    {"ZoomOut", "Ctrl+-"},
+}};
+
+}  // namespace
+
+std::string standardKeyText(const std::string& name) {
+    std::string key = name;
+    for (const char* prefix : {"QKeySequence::StandardKey::", "QKeySequence::"}) {
+        if (key.rfind(prefix, 0) == 0) {
+            key = key.substr(std::strlen(prefix));
+            break;
+        }
+    }
+    for (const auto& [standard, text] : kStandardKeys) {
+        if (key == standard) {
+            return text;
+        }
+    }
+    return "";
+}
+
+#ifdef QUORVEL_CHECK_FORMS
+
+namespace {
+
+// The parse of one form: which element the parser is in, as far as actions, menus and shortcuts go.
+class FormParser {
+public:
+    explicit FormParser(XML_Parser xmlParser) : parser(xmlParser) {}
+
+    static void XMLCALL start(void* data, const XML_Char* element, const XML_Char** attributes) {
+        static_cast<FormParser*>(data)->onStart(element, attributes);
+    }
+    static void XMLCALL end(void* data, const XML_Char* element) { static_cast<FormParser*>(data)->onEnd(element); }
+    static void XMLCALL text(void* data, const XML_Char* chars, int length) {
+        auto* self = static_cast<FormParser*>(data);
+        if (self->collecting) {
+            self->value.append(chars, static_cast<std::size_t>(length));
+        }
+    }
+
+    /// The form read so far, taken once the parse is done.
+    Form takeForm() { return std::move(form); }
+
+private:
+    static std::string attribute(const XML_Char** attributes, const char* wanted) {
+        for (const XML_Char** at = attributes; *at != nullptr; at += 2) {
+            if (std::strcmp(at[0], wanted) == 0) {
+                return at[1];
+            }
+        }
+        return "";
+    }
+
+    int currentLine() const { return static_cast<int>(XML_GetCurrentLineNumber(parser)); }
+
+    void onStart(const char* element, const XML_Char** attributes) {
+        ++depth;
+        if (std::strcmp(element, "action") == 0 && actionDepth == 0) {
+            const std::string name = attribute(attributes, "name");
+            if (!name.empty()) {
+                actionDepth = depth;
+                form.actions.push_back({name, "", currentLine()});
+            }
+        } else if (std::strcmp(element, "widget") == 0 && attribute(attributes, "class") == "QMenu") {
+            const std::string name = attribute(attributes, "name");
+            if (!name.empty()) {
+                form.menus.push_back(name);
+            }
+        } else if (actionDepth != 0 && depth == actionDepth + 1 && std::strcmp(element, "property") == 0 &&
+                   attribute(attributes, "name") == "shortcut") {
+            shortcutDepth = depth;
+            shortcutLine = currentLine();
+        } else if (shortcutDepth != 0 && depth == shortcutDepth + 1 &&
+                   (std::strcmp(element, "string") == 0 || std::strcmp(element, "enum") == 0)) {
+            collecting = true;
+            isEnum = std::strcmp(element, "enum") == 0;
+            value.clear();
+        }
+    }
+
+    void onEnd(const char* /*element*/) {
+        if (collecting && depth == shortcutDepth + 1) {
+            collecting = false;
+            FormAction& action = form.actions.back();
+            action.shortcut = isEnum ? standardKeyText(value) : value;
+            action.line = shortcutLine;
+        } else if (depth == shortcutDepth) {
+            shortcutDepth = 0;
+        } else if (depth == actionDepth) {
+            actionDepth = 0;
+        }
+        --depth;
+    }
+
+    XML_Parser parser;
+    Form form;
+    int depth = 0;
+    int actionDepth = 0;    // the depth of the <action> being read, 0 outside one
+    int shortcutDepth = 0;  // the depth of its shortcut <property>, 0 outside one
+    int shortcutLine = 0;
+    bool collecting = false;
+    bool isEnum = false;
+    std::string value;
+};
+
+struct ParserFree {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+}  // namespace
+
+bool formsSupported() { return true; }
+
+Form readForm(const std::string& fileName) {
+    const UsageError unreadable("cannot read the form '" + fileName + "'");
+    std::ifstream input(fileName, std::ios::binary);
+    if (!input) {
+        throw unreadable;
+    }
+    const std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+    if (!parser) {
+        throw std::bad_alloc();
+    }
+    FormParser reading(parser.get());
+    XML_SetUserData(parser.get(), &reading);
+    XML_SetElementHandler(parser.get(), &FormParser::start, &FormParser::end);
+    XML_SetCharacterDataHandler(parser.get(), &FormParser::text);
+    std::array<char, 16384> buffer{};
+    for (;;) {
+        input.read(buffer.data(), buffer.size());
+        // A folder opens but fails its first read, and a file may fail partway: neither is a form.
+        if (input.bad()) {
+            throw unreadable;
+        }
+        const auto count = static_cast<int>(input.gcount());
+        const bool last = input.eof();
+        if (XML_Parse(parser.get(), buffer.data(), count, last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
+            throw UsageError("the form '" + fileName + "' is no well-formed XML at line " +
+                             utils::intToString(static_cast<int>(XML_GetCurrentLineNumber(parser.get()))) + ": " +
+                             XML_ErrorString(XML_GetErrorCode(parser.get())));
+        }
+        if (last) {
+            return reading.takeForm();
+        }
+    }
+}
+
+#else
+
+bool formsSupported() { return false; }
+
+Form readForm(const std::string& /*fileName*/) {
+    throw UsageError("--form: this quorvel-check was built without libexpat, which reads forms");
+}
+
+#endif
+
+}  // namespace quorvel::check

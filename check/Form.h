@@ -1,0 +1,38 @@
+// Form: the actions and menus of a Qt Designer form, read with libexpat.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorvel::check {
+
+/// A named action of a form, with its shortcut.
+struct FormAction {
+    std::string name;
+    /// The key text ("Ctrl+S"), a standard key resolved to its text; empty for none.
+    std::string shortcut;
+    /// The line of the form where the shortcut is given, or of the action without one.
+    int line = 0;
+};
+
+/// What a form makes members of, as the Qt adapter's addActions adds them from the widgets.
+struct Form {
+    /// Every <action> with a name, in the order of the form; the first of a name counts.
+    std::vector<FormAction> actions;
+    /// Every <widget class="QMenu"> with a name, in the order of the form.
+    std::vector<std::string> menus;
+};
+
+/// False when the program was built without libexpat, so that no form can be read.
+bool formsSupported();
+
+/// Reads the form. Throws UsageError when it cannot be read whole or is no well-formed XML, and
+/// when forms are not supported.
+Form readForm(const std::string& fileName);
+
+/// The key that Qt gives a QAction for a standard key on its generic platform: "Ctrl+S" for
+/// "QKeySequence::Save" or "QKeySequence::StandardKey::Save"; empty for a name not in the table or a
+/// standard key without a key there.
+std::string standardKeyText(const std::string& name);
+
+}  // namespace quorvel::check

@@ -1,0 +1,265 @@
+// StateTable: every action against every state of every layer, as a table and as checks.
+#include "check/StateTable.h"
+
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "utils/intToString.h"
+
+namespace quorvel::check {
+
+namespace {
+
+using Reasons = std::map<std::string, actionGroup::ActionStates<Item>::LayerReason>;
+
+// The layers' reasons for the member, by layer name: the layers whose groups hold it.
+Reasons reasonsOf(Checker& checker, const std::string& name) {
+    Reasons reasons;
+    for (auto& reason : checker.getStates().explain(name).layers) {
+        std::string layer = reason.layer;
+        reasons.emplace(std::move(layer), std::move(reason));
+    }
+    return reasons;
+}
+
+// A Markdown cell's text: a '|' would end the cell.
+std::string cell(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '|') {
+            out += '\\';
+        }
+        out += c;
+    }
+    return out;
+}
+
+// A CSV field, quoted as RFC 4180 says when it holds a comma, a quote or a line break.
+std::string field(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        return text;
+    }
+    std::string out = "\"";
+    for (const char c : text) {
+        out += c;
+        if (c == '"') {
+            out += '"';
+        }
+    }
+    return out + "\"";
+}
+
+std::string places(const actionGroup::ActionStates<Item>::LayerReason& reason) {
+    std::string out;
+    for (const auto& place : reason.statements) {
+        out += (out.empty() ? "" : ";") + place.source + ":" + utils::intToString(place.line);
+    }
+    return out;
+}
+
+void writeMarkdown(std::ostream& os, const StateSpace& space) {
+    std::string header = "| action |";
+    std::string rule = "|---|";
+    for (const StateSpace::Layer& layer : space.getLayers()) {
+        for (const std::string& state : layer.states) {
+            header += " " + cell(layer.name) + ": " + cell(state) + " |";
+            rule += "---|";
+        }
+    }
+    os << header << "\n" << rule << "\n";
+    for (const std::string& action : space.getActions()) {
+        std::string row = "| " + cell(action) + " |";
+        for (const StateSpace::Layer& layer : space.getLayers()) {
+            const auto held = layer.allowedBy.find(action);
+            for (std::size_t i = 0; i < layer.states.size(); ++i) {
+                row += held == layer.allowedBy.end() ? " - |" : held->second[i] ? " on |" : " off |";
+            }
+        }
+        os << row << "\n";
+    }
+}
+
+void writeCsv(std::ostream& os, Checker& checker, const StateSpace& space) {
+    os << "action,layer,state,allowed,lines\n";
+    for (const std::string& action : space.getActions()) {
+        const Reasons reasons = reasonsOf(checker, action);
+        for (const StateSpace::Layer& layer : space.getLayers()) {
+            const auto held = layer.allowedBy.find(action);
+            if (held == layer.allowedBy.end() || layer.states.empty()) {
+                continue;
+            }
+            const auto reason = reasons.find(layer.name);
+            const std::string lines = reason == reasons.end() ? std::string() : places(reason->second);
+            for (std::size_t i = 0; i < layer.states.size(); ++i) {
+                os << field(action) << "," << field(layer.name) << "," << field(layer.states[i]) << ","
+                   << (held->second[i] ? "1" : "0") << "," << field(lines) << "\n";
+            }
+        }
+    }
+}
+
+// The first state of the layer, in byte order, that allows every one of the actions its groups
+// hold; "" when its groups hold none of them; none when no state does.
+std::optional<std::string> choice(const StateSpace::Layer& layer, const std::vector<std::string>& actions) {
+    std::vector<const std::vector<bool>*> held;
+    for (const std::string& action : actions) {
+        const auto found = layer.allowedBy.find(action);
+        if (found != layer.allowedBy.end()) {
+            held.push_back(&found->second);
+        }
+    }
+    if (held.empty()) {
+        return std::string();
+    }
+    for (std::size_t i = 0; i < layer.states.size(); ++i) {
+        bool all = true;
+        for (const std::vector<bool>* allowed : held) {
+            all = all && (*allowed)[i];
+        }
+        if (all) {
+            return layer.states[i];
+        }
+    }
+    return std::nullopt;
+}
+
+// One warning after the files: "quorvel-check: warning: TEXT", or in the gnu form
+// "FILE:LINE: warning: TEXT" at the place given.
+void warnAt(Checker& checker, const std::string& text, const std::string& source, int line) {
+    if (checker.getFormat() == Format::Gnu && !source.empty()) {
+        checker.getErrors() << gnuFileName(source) << ":" << utils::intToString(line) << ": warning: " << text
+                            << std::endl;
+    } else {
+        checker.getErrors() << "quorvel-check: warning: " << text << std::endl;
+    }
+}
+
+// Warns of each action that some layer holding it allows in none of its states; in the gnu form
+// at the first statement naming it in the first such layer.
+bool checkNeverOn(Checker& checker, const StateSpace& space) {
+    bool none = true;
+    for (const std::string& action : space.getActions()) {
+        for (const StateSpace::Layer& layer : space.getLayers()) {
+            if (choice(layer, {action})) {
+                continue;
+            }
+            // Only the gnu form names a place, and only it asks for the statements.
+            std::string source;
+            int line = 0;
+            if (checker.getFormat() == Format::Gnu) {
+                const Reasons reasons = reasonsOf(checker, action);
+                const auto reason = reasons.find(layer.name);
+                if (reason != reasons.end() && !reason->second.statements.empty()) {
+                    source = reason->second.statements.front().source;
+                    line = reason->second.statements.front().line;
+                }
+            }
+            warnAt(checker, action + " is never on", source, line);
+            none = false;
+            break;
+        }
+    }
+    return none;
+}
+
+// Warns of each pair of actions with one shortcut that one state per layer turns on together,
+// naming the state chosen in each layer that holds either; in the gnu form at the second's shortcut.
+bool checkClashes(Checker& checker, const StateSpace& space, const std::map<std::string, Shortcut>& shortcuts) {
+    std::map<std::string, std::vector<std::string>> byKey;  // the actions of each key, in byte order
+    for (const auto& [name, shortcut] : shortcuts) {
+        byKey[shortcut.key].push_back(name);
+    }
+    std::vector<std::pair<std::pair<std::string, std::string>, std::string>> clashes;
+    for (const auto& [key, names] : byKey) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            for (std::size_t j = i + 1; j < names.size(); ++j) {
+                std::string chosen;
+                bool possible = true;
+                for (const StateSpace::Layer& layer : space.getLayers()) {
+                    const std::optional<std::string> state = choice(layer, {names[i], names[j]});
+                    possible = possible && state.has_value();
+                    if (state && !state->empty()) {
+                        chosen += (chosen.empty() ? "" : ", ") + layer.name + ": " + *state;
+                    }
+                }
+                if (possible) {
+                    clashes.push_back({{names[i], names[j]},
+                                       names[i] + " and " + names[j] + " share the shortcut " + key +
+                                           " and can be on at once (" + (chosen.empty() ? "any states" : chosen) +
+                                           ")"});
+                }
+            }
+        }
+    }
+    std::sort(clashes.begin(), clashes.end());
+    for (const auto& [names, text] : clashes) {
+        const Shortcut& second = shortcuts.at(names.second);
+        warnAt(checker, text, second.form, second.line);
+    }
+    return clashes.empty();
+}
+
+}  // namespace
+
+StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames) {
+    const auto& members = checker.getMembers();
+    auto& states = checker.getStates();
+    for (const std::string& name : states.layerNames()) {
+        const actionGroup::GroupManager<Item>& manager = *states.groupManager(name);
+        Layer layer;
+        layer.name = name;
+        std::set<std::string> held;
+        for (const actionGroup::Group<Item>* group : manager.getGroups()) {
+            for (const actionGroup::Member<Item>& element : *group) {
+                held.insert(element.getName());
+            }
+        }
+        for (const std::string& state : stateNames) {
+            if (held.count(state) != 0) {
+                layer.states.push_back(state);
+            }
+        }
+        for (const std::string& member : held) {
+            if (stateNames.count(member) == 0) {
+                layer.allowedBy.emplace(member, std::vector<bool>(layer.states.size(), false));
+            }
+        }
+        for (std::size_t i = 0; i < layer.states.size(); ++i) {
+            manager.forEachGroupHolding(members.at(layer.states[i]),
+                                        [&layer, i](const actionGroup::Group<Item>* group) {
+                                            for (const actionGroup::Member<Item>& element : *group) {
+                                                const auto found = layer.allowedBy.find(element.getName());
+                                                if (found != layer.allowedBy.end()) {
+                                                    found->second[i] = true;
+                                                }
+                                            }
+                                        });
+        }
+        layers.push_back(std::move(layer));
+    }
+    for (const auto& entry : members) {
+        for (const Layer& layer : layers) {
+            if (layer.allowedBy.count(entry.first) != 0) {
+                actions.push_back(entry.first);
+                break;
+            }
+        }
+    }
+}
+
+void writeTable(std::ostream& os, Checker& checker, const StateSpace& space, bool csv) {
+    if (csv) {
+        writeCsv(os, checker, space);
+    } else {
+        writeMarkdown(os, space);
+    }
+}
+
+bool checkStateSpace(Checker& checker, const StateSpace& space, const std::map<std::string, Shortcut>& shortcuts) {
+    const bool neverOn = checkNeverOn(checker, space);
+    const bool clashes = checkClashes(checker, space, shortcuts);
+    return neverOn && clashes;
+}
+
+}  // namespace quorvel::check

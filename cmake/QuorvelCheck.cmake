@@ -1,0 +1,123 @@
+# quorvel_check_action_files(TARGET <target> FILES <file>... [LAYERS] [STATES <name>...]
+#                            [FORMS <form.ui>...] [MEMBERS <name>...] [TABLE <file>]
+#                            [WARNINGS_DO_NOT_FAIL])
+# Makes checking action files a step of building <target>: quorvel-check (the package's
+# quorvel::quorvel-check, or the tree's own under add_subdirectory) runs with --lint and --format gnu
+# on the FILES (each a layer of its own with LAYERS), against the STATES, the FORMS' actions and
+# menus and the MEMBERS, whenever one of them or the checker changed. Every finding is written as
+# FILE:LINE: error|warning: TEXT, with the files' absolute paths, and fails the build; with
+# WARNINGS_DO_NOT_FAIL the lint warnings are written without failing it. TABLE writes the --table
+# Markdown there (relative to the build folder; needs STATES), the files named as given.
+# Run with cmake -P and QUORVEL_CHECK_RUN, this file runs one such check.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+    cmake_minimum_required(VERSION 3.25)
+    # QUORVEL_CHECK_RUN sets checker, arguments, folder, table, tableArguments and stamp.
+    include("${QUORVEL_CHECK_RUN}")
+    execute_process(COMMAND "${checker}" ${arguments} RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+        message(FATAL_ERROR "quorvel-check found the problems above (exit status ${result})")
+    endif()
+    if(table)
+        execute_process(COMMAND "${checker}" ${tableArguments} WORKING_DIRECTORY "${folder}"
+                        OUTPUT_FILE "${table}.new" ERROR_QUIET RESULT_VARIABLE result)
+        file(RENAME "${table}.new" "${table}")
+    endif()
+    file(TOUCH "${stamp}")
+    return()
+endif()
+
+set_property(GLOBAL PROPERTY QUORVEL_CHECK_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
+
+function(quorvel_check_action_files)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "LAYERS;WARNINGS_DO_NOT_FAIL" "TARGET;TABLE" "FILES;STATES;FORMS;MEMBERS")
+    if(arg_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "quorvel_check_action_files: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+    endif()
+    if(NOT TARGET "${arg_TARGET}")
+        message(FATAL_ERROR "quorvel_check_action_files: TARGET '${arg_TARGET}' is no target")
+    endif()
+    if(NOT arg_FILES)
+        message(FATAL_ERROR "quorvel_check_action_files: no FILES given")
+    endif()
+    if(arg_TABLE AND NOT arg_STATES)
+        message(FATAL_ERROR "quorvel_check_action_files: TABLE needs STATES")
+    endif()
+    if(NOT TARGET quorvel::quorvel-check)
+        message(FATAL_ERROR "quorvel_check_action_files: quorvel-check is not there; install quorvel's programs "
+                            "(Debian: quorvel-tools), or set QUORVEL_BUILD_CHECK ON before add_subdirectory(quorvel)")
+    endif()
+
+    # The checker's own file, and under add_subdirectory its target, so that it is built first.
+    get_target_property(aliased quorvel::quorvel-check ALIASED_TARGET)
+    set(checkerDepends "$<TARGET_FILE:quorvel::quorvel-check>")
+    if(aliased)
+        list(APPEND checkerDepends ${aliased})
+    endif()
+
+    set(options --lint --format gnu)
+    if(arg_LAYERS)
+        list(APPEND options --layers)
+    endif()
+    if(arg_STATES)
+        list(JOIN arg_STATES "," states)
+        list(APPEND options --states "${states}")
+    endif()
+    if(arg_MEMBERS)
+        list(JOIN arg_MEMBERS "," members)
+        list(APPEND options --members "${members}")
+    endif()
+    set(inputs)
+    foreach(form IN LISTS arg_FORMS)
+        cmake_path(ABSOLUTE_PATH form BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+        list(APPEND options --form "${form}")
+        list(APPEND inputs "${form}")
+    endforeach()
+    set(checked ${options})
+    if(arg_WARNINGS_DO_NOT_FAIL)
+        list(APPEND checked --warnings-do-not-fail)
+    endif()
+    list(APPEND checked --)
+    foreach(file IN LISTS arg_FILES)
+        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+        list(APPEND checked "${file}")
+        list(APPEND inputs "${file}")
+    endforeach()
+
+    get_property(count TARGET "${arg_TARGET}" PROPERTY QUORVEL_CHECK_COUNT)
+    if(NOT count)
+        set(count 0)
+    endif()
+    math(EXPR count "${count} + 1")
+    set_property(TARGET "${arg_TARGET}" PROPERTY QUORVEL_CHECK_COUNT ${count})
+    set(name "${arg_TARGET}_quorvel_check_${count}")
+    set(work "${CMAKE_CURRENT_BINARY_DIR}/quorvel-check")
+    set(stamp "${work}/${name}.stamp")
+    set(outputs "${stamp}")
+
+    # Every argument in a bracket argument, so that no name is read as CMake syntax.
+    set(run "set(checker [==[$<TARGET_FILE:quorvel::quorvel-check>]==])\nset(stamp [==[${stamp}]==])\n")
+    string(APPEND run "set(folder [==[${CMAKE_CURRENT_SOURCE_DIR}]==])\nset(arguments")
+    foreach(argument IN LISTS checked)
+        string(APPEND run " [==[${argument}]==]")
+    endforeach()
+    string(APPEND run ")\n")
+    if(arg_TABLE)
+        cmake_path(ABSOLUTE_PATH arg_TABLE BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE OUTPUT_VARIABLE table)
+        list(APPEND outputs "${table}")
+        string(APPEND run "set(table [==[${table}]==])\nset(tableArguments")
+        foreach(argument IN LISTS options ITEMS --table -- ${arg_FILES})
+            string(APPEND run " [==[${argument}]==]")
+        endforeach()
+        string(APPEND run ")\n")
+    endif()
+    file(GENERATE OUTPUT "${work}/${name}.cmake" CONTENT "${run}")
+
+    get_property(script GLOBAL PROPERTY QUORVEL_CHECK_SCRIPT)
+    add_custom_command(OUTPUT ${outputs}
+        COMMAND "${CMAKE_COMMAND}" "-DQUORVEL_CHECK_RUN=${work}/${name}.cmake" -P "${script}"
+        DEPENDS ${inputs} ${checkerDepends} "${work}/${name}.cmake" "${script}"
+        COMMENT "Checking the action files of ${arg_TARGET}"
+        VERBATIM)
+    add_custom_target(${name} DEPENDS ${outputs})
+    add_dependencies("${arg_TARGET}" ${name})
+endfunction()
