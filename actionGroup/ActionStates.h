@@ -807,8 +807,9 @@ private:
         return true;
     }
 
-    // As makeSwitches, for the plan's elements in its order.
-    bool switchPlanned(const Plan& work, std::uint64_t deciding) {
+    // As makeSwitches, for the plan's elements in its order: everything it calls inlined (the
+    // compilers leave Member's calls out of so long a function), as tight as a caller's own loop.
+    [[gnu::flatten]] bool switchPlanned(const Plan& work, std::uint64_t deciding) {
         const std::size_t count = work.elements.size();
         for (std::size_t position = 0; position < count; ++position) {
             const bool on = work.layersAllowing[position] == work.layersGrouping[position];
@@ -819,8 +820,8 @@ private:
         return true;
     }
 
-    // Inlined into both loops, which would otherwise pay a call per switch beside the state method's.
-    [[gnu::always_inline]] inline bool makeSwitch(T* element, bool on, bool restoring, std::uint64_t deciding) {
+    // One switch, false as soon as its state method has started another update or removed a member.
+    bool makeSwitch(T* element, bool on, bool restoring, std::uint64_t deciding) {
         if (element == nullptr) {
             return true;
         }
