@@ -3,10 +3,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QQmlError>
 #include <QQmlInfo>
-#include <QTimer>
 #include <algorithm>
 #include <istream>
 #include <string>
@@ -19,14 +17,11 @@
 #include "qt/ActionCollection.h"
 #include "qt/ActionElement.h"
 #include "qt/DeviceBuffer.h"
+#include "qt/FileWatch.h"
 
 namespace quorvel::qml {
 
 namespace {
-
-// Debounces the several events of one save (truncate, write; or write, rename, delete) into one
-// reload, so that a file caught half-written is not read.
-constexpr int kReloadDelayMsecs = 100;
 
 using Layers = actionGroup::ActionStates<qt::ActionElement>;
 
@@ -38,8 +33,6 @@ std::vector<std::string> toNames(const QStringList& names) {
     }
     return out;
 }
-
-bool isWatchable(const QString& path) { return !path.isEmpty() && !path.startsWith(QLatin1Char(':')); }
 
 // The completed ActionStates, oldest first.
 QList<QPointer<ActionStates>>& completed() {
@@ -84,29 +77,20 @@ void ActionStates::setWatching(bool on) {
         return;
     }
     if (on) {
-        watcher = new QFileSystemWatcher(this);
-        reloadTimer = new QTimer(this);
-        reloadTimer->setSingleShot(true);
-        reloadTimer->setInterval(kReloadDelayMsecs);
-        connect(reloadTimer, &QTimer::timeout, this, &ActionStates::reloadPending);
-        connect(watcher, &QFileSystemWatcher::fileChanged, this, &ActionStates::fileChanged);
-        // A save by rename replaces the file: its folder tells when it is back.
-        connect(watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
-            for (const QPointer<Layer>& layer : std::as_const(layerList)) {
-                const QString path = layer != nullptr ? layer->path() : QString();
-                if (isWatchable(path) && QFileInfo(path).absolutePath() == folder && !watcher->files().contains(path) &&
-                    QFileInfo::exists(path)) {
-                    fileChanged(path);
+        watch = std::make_unique<qt::FileWatch>(
+            [this](const QStringList& paths) { reloadChanged(paths); },
+            [this](const QString& path, const QString& warning) {
+                // At the first layer reading the file, as its other diagnostics.
+                for (const QPointer<Layer>& layer : std::as_const(layerList)) {
+                    if (layer != nullptr && layer->path() == path) {
+                        qmlWarning(layer.data()).noquote() << warning;
+                        return;
+                    }
                 }
-            }
-        });
+            });
         watchFiles();
     } else {
-        delete watcher;
-        watcher = nullptr;
-        delete reloadTimer;
-        reloadTimer = nullptr;
-        pendingPaths.clear();
+        watch.reset();
     }
     emit watchingChanged();
 }
@@ -274,7 +258,7 @@ void ActionStates::rebuild() {
     }
     core->enabling.update();
     core->showing.update();
-    if (watcher != nullptr) {
+    if (watch != nullptr) {
         watchFiles();
     }
     announce();
@@ -353,35 +337,16 @@ void ActionStates::announce() {
 }
 
 void ActionStates::watchFiles() {
-    if (!watcher->files().isEmpty()) {
-        watcher->removePaths(watcher->files());
-    }
+    QStringList paths;
     for (const QPointer<Layer>& layer : std::as_const(layerList)) {
-        const QString path = layer != nullptr ? layer->path() : QString();
-        if (!isWatchable(path)) {
-            continue;
+        if (layer != nullptr) {
+            paths << layer->path();
         }
-        if (QFileInfo::exists(path)) {
-            watcher->addPath(path);
-        }
-        watcher->addPath(QFileInfo(path).absolutePath());
     }
+    watch->setPaths(paths);
 }
 
-void ActionStates::fileChanged(const QString& path) {
-    // Watched again from scratch: after a save by rename the watch may still hold the old file.
-    watcher->removePath(path);
-    if (QFileInfo::exists(path)) {
-        watcher->addPath(path);
-    }
-    if (!pendingPaths.contains(path)) {
-        pendingPaths << path;
-    }
-    reloadTimer->start();
-}
-
-void ActionStates::reloadPending() {
-    const QStringList paths = std::exchange(pendingPaths, QStringList());
+void ActionStates::reloadChanged(const QStringList& paths) {
     for (const QPointer<Layer>& layer : QList<QPointer<Layer>>(layerList)) {
         if (layer != nullptr && paths.contains(layer->path())) {
             reload(layer->name());
