@@ -17,6 +17,7 @@
 #include "qt/ActionCollection.h"
 #include "qt/ActionElement.h"
 #include "qt/DeviceBuffer.h"
+#include "qt/Explain.h"
 #include "qt/FileWatch.h"
 
 namespace quorvel::qml {
@@ -114,27 +115,8 @@ bool ActionStates::isVisible(const QString& name) const {
 }
 
 QString ActionStates::explain(const QString& name) const {
-    QStringList lines;
-    if (core != nullptr) {
-        for (const Layer::Target kind : {Layer::Enabled, Layer::Visible}) {
-            const Layers::Explanation explanation = core->of(kind).explain(name.toStdString());
-            if (!explanation.grouped) {
-                continue;
-            }
-            const char* const word = kind == Layer::Enabled ? (explanation.on ? "enabled" : "disabled")
-                                                            : (explanation.on ? "shown" : "hidden");
-            lines << name + QStringLiteral(": ") + QLatin1String(word);
-            // The layers' lines as the library writes them; its first line says "on" or "off",
-            // which the property's word replaces.
-            const std::string text = explanation.text();
-            lines << QString::fromStdString(text.substr(text.find('\n') + 1))
-                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        }
-    }
-    if (lines.isEmpty()) {
-        lines << name + QStringLiteral(": in no group");
-    }
-    return lines.join(QLatin1Char('\n'));
+    return core != nullptr ? qt::explainMember(name, core->enabling, core->showing)
+                           : name + QStringLiteral(": in no group");
 }
 
 bool ActionStates::reload(const QString& layer) {

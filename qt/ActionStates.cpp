@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "qt/DeviceBuffer.h"
+#include "qt/Explain.h"
 #include "qt/FileWatch.h"
 
 namespace quorvel::qt {
@@ -136,25 +137,7 @@ QString ActionStates::explain(const QString& name) const {
     if (!actions.contains(name)) {
         return name + QStringLiteral(": no such member");
     }
-    QStringList lines;
-    for (const Target kind : {Target::Enabled, Target::Visible}) {
-        const Layers::Explanation explanation = layersOf(kind).explain(name.toStdString());
-        if (!explanation.grouped) {
-            continue;
-        }
-        const char* const word =
-            kind == Target::Enabled ? (explanation.on ? "enabled" : "disabled") : (explanation.on ? "shown" : "hidden");
-        lines << name + QStringLiteral(": ") + QLatin1String(word);
-        // The layers' lines as the library writes them; its own first line says "on" or "off",
-        // which the property's word replaces.
-        const std::string text = explanation.text();
-        const QString reasons = QString::fromStdString(text.substr(text.find('\n') + 1));
-        lines << reasons.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    if (lines.isEmpty()) {
-        lines << name + QStringLiteral(": in no group");
-    }
-    return lines.join(QLatin1Char('\n'));
+    return explainMember(name, layersOf(Target::Enabled), layersOf(Target::Visible));
 }
 
 bool ActionStates::bind(const QString& layer, QActionGroup* group) {
