@@ -1,11 +1,55 @@
-// ElementTable<T>: marks kept per element address in one flat table, for the activations.
+// ElementTable<T>: marks kept per element address in one flat table, for the activations;
+// PositionTable<T>: a position given to each element address, for the activations' plans.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace quorvel::actionGroup::detail {
+
+/// Where an address starts its probe in an open-addressing table of a power of two cells.
+class AddressHashing {
+public:
+    /// The smallest power of two, at least 16, that keeps `expected` entries under 3/4 full.
+    static std::size_t capacityFor(std::size_t expected) {
+        std::size_t size = 16;
+        while (size * 3 < expected * 4 + 4) {
+            size *= 2;
+        }
+        return size;
+    }
+
+    /// Sets the table's size, a power of two.
+    void setCapacity(std::size_t size) {
+        mask = size - 1;
+        shift = 64;
+        for (std::size_t left = size; left > 1; left /= 2) {
+            --shift;
+        }
+    }
+
+    // Fibonacci hashing: the high bits of the product mix the address's low bits, which alignment
+    // leaves all alike.
+    /// The first cell to probe for the address.
+    std::size_t home(std::uintptr_t address) const {
+        return static_cast<std::size_t>((static_cast<std::uint64_t>(address) * 0x9E3779B97F4A7C15ULL) >> shift) & mask;
+    }
+
+    /// The cell after `at`, wrapping.
+    std::size_t next(std::size_t at) const { return (at + 1) & mask; }
+
+    /// The element's address as a number, for hashing and for the bits beside it.
+    template <typename T>
+    static std::uintptr_t addressOf(const T* element) {
+        return reinterpret_cast<std::uintptr_t>(element);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+    }
+
+private:
+    std::size_t mask = 0;
+    unsigned shift = 64;
+};
 
 /// What an activation notes of each element while it decides: open addressing over one vector,
 /// so that no element costs an allocation of its own. Where the element type's alignment leaves
@@ -69,18 +113,9 @@ private:
     static constexpr std::uintptr_t kMarkBits = Related | Seen | Denied;
     static constexpr bool packed = alignof(T) > kMarkBits;
 
-    static std::uintptr_t addressOf(const T* element) {
-        // The address as a number, for hashing and for the mark bits beside it.
-        return reinterpret_cast<std::uintptr_t>(element);  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
-    }
+    static std::uintptr_t addressOf(const T* element) { return AddressHashing::addressOf(element); }
 
-    static std::size_t capacityFor(std::size_t expected) {
-        std::size_t size = 16;
-        while (size * 3 < expected * 4 + 4) {
-            size *= 2;
-        }
-        return size;
-    }
+    static std::size_t capacityFor(std::size_t expected) { return AddressHashing::capacityFor(expected); }
 
     std::size_t capacity() const { return keys.size(); }
 
@@ -89,23 +124,13 @@ private:
         if (!packed) {
             marks.assign(size, 0);
         }
-        mask = size - 1;
-        shift = 64;
-        for (std::size_t left = size; left > 1; left /= 2) {
-            --shift;
-        }
-    }
-
-    // Fibonacci hashing: the high bits of the product mix the address's low bits, which alignment
-    // leaves all alike.
-    std::size_t home(std::uintptr_t address) const {
-        return static_cast<std::size_t>((static_cast<std::uint64_t>(address) * 0x9E3779B97F4A7C15ULL) >> shift) & mask;
+        hashing.setCapacity(size);
     }
 
     std::size_t find(std::uintptr_t address) const {
-        std::size_t at = home(address);
+        std::size_t at = hashing.home(address);
         while (keys[at] != 0 && (keys[at] & ~(packed ? kMarkBits : 0)) != address) {
-            at = (at + 1) & mask;
+            at = hashing.next(at);
         }
         return at;
     }
@@ -130,9 +155,82 @@ private:
     std::vector<std::uintptr_t> keys;   // address, and in a packed table the marks; 0 free
     std::vector<std::uintptr_t> marks;  // beside the keys where they cannot hold the marks
     std::uintptr_t nullMarks = 0;
-    std::size_t mask = 0;
-    unsigned shift = 64;
+    AddressHashing hashing;
     std::size_t count = 0;
+};
+
+/// Gives each element address met a position, 0 for the first, 1 for the next new one and so on:
+/// open addressing over two vectors, so that no element costs an allocation of its own.
+template <typename T>
+class PositionTable {
+public:
+    /// Forgets every element and makes room for about `expected`, keeping the storage it has.
+    void reset(std::size_t expected) {
+        resize(AddressHashing::capacityFor(expected));
+        count = 0;
+        nullPosition = kNone;
+    }
+
+    /// The element's position, and whether it is met for the first time (then it is the number of
+    /// elements met before it). A null element is one element too.
+    std::pair<std::size_t, bool> place(const T* element) {
+        if (element == nullptr) {
+            const bool fresh = nullPosition == kNone;
+            if (fresh) {
+                nullPosition = count++;
+            }
+            return {nullPosition, fresh};
+        }
+        if ((count + 1) * 4 > keys.size() * 3) {
+            grow();
+        }
+        const std::uintptr_t address = AddressHashing::addressOf(element);
+        const std::size_t at = find(address);
+        if (keys[at] != 0) {
+            return {positions[at], false};
+        }
+        keys[at] = address;
+        positions[at] = count;
+        return {count++, true};
+    }
+
+private:
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+    void resize(std::size_t size) {
+        keys.assign(size, 0);
+        positions.assign(size, 0);
+        hashing.setCapacity(size);
+    }
+
+    std::size_t find(std::uintptr_t address) const {
+        std::size_t at = hashing.home(address);
+        while (keys[at] != 0 && keys[at] != address) {
+            at = hashing.next(at);
+        }
+        return at;
+    }
+
+    void grow() {
+        std::vector<std::uintptr_t> oldKeys;
+        std::vector<std::size_t> oldPositions;
+        oldKeys.swap(keys);
+        oldPositions.swap(positions);
+        resize(oldKeys.size() * 2);
+        for (std::size_t i = 0; i < oldKeys.size(); ++i) {
+            if (oldKeys[i] != 0) {
+                const std::size_t at = find(oldKeys[i]);
+                keys[at] = oldKeys[i];
+                positions[at] = oldPositions[i];
+            }
+        }
+    }
+
+    std::vector<std::uintptr_t> keys;  // 0 free
+    std::vector<std::size_t> positions;
+    AddressHashing hashing;
+    std::size_t count = 0;
+    std::size_t nullPosition = kNone;
 };
 
 }  // namespace quorvel::actionGroup::detail

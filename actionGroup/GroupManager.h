@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <iostream>
 #include <istream>
@@ -46,6 +47,7 @@ public:
         : groups(std::move(other.groups)), log(other.log), verbose(other.verbose) {
         other.groups.clear();
         other.index.clear();
+        other.changed();
     }
 
     /// Deep copy as the copy constructor; self-assignment changes nothing.
@@ -59,6 +61,8 @@ public:
         groups.clear();
         groups.swap(copy);
         index.invalidate();
+        changed();
+        listHandedOut = false;
         log = other.log;
         verbose = other.verbose;
         return *this;
@@ -72,6 +76,9 @@ public:
             groups.swap(other.groups);
             index.invalidate();
             other.index.clear();
+            changed();
+            other.changed();
+            listHandedOut = false;
             log = other.log;
             verbose = other.verbose;
         }
@@ -98,10 +105,15 @@ public:
     bool isLogging() const { return log != nullptr && verbose; }
 
     /// The list itself. Entries are owned by the manager; whoever erases one must delete it.
-    /// Relations find groups through an index of names; a call of this has the next relation rebuild
-    /// it (linear in the memberships), so edit the list only through a reference got since the last one.
+    /// Relations find groups through an index of names, and activations keep a plan of the groups;
+    /// a call of this has the next relation rebuild the index (linear in the memberships), and the
+    /// activations plan afresh each time until the manager next changes the list itself (a
+    /// relation, reset, assignment or removeFromGroups). So edit the list only through a reference
+    /// got since the last such change.
     GroupList& getGroups() {
         index.invalidate();
+        changed();
+        listHandedOut = true;
         return groups;
     }
 
@@ -133,6 +145,7 @@ public:
         // relation changes or deletes.
         const Member<T> a = first;
         const Member<T> b = second;
+        changed();
         logAction("+", a, b);
         const auto [ka, kb] = keysOf(a, b);
         if (ka == kb) {
@@ -165,6 +178,7 @@ public:
         // relation changes or deletes.
         const Member<T> a = first;
         const Member<T> b = second;
+        changed();
         logAction("-", a, b);
         const auto [ka, kb] = keysOf(a, b);
         if (ka == kb) {
@@ -195,6 +209,7 @@ public:
         // relation changes or deletes.
         const Member<T> a = first;
         const Member<T> b = second;
+        changed();
         logAction("*", a, b);
         const auto [ka, kb] = keysOf(a, b);
         if (ka == kb) {
@@ -213,6 +228,7 @@ public:
         // relation changes or deletes.
         const Member<T> a = first;
         const Member<T> b = second;
+        changed();
         logAction("%", a, b);
         const auto [ka, kb] = keysOf(a, b);
         const auto gb = findGroup(kb);
@@ -238,6 +254,41 @@ public:
         deleteGroups();
         groups.clear();
         index.clear();
+        changed();
+        listHandedOut = false;
+    }
+
+    /// Takes the member out of every group that holds a member of its name, in list order,
+    /// deleting each group that this empties; the other groups keep their order. The groups are
+    /// found through the index of names (rebuilt first when it does not follow the list).
+    void removeFromGroups(const Member<T>& member) {
+        // A copy: `member` may be a reference to a handle held by a group that this changes.
+        const Member<T> target = member;
+        changed();
+        listHandedOut = false;
+        if (!index.isFresh()) {
+            index.rebuild(groups);
+        }
+        const Key key = GroupIndex<T>::keyOf(target);
+        const auto* holders = index.holders(key);
+        if (holders == nullptr) {
+            return;
+        }
+        const std::vector<Slot> holding = *holders;  // the removals change the index's own
+        try {
+            // A group that this empties leaves the list at once, so that an exception from a
+            // later comparison cannot leave a deleted group behind.
+            for (const Slot& slot : holding) {
+                removeFrom(slot, key, target);
+                if (slot.group()->empty()) {
+                    delete slot.group();
+                    groups.erase(slot.position);
+                }
+            }
+        } catch (...) {
+            index.invalidate();
+            throw;
+        }
     }
 
     /// Switches on every group that holds the member and off every other group, in list order.
@@ -246,6 +297,11 @@ public:
     void activateExclusive(const Member<T>& member) {
         if (isLogging()) {
             *log << "GM ACTION: exlusive activation of: " << nameOf(member) << std::endl;
+        }
+        if (std::unique_ptr<Plan> work = planFor()) {
+            switchExclusive(*work, member);
+            keepPlan(std::move(work));
+            return;
         }
         std::vector<const Group<T>*> holding;
         forEachGroupHolding(member, [&holding](const Group<T>* group) { holding.push_back(group); });
@@ -374,6 +430,7 @@ private:
         if (!index.isFresh()) {
             index.rebuild(groups);
         }
+        listHandedOut = false;  // a reference got before this relation edits no more
         return {GroupIndex<T>::keyOf(a), GroupIndex<T>::keyOf(b)};
     }
 
@@ -462,11 +519,151 @@ private:
         }
     }
 
+    // The groups as the activations walk them: the grouped elements once each, in the order of
+    // first meeting (groups in list order, each in name order), and each group's memberships as
+    // positions into them. Valid for the list of one generation; kept from one activation to the
+    // next, and taken out while in use, so that a nested activation plans for itself.
+    struct Plan {
+        std::uint64_t generation = 0;            // of the list planned; 0 for none
+        std::vector<Member<T>> elements;         // the grouped elements, by address once each
+        std::vector<std::uint32_t> memberships;  // the groups' members as positions in `elements`
+        std::vector<Member<T>> sequence;         // the groups' members themselves, in the same order
+        std::vector<std::size_t> ends;           // group g's memberships end at ends[g]
+        std::vector<const Group<T>*> order;      // the groups planned, in list order
+        std::vector<unsigned char> decided;      // an activation's switches, per element or group
+        detail::PositionTable<T> positions;
+    };
+
+    // Every change to the list (or a reference handed out that may make one) moves the generation.
+    void changed() noexcept { ++generation; }
+
+    // The plan for this activation, taken out: the one kept when it is still valid, else a new one
+    // when this activation repeats one of the same generation; none for the first activation
+    // after a change, which decides directly (a plan made for one activation costs more than it
+    // saves), nor while a list handed out may still be edited.
+    std::unique_ptr<Plan> planFor() {
+        const bool repeated = lastActivated == generation;
+        lastActivated = generation;
+        if (listHandedOut) {
+            return nullptr;
+        }
+        if (plan && plan->generation == generation) {
+            return std::move(plan);
+        }
+        if (!repeated) {
+            return nullptr;
+        }
+        std::unique_ptr<Plan> work = plan ? std::move(plan) : std::make_unique<Plan>();
+        buildPlan(*work);
+        return work;
+    }
+
+    // Kept for the next activation, replacing any a nested activation left; a plan whose list
+    // changed meanwhile keeps only its storage, its generation being an old one.
+    void keepPlan(std::unique_ptr<Plan> work) noexcept { plan = std::move(work); }
+
+    void buildPlan(Plan& work) const {
+        work.generation = 0;  // until it is whole
+        work.elements.clear();
+        work.memberships.clear();
+        work.sequence.clear();
+        work.ends.clear();
+        work.order.clear();
+        const std::size_t memberships = countMemberships();
+        work.positions.reset(memberships);
+        work.memberships.reserve(memberships);
+        work.sequence.reserve(memberships);
+        work.ends.reserve(groups.size());
+        work.order.reserve(groups.size());
+        for (const Group<T>* group : groups) {
+            for (const Member<T>& element : *group) {
+                const auto [position, fresh] = work.positions.place(element.get());
+                if (fresh) {
+                    work.elements.push_back(element);
+                }
+                work.memberships.push_back(static_cast<std::uint32_t>(position));
+                work.sequence.push_back(element);
+            }
+            work.ends.push_back(work.memberships.size());
+            work.order.push_back(group);
+        }
+        work.generation = generation;
+    }
+
+    // Calls `mark` with the number in the plan of each group that holds the member, in list order.
+    template <typename Mark>
+    void markHolders(const Plan& work, const Member<T>& member, const Mark& mark) const {
+        std::size_t next = 0;
+        forEachGroupHolding(member, [&](const Group<T>* group) {
+            while (next < work.order.size() && work.order[next] != group) {
+                ++next;
+            }
+            if (next < work.order.size()) {
+                mark(next++);
+            }
+        });
+    }
+
+    // The plan is taken out while it is used, so that nothing a state method does can touch it.
+    void switchExclusive(Plan& work, const Member<T>& member) const {
+        std::vector<unsigned char>& on = work.decided;
+        on.assign(work.order.size(), 0);
+        markHolders(work, member, [&on](std::size_t group) { on[group] = 1; });
+        switchEachGroup(work, on.data());
+    }
+
+    // As switchEach, for the groups' members: group g's on when decided[g] is not 0.
+    [[gnu::flatten]] static void switchEachGroup(const Plan& work, const unsigned char* decided) {
+        const Member<T>* element = work.sequence.data();
+        for (const std::size_t groupEnd : work.ends) {
+            const bool state = *decided++ != 0;
+            for (const Member<T>* const end = work.sequence.data() + groupEnd; element != end; ++element) {
+                element->setState(state);
+            }
+        }
+    }
+
+    void switchRelated(Plan& work, const Member<T>* firstActive, const Member<T>* lastActive) const {
+        std::vector<unsigned char>& on = work.decided;
+        on.assign(work.elements.size(), 0);
+        const std::uint32_t* const memberships = work.memberships.data();
+        for (const Member<T>* active = firstActive; active != lastActive; ++active) {
+            markHolders(work, *active, [&](std::size_t group) {
+                const std::size_t end = work.ends[group];
+                for (std::size_t at = group == 0 ? 0 : work.ends[group - 1]; at < end; ++at) {
+                    on[memberships[at]] = 1;
+                }
+            });
+        }
+        switchEach(work.elements, on.data());
+    }
+
+    // The calls alone, as tight as a caller's own loop over its elements: everything they call
+    // inlined, which the compilers otherwise leave out of so long a function as an activation.
+    [[gnu::flatten]] static void switchEach(const std::vector<Member<T>>& elements, const unsigned char* decided) {
+        for (const Member<T>& element : elements) {
+            element.setState(*decided++ != 0);
+        }
+    }
+
+    void switchRelated(const Member<T>* firstActive, const Member<T>* lastActive) {
+        if (std::unique_ptr<Plan> work = planFor()) {
+            switchRelated(*work, firstActive, lastActive);
+            keepPlan(std::move(work));
+            return;
+        }
+        std::unique_ptr<Scratch> work = takeScratch();
+        decideRelated(*work, firstActive, lastActive);
+        makeSwitches(work->switches);
+        scratch = std::move(work);  // a nested activation may have left one meanwhile
+    }
+
     /// Decided switches, made after the deciding is done, in the order decided.
     using Switches = std::vector<std::pair<Member<T>, bool>>;
 
-    // What an activation decides with, kept from one activation to the next so that its storage
-    // is not made afresh each time. Taken out while in use: a nested activation makes its own.
+    // What an activation without plan decides with, kept from one activation to the next so that
+    // its storage is not made afresh each time. Taken out while in use: a nested activation makes
+    // its own.
     struct Scratch {
         detail::ElementTable<T> table;
         Switches switches;
@@ -476,13 +673,6 @@ private:
         std::unique_ptr<Scratch> work = scratch ? std::move(scratch) : std::make_unique<Scratch>();
         work->switches.clear();
         return work;
-    }
-
-    void switchRelated(const Member<T>* firstActive, const Member<T>* lastActive) {
-        std::unique_ptr<Scratch> work = takeScratch();
-        decideRelated(*work, firstActive, lastActive);
-        makeSwitches(work->switches);
-        scratch = std::move(work);  // a nested activation may have left one meanwhile
     }
 
     // By address, so that an element in several groups is one and no name is asked.
@@ -561,7 +751,12 @@ private:
 
     GroupList groups;
     GroupIndex<T> index;
-    std::unique_ptr<Scratch> scratch;  // not part of the value: neither copied nor moved
+    std::uint64_t generation = 1;     // moved by every change to the list; a plan holds the one it planned
+    std::uint64_t lastActivated = 0;  // the generation of the last activation
+    bool listHandedOut = false;       // getGroups() has handed the list out since the last change made here
+    // Neither is part of the value: neither copied nor moved.
+    std::unique_ptr<Plan> plan;
+    std::unique_ptr<Scratch> scratch;
     std::ostream* log = nullptr;
     bool verbose = false;
 };

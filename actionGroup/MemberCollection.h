@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <functional>
 #include <istream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -123,13 +122,7 @@ public:
         if (found == members.end()) {
             throw std::domain_error("#Error: Member not found in collection!");
         }
-        // One entry at a time: a group that RemoveGroup deletes leaves the list at once, so that
-        // an exception from a later comparison cannot leave a deleted group behind.
-        const Member<T> target = member;
-        auto& groups = groupManager.getGroups();
-        for (auto group = groups.begin(); group != groups.end();) {
-            group = RemoveGroup<T>()(*group, target) ? groups.erase(group) : std::next(group);
-        }
+        groupManager.removeFromGroups(member);
         for (std::size_t i = 0; i < removalHooks.size(); ++i) {
             if (const std::shared_ptr<RemovalHook> hook = removalHooks[i].lock()) {
                 (*hook)(found->second);

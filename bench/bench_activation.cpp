@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "actionGroup/MemberCollection.h"
 #include "bench/Support.h"
 #include "tests/support/PlainActivation.h"
+#include "tests/support/TableActivation.h"
 
 namespace quorvel::bench {
 
@@ -166,8 +168,133 @@ void BM_LayersUpdate(benchmark::State& state) {
     state.counters["layers"] = static_cast<double>(layerCount);
 }
 
+using Clock = std::chrono::steady_clock;
+
+// What is activated: one member, three members of panels far apart, or one member exclusively.
+enum ActivationKind { RelatedOne, RelatedSeveral, Exclusive };
+
+const char* kindName(std::int64_t kind) {
+    return kind == RelatedOne ? "related, one" : kind == RelatedSeveral ? "related, several" : "exclusive";
+}
+
+std::vector<MenuMember> activeOf(const std::vector<MenuMember>& handles, std::int64_t kind) {
+    const std::size_t n = handles.size();
+    if (kind == RelatedSeveral) {
+        return {handles[n / 4], handles[n / 2], handles[3 * n / 4]};
+    }
+    return {handles[n / 2]};
+}
+
+void activate(Manager& manager, const std::vector<MenuMember>& active, std::int64_t kind) {
+    if (kind == Exclusive) {
+        manager.activateExclusive(active.front());
+    } else if (active.size() == 1) {
+        manager.activateRelated(active.front());
+    } else {
+        manager.activateRelated(active);
+    }
+}
+
+// Timed stretches of about 64 Ki switches, so that the clock's own cost stays small at 64 members.
+std::size_t repeatsFor(std::size_t elements) { return std::max<std::size_t>(1, 65536 / elements); }
+
+template <typename Work>
+Clock::duration timed(std::size_t repeats, const Work& work) {
+    const auto start = Clock::now();
+    for (std::size_t r = 0; r < repeats; ++r) {
+        work();
+    }
+    return Clock::now() - start;
+}
+
+// The counters of a benchmark that times `repeats` activations an iteration beside as many runs
+// of a reference: the time of one of each, and `ratio`, activation time / reference time.
+void perActivation(benchmark::State& state, std::int64_t kind, std::size_t repeats, Clock::duration activations,
+                   Clock::duration references, const char* referenceName) {
+    const double count = static_cast<double>(state.iterations()) * static_cast<double>(repeats);
+    state.SetLabel(kindName(kind));
+    state.counters["activation_us"] = std::chrono::duration<double, std::micro>(activations).count() / count;
+    state.counters[referenceName] = std::chrono::duration<double, std::micro>(references).count() / count;
+    state.counters["ratio"] =
+        std::chrono::duration<double>(activations).count() / std::chrono::duration<double>(references).count();
+    state.SetItemsProcessed(static_cast<std::int64_t>(count) * state.range(1));
+}
+
+// The panels of BM_RelatedOnPanels, activated from the plan the manager keeps, beside the bare
+// loop in the same iteration, timed apart; the manual time is the activation's, `ratio` is
+// activation time / bare loop time.
+void BM_PlanAgainstBareLoop(benchmark::State& state) {
+    const std::int64_t kind = state.range(0);
+    const Menus menus(static_cast<std::size_t>(state.range(1)));
+    Manager manager;
+    panels(manager, menus.handles());
+    const std::vector<MenuMember> active = activeOf(menus.handles(), kind);
+    const std::size_t repeats = repeatsFor(menus.handles().size());
+    Clock::duration planTime{};
+    Clock::duration bareTime{};
+    bool on = false;
+    for (auto _ : state) {
+        const auto bare = timed(repeats, [&] {
+            on = !on;
+            for (const MenuMember& member : menus.handles()) {
+                member.setState(on);
+            }
+        });
+        const auto planned = timed(repeats, [&] { activate(manager, active, kind); });
+        bareTime += bare;
+        planTime += planned;
+        state.SetIterationTime(std::chrono::duration<double>(planned).count());
+    }
+    perActivation(state, kind, repeats, planTime, bareTime, "bare_us");
+}
+
+// A relation between every two activations (one that leaves the groups as they are, so that
+// every activation sees the same panels), so that each activation plans afresh, beside the
+// activation as it was made before the plans, in the same iteration; `ratio` is the planning
+// activation's time / that of the activation before the plans.
+void BM_PlanAfterRelation(benchmark::State& state) {
+    const std::int64_t kind = state.range(0);
+    const Menus menus(static_cast<std::size_t>(state.range(1)));
+    const auto& handles = menus.handles();
+    Manager manager;
+    panels(manager, handles);
+    const std::vector<MenuMember> active = activeOf(handles, kind);
+    test::TableActivation<Menu> before;
+    const std::size_t repeats = repeatsFor(handles.size());
+    Clock::duration planTime{};
+    Clock::duration beforeTime{};
+    for (auto _ : state) {
+        Clock::duration planned{};
+        Clock::duration old{};
+        for (std::size_t r = 0; r < repeats; ++r) {
+            manager.join(handles[0], handles[1]);  // already together: the groups stay
+            planned += timed(1, [&] { activate(manager, active, kind); });
+            old += timed(1, [&] {
+                if (kind == Exclusive) {
+                    before.exclusive(manager, active.front());
+                } else {
+                    before.related(manager, active);
+                }
+            });
+        }
+        planTime += planned;
+        beforeTime += old;
+        state.SetIterationTime(std::chrono::duration<double>(planned).count());
+    }
+    perActivation(state, kind, repeats, planTime, beforeTime, "before_us");
+}
+
+void kindsAndCounts(benchmark::internal::Benchmark* bench) {
+    for (const int kind : {RelatedOne, RelatedSeveral, Exclusive}) {
+        for (const int elements : {64, 1024, 16384, 100000}) {
+            bench->Args({kind, elements});
+        }
+    }
+    bench->ArgNames({"kind", "N"});
+}
+
 void elementCounts(benchmark::internal::Benchmark* bench) {
-    for (const int elements : {64, 1024, 16384}) {
+    for (const int elements : {64, 1024, 16384, 100000}) {
         bench->Arg(elements);
     }
     bench->ArgName("N");
@@ -187,6 +314,8 @@ void layerShapes(benchmark::internal::Benchmark* bench) {
 BENCHMARK(BM_BareSwitchLoop)->Apply(elementCounts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RelatedOnPanels)->Apply(elementCounts)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RelatedOnPanelsPlain)->Apply(elementCounts)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanAgainstBareLoop)->Apply(kindsAndCounts)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlanAfterRelation)->Apply(kindsAndCounts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayersUpdate)->Apply(layerShapes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ActivateExclusive)->Apply(shapes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ActivateRelated)->Apply(shapes)->Unit(benchmark::kMicrosecond);

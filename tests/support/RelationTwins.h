@@ -48,6 +48,7 @@ public:
         ApplyFile,         // three statements, the second naming an unknown member whose sink edits
         CopyAndMoveBack,   // the indexed manager copied, and the copy moved back
         MoveAndCopyBack,   // the indexed manager moved out, and copied back
+        RemoveFromGroups,  // through the index on the indexed manager, as RemoveEverywhere on the scan
         Kinds
     };
 
@@ -86,10 +87,13 @@ public:
             edit(scan.getGroups(), kind, a, second);
         } else if (kind == ApplyFile) {
             applyFile(first, second);
+        } else if (kind == RemoveFromGroups) {
+            indexed.removeFromGroups(a);
+            edit(scan.getGroups(), RemoveEverywhere, a, second);
         } else if (kind == CopyAndMoveBack) {
             actionGroup::GroupManager<Menu> copy(indexed);
             indexed = std::move(copy);
-        } else {
+        } else {  // MoveAndCopyBack
             actionGroup::GroupManager<Menu> moved(std::move(indexed));
             indexed = moved;
         }

@@ -1,0 +1,145 @@
+// The inputs that once made a relation or a removal cost in proportion to the whole list: each
+// benchmark applies them once per iteration at N statements or members, for growth fits.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "actionGroup/GroupManager.h"
+#include "actionGroup/MemberCollection.h"
+#include "bench/Support.h"
+
+namespace quorvel::bench {
+
+namespace {
+
+using Manager = actionGroup::GroupManager<Menu>;
+
+std::size_t sizeOf(const benchmark::State& state) { return static_cast<std::size_t>(state.range(0)); }
+
+void finish(benchmark::State& state, std::size_t groups) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * sizeOf(state)));
+    state.SetComplexityN(static_cast<std::int64_t>(sizeOf(state)));
+    state.counters["groups"] = static_cast<double>(groups);
+}
+
+// N joins of a member to its panel's tag, the list read (through the non-const getGroups())
+// after each, as a program that shows the number of groups does.
+void BM_PathJoinsReadBetween(benchmark::State& state) {
+    const std::size_t n = sizeOf(state);
+    const Menus menus(n + n / 16 + 1);
+    const auto& handles = menus.handles();
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        Manager manager;
+        for (std::size_t i = 0; i < n; ++i) {
+            manager.join(handles[n + i / 16], handles[i]);
+            groups = manager.getGroups().size();
+        }
+        benchmark::DoNotOptimize(groups);
+    }
+    finish(state, groups);
+}
+
+// A collection of N members in panels of 16 made by joins, every member then removed one by one
+// in a shuffled order.
+void BM_PathRemoveOneByOne(benchmark::State& state) {
+    const std::size_t n = sizeOf(state);
+    const Menus menus(n);
+    const std::vector<MenuMember> order = menus.shuffled(3);
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto collection = std::make_unique<actionGroup::MemberCollection<Menu>>();
+        for (const MenuMember& member : menus.handles()) {
+            collection->add(member);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i % 16 != 0) {
+                collection->getGroupManager().join(menus.handles()[i - i % 16], menus.handles()[i]);
+            }
+        }
+        groups = std::as_const(collection->getGroupManager()).getGroups().size();
+        state.ResumeTiming();
+        for (const MenuMember& member : order) {
+            collection->remove(member);
+        }
+        state.PauseTiming();
+        collection.reset();
+        state.ResumeTiming();
+    }
+    finish(state, groups);
+}
+
+// N / 2 pairs, then the first pair joined to each other pair in turn: one group that grows by
+// two members a join, merged with a pair each time.
+void BM_PathJoinGrowingGroup(benchmark::State& state) {
+    const std::size_t n = sizeOf(state) & ~std::size_t{1};
+    const Menus menus(n);
+    const auto& handles = menus.handles();
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        Manager manager;
+        for (std::size_t i = 0; i < n; i += 2) {
+            manager.join(handles[i], handles[i + 1]);
+        }
+        for (std::size_t i = 2; i < n; i += 2) {
+            manager.join(handles[0], handles[i]);
+        }
+        groups = std::as_const(manager).getGroups().size();
+    }
+    finish(state, groups);
+}
+
+// One member included into each of N one-member groups in a shuffled order, then excluded from
+// them in another: a member held by many groups.
+void BM_PathMemberInManyGroups(benchmark::State& state) {
+    const std::size_t n = sizeOf(state);
+    const Menus menus(n + 1);
+    const MenuMember& shared = menus.handles()[n];
+    const std::vector<MenuMember> into = menus.shuffled(5);
+    const std::vector<MenuMember> outOf = menus.shuffled(7);
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        Manager manager;
+        for (std::size_t i = 0; i < n; ++i) {
+            manager.separate(menus.handles()[i], menus.handles()[i]);  // a group of its own
+        }
+        for (const MenuMember& owner : into) {
+            if (owner.get() != shared.get()) {
+                manager.include(shared, owner);
+            }
+        }
+        for (const MenuMember& owner : outOf) {
+            if (owner.get() != shared.get()) {
+                manager.exclude(shared, owner);
+            }
+        }
+        groups = std::as_const(manager).getGroups().size();
+    }
+    finish(state, groups);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PathJoinsReadBetween)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathRemoveOneByOne)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathJoinGrowingGroup)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(10000)
+    ->Arg(16000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathMemberInManyGroups)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace quorvel::bench
