@@ -78,17 +78,16 @@ void ActionStates::setWatching(bool on) {
         return;
     }
     if (on) {
-        watch = std::make_unique<qt::FileWatch>(
-            [this](const QStringList& paths) { reloadChanged(paths); },
-            [this](const QString& path, const QString& warning) {
-                // At the first layer reading the file, as its other diagnostics.
-                for (const QPointer<Layer>& layer : std::as_const(layerList)) {
-                    if (layer != nullptr && layer->path() == path) {
-                        qmlWarning(layer.data()).noquote() << warning;
-                        return;
-                    }
+        // At the first layer reading the file, as its other diagnostics.
+        const auto paused = [this](const QString& path, const QString& warning) {
+            for (const QPointer<Layer>& layer : std::as_const(layerList)) {
+                if (layer != nullptr && layer->path() == path) {
+                    qmlWarning(layer.data()).noquote() << warning;
+                    return;
                 }
-            });
+            }
+        };
+        watch = std::make_unique<qt::FileWatch>([this](const QStringList& paths) { reloadChanged(paths); }, paused);
         watchFiles();
     } else {
         watch.reset();

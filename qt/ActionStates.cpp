@@ -178,11 +178,10 @@ void ActionStates::setWatching(bool on) {
         watch.reset();
         return;
     }
-    watch = std::make_unique<FileWatch>(
-        [this](const QStringList& paths) { reloadChanged(paths); },
-        [](const QString& path, const QString& warning) {
-            QMessageLogger(qPrintable(path), 0, nullptr).warning(lcActionFile).noquote() << warning;
-        });
+    const auto paused = [](const QString& path, const QString& warning) {
+        QMessageLogger(qPrintable(path), 0, nullptr).warning(lcActionFile).noquote() << warning;
+    };
+    watch = std::make_unique<FileWatch>([this](const QStringList& paths) { reloadChanged(paths); }, paused);
     watchPaths();
 }
 

@@ -237,7 +237,7 @@ private:
     QStringList order;
     std::map<QString, LayerInfo> layerInfo;
     std::unique_ptr<FileWatch> watch;  // made while watching
-    QSet<QString> syncing;           // layers being made to agree with their group: they do not follow its echo
+    QSet<QString> syncing;             // layers being made to agree with their group: they do not follow its echo
     std::set<std::pair<QString, QString>> clashing;  // pairs of actions told to share a shortcut
 };
 

@@ -69,9 +69,9 @@ void FileWatch::refresh(bool tellReturned) {
         if (!QFileInfo(folder).isDir()) {
             if (!waitingForFolder.contains(path)) {
                 waitingForFolder.insert(path);
-                paused(path,
-                       QStringLiteral("%1#Watching paused: the folder %2 is gone; watching resumes when it is made again")
-                           .arg(path, folder));
+                paused(path, QStringLiteral(
+                                 "%1#Watching paused: the folder %2 is gone; watching resumes when it is made again")
+                                 .arg(path, folder));
             }
             folders << nearestFolder(folder);
             continue;

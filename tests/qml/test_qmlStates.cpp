@@ -314,8 +314,9 @@ void QmlStatesTest::aFolderMadeAgainIsWatchedAgain() {
     QTRY_COMPARE_WITH_TIMEOUT(paused(), 1, 5000);
     const QString expected =
         QString("%1#Watching paused: the folder %2 is gone; watching resumes when it is made again").arg(modes, folder);
-    const auto found = std::find_if(warnings.begin(), warnings.end(),
-                                    [](const QString& each) { return each.contains(QLatin1String("Watching paused")); });
+    const auto found = std::find_if(warnings.begin(), warnings.end(), [](const QString& each) {
+        return each.contains(QLatin1String("Watching paused"));
+    });
     QVERIFY2(found->endsWith(expected), qPrintable(*found));
     // The file went with its folder: its reload fails, and the relations stay.
     QTRY_VERIFY_WITH_TIMEOUT(warnings.filter("Reload failed").size() == 1, 5000);
