@@ -2,7 +2,6 @@
 #include "qml/ActionStates.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QQmlError>
 #include <QQmlInfo>
 #include <algorithm>

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QMessageLogger>
 #include <QWidget>
