@@ -264,7 +264,10 @@ bool ActionStates::read(Layer& layer, bool replacing) {
             core->names.addTag(QString::fromStdString(statement.right));
         }
     });
-    static_cast<void>(file.seek(0));
+    // A file that never opened has nothing to rewind; seeking it would only make Qt warn.
+    if (file.isOpen()) {
+        static_cast<void>(file.seek(0));
+    }
     QList<QQmlError> errors;
     const QUrl location = layer.location();
     const actionGroup::DiagnosticSink collect(

@@ -286,6 +286,8 @@ void QmlStatesTest::aFolderMadeAgainIsWatchedAgain_data() {
 
 void QmlStatesTest::aFolderMadeAgainIsWatchedAgain() {
     QFETCH(bool, fileLater);
+    // The missing file is reported by the module alone, not by Qt's device on the way.
+    QTest::failOnWarning(QRegularExpression("IODevice is not open"));
     QTemporaryDir top;
     QVERIFY(top.isValid());
     QVERIFY(QDir(top.path()).mkdir("conf"));
