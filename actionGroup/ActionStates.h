@@ -458,7 +458,7 @@ private:
         std::string name;
         GroupManager<T> manager;
         std::vector<std::string> active;
-        Statements statements;  // by member name, each statement under both its names
+        Statements statements;   // by member name, each statement under both its names
         bool handedOut = false;  // groupManager() has handed the manager out
     };
 
@@ -482,11 +482,11 @@ private:
     // groups' memberships as positions into them, and how many layers group each element. An
     // update then marks what the active members' groups allow and makes the calls.
     struct Plan {
-        std::uint64_t version = 0;               // of the layers' groups planned; 0 for none
-        std::vector<T*> elements;                // the grouped elements, by address once each
-        std::vector<std::uint32_t> memberships;  // every layer's groups' members as positions
-        std::vector<std::size_t> ends;           // group g's memberships end at ends[g]
-        std::vector<std::size_t> layerEnds;      // layer l's groups end at layerEnds[l]
+        std::uint64_t version = 0;                                 // of the layers' groups planned; 0 for none
+        std::vector<T*> elements;                                  // the grouped elements, by address once each
+        std::vector<std::uint32_t> memberships;                    // every layer's groups' members as positions
+        std::vector<std::size_t> ends;                             // group g's memberships end at ends[g]
+        std::vector<std::size_t> layerEnds;                        // layer l's groups end at layerEnds[l]
         std::unordered_map<const Group<T>*, std::size_t> groupAt;  // a group's number
         std::vector<std::uint32_t> layersGrouping;                 // per element
         std::vector<std::uint32_t> layersAllowing;                 // per element, this update's

@@ -295,7 +295,8 @@ void BM_LayersAgainstBareLoop(benchmark::State& state) {
     state.counters["update_us"] = micros(planTime, plannedUpdates);
     state.counters["before_us"] = micros(beforeTime, beforeUpdates);
     state.counters["bare_us"] = micros(bareTime, bareLoops);
-    state.counters["per_membership"] = micros(planTime, plannedUpdates) / (barePerCall * static_cast<double>(memberships));
+    state.counters["per_membership"] =
+        micros(planTime, plannedUpdates) / (barePerCall * static_cast<double>(memberships));
     state.counters["before_per_membership"] =
         micros(beforeTime, beforeUpdates) / (barePerCall * static_cast<double>(memberships));
     elementsProcessed(state, state.range(1));

@@ -146,8 +146,8 @@ public:
                     }
                     const Member<Lamp> left = *first;
                     const Member<Lamp> right = *second;
-                    return std::to_string(world.states.applyStatement(layer, static_cast<Relation>(relation), left,
-                                                                      right, "f", line));
+                    return std::to_string(
+                        world.states.applyStatement(layer, static_cast<Relation>(relation), left, right, "f", line));
                 };
             case 2:
                 return [=](World& world) {
@@ -271,26 +271,33 @@ TEST(LayersPlan, EveryKindOfChangeReachesTheNextUpdate) {
         std::function<void(World&)> make;
     };
     const Case cases[] = {
-        {"relation", [](World& w) { w.states.applyStatement("layer0", Relation::Join, w.collection.find("m0"),
-                                                            w.collection.find("m5"), "f", 1); }},
+        {"relation",
+         [](World& w) {
+             w.states.applyStatement("layer0", Relation::Join, w.collection.find("m0"), w.collection.find("m5"), "f",
+                                     1);
+         }},
         {"active names", [](World& w) { w.states.setActive("layer1", {"m6"}); }},
         {"removal", [](World& w) { w.removeLamp("m1"); }},
-        {"removal, then added again", [](World& w) {
+        {"removal, then added again",
+         [](World& w) {
              w.removeLamp("m4");
              w.addLamp("m4");
          }},
-        {"active member removed, then added again", [](World& w) {
+        {"active member removed, then added again",
+         [](World& w) {
              w.removeLamp("m2");
              w.states.update();
              w.states.update();
              w.addLamp("m2");
          }},
-        {"relations replaced", [](World& w) {
+        {"relations replaced",
+         [](World& w) {
              std::istringstream file("m7 <+> m8\n");
              w.states.replaceRelations("layer1", file, "r");
          }},
         {"layer removed", [](World& w) { w.states.removeLayer("layer0"); }},
-        {"layer added with relations", [](World& w) {
+        {"layer added with relations",
+         [](World& w) {
              w.addLayer("layer9");
              std::istringstream file("m3 <+> m9\n");
              w.states.applyActionFile("layer9", file, "n");
