@@ -511,8 +511,9 @@ private:
             throw;
         }
         for (const auto& [at, member] : taken) {
-            // Same name, so the order of the set stands; only the element designated changes.
-            const_cast<Member<T>&>(*at) = *member;
+            // Same name, so the order of the set stands; only the element designated changes. In
+            // place, since taking the node out and in again compares names, which may throw.
+            const_cast<Member<T>&>(*at) = *member;  // NOLINT(cppcoreguidelines-pro-type-const-cast)
         }
     }
 

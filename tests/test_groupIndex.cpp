@@ -17,15 +17,19 @@ struct Case {
     std::uint32_t seed;
     bool withNull;  // a handle without element among the operands; nothing is reported then
     int steps;
-    int editPercent;  // the share of steps that are not relations
+    int editPercent;    // the share of steps that are not relations
     std::size_t extra;  // menus beyond the six, for groups of many members
 };
 
 const Case kCases[] = {
-    {"relationsOnly", 1, false, 4000, 0, 0},    {"fewEdits", 2, false, 4000, 10, 0},
-    {"manyEdits", 3, false, 4000, 50, 0},       {"withANullHandle", 4, true, 4000, 20, 0},
-    {"editsAndFiles", 5, false, 4000, 35, 0},   {"manyMembersRelationsOnly", 6, false, 3000, 0, 60},
-    {"manyMembersAndEdits", 7, false, 3000, 25, 60}, {"manyMembersAndANullHandle", 8, true, 3000, 15, 60},
+    {"relationsOnly", 1, false, 4000, 0, 0},
+    {"fewEdits", 2, false, 4000, 10, 0},
+    {"manyEdits", 3, false, 4000, 50, 0},
+    {"withANullHandle", 4, true, 4000, 20, 0},
+    {"editsAndFiles", 5, false, 4000, 35, 0},
+    {"manyMembersRelationsOnly", 6, false, 3000, 0, 60},
+    {"manyMembersAndEdits", 7, false, 3000, 25, 60},
+    {"manyMembersAndANullHandle", 8, true, 3000, 15, 60},
 };
 
 TEST(GroupIndex, GivesTheGroupsOrderAndLogOfPlainScansThroughRandomRelationsAndEdits) {
