@@ -2,11 +2,8 @@
 #include "qml/ActionStates.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QFileSystemWatcher>
 #include <QQmlError>
 #include <QQmlInfo>
-#include <QTimer>
 #include <algorithm>
 #include <istream>
 #include <string>
@@ -19,14 +16,12 @@
 #include "qt/ActionCollection.h"
 #include "qt/ActionElement.h"
 #include "qt/DeviceBuffer.h"
+#include "qt/Explain.h"
+#include "qt/FileWatch.h"
 
 namespace quorvel::qml {
 
 namespace {
-
-// Debounces the several events of one save (truncate, write; or write, rename, delete) into one
-// reload, so that a file caught half-written is not read.
-constexpr int kReloadDelayMsecs = 100;
 
 using Layers = actionGroup::ActionStates<qt::ActionElement>;
 
@@ -38,8 +33,6 @@ std::vector<std::string> toNames(const QStringList& names) {
     }
     return out;
 }
-
-bool isWatchable(const QString& path) { return !path.isEmpty() && !path.startsWith(QLatin1Char(':')); }
 
 // The completed ActionStates, oldest first.
 QList<QPointer<ActionStates>>& completed() {
@@ -84,29 +77,19 @@ void ActionStates::setWatching(bool on) {
         return;
     }
     if (on) {
-        watcher = new QFileSystemWatcher(this);
-        reloadTimer = new QTimer(this);
-        reloadTimer->setSingleShot(true);
-        reloadTimer->setInterval(kReloadDelayMsecs);
-        connect(reloadTimer, &QTimer::timeout, this, &ActionStates::reloadPending);
-        connect(watcher, &QFileSystemWatcher::fileChanged, this, &ActionStates::fileChanged);
-        // A save by rename replaces the file: its folder tells when it is back.
-        connect(watcher, &QFileSystemWatcher::directoryChanged, this, [this](const QString& folder) {
+        // At the first layer reading the file, as its other diagnostics.
+        const auto paused = [this](const QString& path, const QString& warning) {
             for (const QPointer<Layer>& layer : std::as_const(layerList)) {
-                const QString path = layer != nullptr ? layer->path() : QString();
-                if (isWatchable(path) && QFileInfo(path).absolutePath() == folder && !watcher->files().contains(path) &&
-                    QFileInfo::exists(path)) {
-                    fileChanged(path);
+                if (layer != nullptr && layer->path() == path) {
+                    qmlWarning(layer.data()).noquote() << warning;
+                    return;
                 }
             }
-        });
+        };
+        watch = std::make_unique<qt::FileWatch>([this](const QStringList& paths) { reloadChanged(paths); }, paused);
         watchFiles();
     } else {
-        delete watcher;
-        watcher = nullptr;
-        delete reloadTimer;
-        reloadTimer = nullptr;
-        pendingPaths.clear();
+        watch.reset();
     }
     emit watchingChanged();
 }
@@ -130,27 +113,8 @@ bool ActionStates::isVisible(const QString& name) const {
 }
 
 QString ActionStates::explain(const QString& name) const {
-    QStringList lines;
-    if (core != nullptr) {
-        for (const Layer::Target kind : {Layer::Enabled, Layer::Visible}) {
-            const Layers::Explanation explanation = core->of(kind).explain(name.toStdString());
-            if (!explanation.grouped) {
-                continue;
-            }
-            const char* const word = kind == Layer::Enabled ? (explanation.on ? "enabled" : "disabled")
-                                                            : (explanation.on ? "shown" : "hidden");
-            lines << name + QStringLiteral(": ") + QLatin1String(word);
-            // The layers' lines as the library writes them; its first line says "on" or "off",
-            // which the property's word replaces.
-            const std::string text = explanation.text();
-            lines << QString::fromStdString(text.substr(text.find('\n') + 1))
-                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        }
-    }
-    if (lines.isEmpty()) {
-        lines << name + QStringLiteral(": in no group");
-    }
-    return lines.join(QLatin1Char('\n'));
+    return core != nullptr ? qt::explainMember(name, core->enabling, core->showing)
+                           : name + QStringLiteral(": in no group");
 }
 
 bool ActionStates::reload(const QString& layer) {
@@ -274,7 +238,7 @@ void ActionStates::rebuild() {
     }
     core->enabling.update();
     core->showing.update();
-    if (watcher != nullptr) {
+    if (watch != nullptr) {
         watchFiles();
     }
     announce();
@@ -300,7 +264,10 @@ bool ActionStates::read(Layer& layer, bool replacing) {
             core->names.addTag(QString::fromStdString(statement.right));
         }
     });
-    static_cast<void>(file.seek(0));
+    // A file that never opened has nothing to rewind; seeking it would only make Qt warn.
+    if (file.isOpen()) {
+        static_cast<void>(file.seek(0));
+    }
     QList<QQmlError> errors;
     const QUrl location = layer.location();
     const actionGroup::DiagnosticSink collect(
@@ -353,35 +320,16 @@ void ActionStates::announce() {
 }
 
 void ActionStates::watchFiles() {
-    if (!watcher->files().isEmpty()) {
-        watcher->removePaths(watcher->files());
-    }
+    QStringList paths;
     for (const QPointer<Layer>& layer : std::as_const(layerList)) {
-        const QString path = layer != nullptr ? layer->path() : QString();
-        if (!isWatchable(path)) {
-            continue;
+        if (layer != nullptr) {
+            paths << layer->path();
         }
-        if (QFileInfo::exists(path)) {
-            watcher->addPath(path);
-        }
-        watcher->addPath(QFileInfo(path).absolutePath());
     }
+    watch->setPaths(paths);
 }
 
-void ActionStates::fileChanged(const QString& path) {
-    // Watched again from scratch: after a save by rename the watch may still hold the old file.
-    watcher->removePath(path);
-    if (QFileInfo::exists(path)) {
-        watcher->addPath(path);
-    }
-    if (!pendingPaths.contains(path)) {
-        pendingPaths << path;
-    }
-    reloadTimer->start();
-}
-
-void ActionStates::reloadPending() {
-    const QStringList paths = std::exchange(pendingPaths, QStringList());
+void ActionStates::reloadChanged(const QStringList& paths) {
     for (const QPointer<Layer>& layer : QList<QPointer<Layer>>(layerList)) {
         if (layer != nullptr && paths.contains(layer->path())) {
             reload(layer->name());

@@ -13,8 +13,9 @@
 
 #include "qml/Layer.h"
 
-class QFileSystemWatcher;
-class QTimer;
+namespace quorvel::qt {
+class FileWatch;
+}
 
 namespace quorvel::qml {
 
@@ -58,7 +59,9 @@ public:
 
     /// True while the layers' files (not resources) are watched; a change is read afresh and,
     /// when it reads whole, replaces the layer's relations; otherwise they stay, with a warning.
-    bool isWatching() const { return watcher != nullptr; }
+    /// A folder removed while watched is waited for (a warning at the layer says so once): when
+    /// it is made again, its layers' files are watched and read afresh.
+    bool isWatching() const { return watch != nullptr; }
     /// Sets isWatching().
     void setWatching(bool on);
 
@@ -117,16 +120,13 @@ private:
     void applyActive(Layer& layer);
     void announce();
     void watchFiles();
-    void fileChanged(const QString& path);
-    void reloadPending();
+    void reloadChanged(const QStringList& paths);
 
     QList<QPointer<Layer>> layerList;
     std::unique_ptr<Core> core;  // made when complete, remade when a layer's definition changes
     bool complete = false;
     int updates = 0;
-    QFileSystemWatcher* watcher = nullptr;  // children of this object, made while watching
-    QTimer* reloadTimer = nullptr;
-    QStringList pendingPaths;
+    std::unique_ptr<qt::FileWatch> watch;  // made while watching
 };
 
 }  // namespace quorvel::qml

@@ -4,10 +4,8 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QFile>
-#include <QFileInfo>
 #include <QKeySequence>
 #include <QMessageLogger>
-#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstddef>
@@ -18,14 +16,12 @@
 #include <vector>
 
 #include "qt/DeviceBuffer.h"
+#include "qt/Explain.h"
+#include "qt/FileWatch.h"
 
 namespace quorvel::qt {
 
 namespace {
-
-// Debounces the several events of one save (truncate, write; or write, rename, delete) into one
-// reload, so that a file caught half-written is not read.
-constexpr int kReloadDelayMsecs = 100;
 
 // The names as the library's, each once, in the order given.
 std::vector<std::string> toNames(const QStringList& names) {
@@ -55,8 +51,6 @@ QString stateName(const QAction* action) {
     return data.isEmpty() ? action->objectName() : data;
 }
 
-bool isWatchable(const QString& path) { return !path.isEmpty() && !path.startsWith(QLatin1Char(':')); }
-
 // The window whose shortcuts the action takes part in: that of the nearest widget above it, or of
 // the first widget showing it; a popup (a menu) stands for the window it opens from.
 const QWidget* windowOf(const QAction* action) {
@@ -73,18 +67,6 @@ const QWidget* windowOf(const QAction* action) {
         window = window->parentWidget()->window();
     }
     return window;
-}
-
-// The nearest folder at or above `folder` that exists.
-QString nearestFolder(QString folder) {
-    while (!QFileInfo(folder).isDir()) {
-        const QString up = QFileInfo(folder).absolutePath();
-        if (up == folder) {
-            break;
-        }
-        folder = up;
-    }
-    return folder;
 }
 
 }  // namespace
@@ -154,25 +136,7 @@ QString ActionStates::explain(const QString& name) const {
     if (!actions.contains(name)) {
         return name + QStringLiteral(": no such member");
     }
-    QStringList lines;
-    for (const Target kind : {Target::Enabled, Target::Visible}) {
-        const Layers::Explanation explanation = layersOf(kind).explain(name.toStdString());
-        if (!explanation.grouped) {
-            continue;
-        }
-        const char* const word =
-            kind == Target::Enabled ? (explanation.on ? "enabled" : "disabled") : (explanation.on ? "shown" : "hidden");
-        lines << name + QStringLiteral(": ") + QLatin1String(word);
-        // The layers' lines as the library writes them; its own first line says "on" or "off",
-        // which the property's word replaces.
-        const std::string text = explanation.text();
-        const QString reasons = QString::fromStdString(text.substr(text.find('\n') + 1));
-        lines << reasons.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-    if (lines.isEmpty()) {
-        lines << name + QStringLiteral(": in no group");
-    }
-    return lines.join(QLatin1Char('\n'));
+    return explainMember(name, layersOf(Target::Enabled), layersOf(Target::Visible));
 }
 
 bool ActionStates::bind(const QString& layer, QActionGroup* group) {
@@ -210,24 +174,14 @@ void ActionStates::setWatching(bool on) {
         return;
     }
     if (!on) {
-        delete watcher;
-        watcher = nullptr;
-        delete reloadTimer;
-        reloadTimer = nullptr;
-        pendingPaths.clear();
-        waitingForFolder.clear();
+        watch.reset();
         return;
     }
-    watcher = new QFileSystemWatcher(this);
-    reloadTimer = new QTimer(this);
-    reloadTimer->setSingleShot(true);
-    reloadTimer->setInterval(kReloadDelayMsecs);
-    connect(reloadTimer, &QTimer::timeout, this, &ActionStates::reloadPending);
-    connect(watcher, &QFileSystemWatcher::fileChanged, this, &ActionStates::fileChanged);
-    // A save by rename replaces the file, a checkout may replace its folder: the folders tell
-    // when they are back.
-    connect(watcher, &QFileSystemWatcher::directoryChanged, this, [this] { refreshWatches(true); });
-    refreshWatches(false);
+    const auto paused = [](const QString& path, const QString& warning) {
+        QMessageLogger(qPrintable(path), 0, nullptr).warning(lcActionFile).noquote() << warning;
+    };
+    watch = std::make_unique<FileWatch>([this](const QStringList& paths) { reloadChanged(paths); }, paused);
+    watchPaths();
 }
 
 bool ActionStates::setStates(const QString& layer, const QStringList& names) { return changeStates(layer, names); }
@@ -281,9 +235,7 @@ bool ActionStates::removeLayer(const QString& layer) {
     // Gone from this object before the update, so that a slot it runs sees it gone.
     layerInfo.erase(layer);
     order.removeOne(layer);
-    if (watcher != nullptr) {
-        refreshWatches(false);
-    }
+    watchPaths();
     const Alive alive(*this);
     layersOf(kind).removeLayer(layer.toStdString());
     if (!alive.gone()) {
@@ -365,9 +317,7 @@ ActionStates::AddResult ActionStates::addReadLayer(const QString& layer, QIODevi
     if (alive.gone()) {
         return result;
     }
-    if (watcher != nullptr) {
-        refreshWatches(false);
-    }
+    watchPaths();
     layersOf(target).update();
     if (!alive.gone()) {
         announceUpdate();
@@ -567,71 +517,18 @@ void ActionStates::followGroup(const QString& layer) {
     }
 }
 
-// Watches each layer's file and its folder; a folder that is gone is waited for from the nearest
-// folder above it that exists. With `reloadReturned`, a file that is back (saved by rename, its
-// folder made again) and not watched yet is read afresh.
-void ActionStates::refreshWatches(bool reloadReturned) {
-    QStringList folders;
-    QStringList returned;
-    const QStringList watchedFiles = watcher->files();
-    for (const QString& layer : order) {
-        const QString& path = layerInfo.at(layer).path;
-        if (!isWatchable(path)) {
-            continue;
-        }
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!QFileInfo(folder).isDir()) {
-            if (!waitingForFolder.contains(path)) {
-                waitingForFolder.insert(path);
-                QMessageLogger(qPrintable(path), 0, nullptr).warning(lcActionFile).noquote()
-                    << QStringLiteral(
-                           "%1#Watching paused: the folder %2 is gone; watching resumes when it is made again")
-                           .arg(path, folder);
-            }
-            folders << nearestFolder(folder);
-            continue;
-        }
-        waitingForFolder.remove(path);
-        folders << folder;
-        if (QFileInfo::exists(path) && !watchedFiles.contains(path)) {
-            if (reloadReturned) {
-                returned << path;
-            } else {
-                watcher->addPath(path);
-            }
-        }
+void ActionStates::watchPaths() {
+    if (watch == nullptr) {
+        return;
     }
-    folders.removeDuplicates();
-    for (const QString& folder : watcher->directories()) {
-        if (!folders.contains(folder)) {
-            watcher->removePath(folder);
-        }
+    QStringList paths;
+    for (const QString& layer : std::as_const(order)) {
+        paths << layerInfo.at(layer).path;
     }
-    const QStringList watchedFolders = watcher->directories();
-    for (const QString& folder : std::as_const(folders)) {
-        if (!watchedFolders.contains(folder)) {
-            watcher->addPath(folder);
-        }
-    }
-    for (const QString& path : std::as_const(returned)) {
-        fileChanged(path);
-    }
+    watch->setPaths(paths);
 }
 
-void ActionStates::fileChanged(const QString& path) {
-    // Watched again from scratch: after a save by rename the watch may still hold the old file.
-    watcher->removePath(path);
-    if (QFileInfo::exists(path)) {
-        watcher->addPath(path);
-    }
-    if (!pendingPaths.contains(path)) {
-        pendingPaths << path;
-    }
-    reloadTimer->start();
-}
-
-void ActionStates::reloadPending() {
-    const QStringList paths = std::exchange(pendingPaths, QStringList());
+void ActionStates::reloadChanged(const QStringList& paths) {
     const Alive alive(*this);
     for (const QString& layer : QStringList(order)) {
         const LayerInfo* const found = info(layer);

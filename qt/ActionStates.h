@@ -1,7 +1,6 @@
 // ActionStates: layers of states over an ActionCollection as a QObject, bound to QActionGroups, reloaded live.
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QIODevice>
 #include <QMap>
 #include <QObject>
@@ -23,9 +22,10 @@
 
 class QAction;
 class QActionGroup;
-class QTimer;
 
 namespace quorvel::qt {
+
+class FileWatch;
 
 /// What a layer switches on its actions.
 enum class Target { Enabled, Visible };
@@ -139,7 +139,7 @@ public:
     void setWatching(bool on);
 
     /// True while watching.
-    bool isWatching() const { return watcher != nullptr; }
+    bool isWatching() const { return watch != nullptr; }
 
 public slots:
     /// Makes `names` the layer's active states and applies the rule; false, changing nothing,
@@ -229,19 +229,15 @@ private:
     void warnOfShortcutClashes();
     void checkBoundAction(const QString& layer);
     void followGroup(const QString& layer);
-    void refreshWatches(bool reloadReturned);
-    void fileChanged(const QString& path);
-    void reloadPending();
+    void watchPaths();
+    void reloadChanged(const QStringList& paths);
 
     ActionCollection& actions;
     std::shared_ptr<Engine> engine;
     QStringList order;
     std::map<QString, LayerInfo> layerInfo;
-    QFileSystemWatcher* watcher = nullptr;  // children of this object, made while watching
-    QTimer* reloadTimer = nullptr;
-    QStringList pendingPaths;
-    QSet<QString> waitingForFolder;  // watched files whose folder is gone
-    QSet<QString> syncing;           // layers being made to agree with their group: they do not follow its echo
+    std::unique_ptr<FileWatch> watch;  // made while watching
+    QSet<QString> syncing;             // layers being made to agree with their group: they do not follow its echo
     std::set<std::pair<QString, QString>> clashing;  // pairs of actions told to share a shortcut
 };
 

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -59,6 +60,23 @@ private:
     QStringList messages;
 };
 
+// Writes a QML file at `path` whose layer "mode" reads `source` in state edit, watched, followed by
+// the objects given.
+QString writeWatching(const QString& path, const QString& source, const QString& objects) {
+    return writeFile(path, QStringLiteral(R"(
+import QtQuick
+import Quorvel
+Item {
+    ActionStates {
+        watching: true
+        Layer { name: "mode"; source: "%1"; active: ["edit"] }
+    }
+%2}
+)")
+                               .arg(source, objects)
+                               .toUtf8());
+}
+
 }  // namespace
 
 class QmlStatesTest : public QObject {
@@ -73,6 +91,8 @@ private slots:
     void ownBindingsStay();
     void typoWarnedOnce();
     void liveReload();
+    void aFolderMadeAgainIsWatchedAgain_data();
+    void aFolderMadeAgainIsWatchedAgain();
     void diagnosticsInTheEnginesWarnings();
     void disabledShortcutDoesNotFire();
 
@@ -226,18 +246,10 @@ void QmlStatesTest::liveReload() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString modes = writeFile(folder.filePath("modes.txt"), "edit <+> cut\nbrowse <+> paste\n");
-    const QString main = writeFile(folder.filePath("main.qml"), R"(
-import QtQuick
-import Quorvel
-Item {
-    ActionStates {
-        watching: true
-        Layer { name: "mode"; source: "modes.txt"; active: ["edit"] }
-    }
+    const QString main = writeWatching(folder.filePath("main.qml"), "modes.txt", R"(
     QtObject { id: cut; objectName: "cut"; property bool enabled: Quorvel.enabled }
     QtObject { id: paste; objectName: "paste"; property bool enabled: Quorvel.enabled }
     QtObject { id: fresh; objectName: "fresh"; property bool enabled: Quorvel.enabled; property bool related: Quorvel.related }
-}
 )");
     const CategoryMessages messages("quorvel.qml");
     const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
@@ -261,6 +273,70 @@ Item {
     QTest::qWait(400);
     QVERIFY(paste->property("enabled").toBool());
     QCOMPARE(messages.count(QStringLiteral("\"fresh\"")), 1);
+}
+
+// A watched file whose folder is removed and made again: one warning from the engine while it is
+// gone, and the file is watched again once the folder is back, whether the file comes with it (a
+// checkout) or later.
+void QmlStatesTest::aFolderMadeAgainIsWatchedAgain_data() {
+    QTest::addColumn<bool>("fileLater");
+    QTest::newRow("the file with the folder") << false;
+    QTest::newRow("the file after the folder") << true;
+}
+
+void QmlStatesTest::aFolderMadeAgainIsWatchedAgain() {
+    QFETCH(bool, fileLater);
+    // The missing file is reported by the module alone, not by Qt's device on the way.
+    QTest::failOnWarning(QRegularExpression("IODevice is not open"));
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    QVERIFY(QDir(top.path()).mkdir("conf"));
+    const QString folder = top.filePath("conf");
+    const QString modes = writeFile(folder + "/modes.txt", "edit <+> cut\nbrowse <+> paste\n");
+    const QString main = writeWatching(top.filePath("main.qml"), "conf/modes.txt", R"(
+    QtObject { id: paste; objectName: "paste"; property bool enabled: Quorvel.enabled }
+)");
+    QStringList warnings;
+    const QMetaObject::Connection collecting =
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError>& each) {
+            for (const QQmlError& error : each) {
+                warnings << error.description();
+            }
+        });
+    const auto paused = [&warnings] {
+        return std::count_if(warnings.begin(), warnings.end(),
+                             [](const QString& each) { return each.contains(QLatin1String("Watching paused")); });
+    };
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    const QObject* const paste = root->findChild<QObject*>("paste");
+    QVERIFY(!paste->property("enabled").toBool());
+
+    QVERIFY(QDir(folder).removeRecursively());
+    QTRY_COMPARE_WITH_TIMEOUT(paused(), 1, 5000);
+    const QString expected =
+        QString("%1#Watching paused: the folder %2 is gone; watching resumes when it is made again").arg(modes, folder);
+    const auto found = std::find_if(warnings.begin(), warnings.end(), [](const QString& each) {
+        return each.contains(QLatin1String("Watching paused"));
+    });
+    QVERIFY2(found->endsWith(expected), qPrintable(*found));
+    // The file went with its folder: its reload fails, and the relations stay.
+    QTRY_VERIFY_WITH_TIMEOUT(warnings.filter("Reload failed").size() == 1, 5000);
+    QVERIFY(!paste->property("enabled").toBool());
+
+    QVERIFY(QDir(top.path()).mkdir("conf"));
+    if (fileLater) {
+        QTest::qWait(300);
+    }
+    writeFile(modes, "edit <+> cut\nedit <+> paste\n");
+    QTRY_VERIFY_WITH_TIMEOUT(paste->property("enabled").toBool(), 5000);
+
+    // Watched as before: the next save reloads.
+    QTest::qWait(200);
+    writeFile(modes, "edit <+> cut\nbrowse <+> paste\n");
+    QTRY_VERIFY_WITH_TIMEOUT(!paste->property("enabled").toBool(), 5000);
+    QCOMPARE(paused(), 1);
+    disconnect(collecting);
 }
 
 void QmlStatesTest::diagnosticsInTheEnginesWarnings() {
