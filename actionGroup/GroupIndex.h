@@ -2,7 +2,9 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <list>
 #include <optional>
 #include <string>
@@ -26,15 +28,33 @@ public:
     /// What a member is indexed by: its name, none for a handle without element.
     using Key = std::optional<std::string>;
 
-    /// A group of the list with its rank in the list order (a later group ranks higher).
-    struct Slot {
-        /// Higher for a group appended later; never changes while the group is in the list.
+private:
+    // What the index knows of one group, held once for all its members' entries: its rank in the
+    // list order (a later group ranks higher), its entry in the list, and how many of its names
+    // another group holds too.
+    struct Record {
         std::uint64_t rank = 0;
-        /// The group's entry in the list.
         Position position;
+        std::size_t shared = 0;
+    };
+    using Records = std::list<Record>;
 
+public:
+    /// A group of the list as the index knows it; copies designate the same group.
+    class Slot {
+    public:
+        /// Higher for a group that comes later in the list; changes only when the group moves to
+        /// the end of the list (movedToEnd).
+        std::uint64_t rank() const { return record->rank; }
+        /// The group's entry in the list.
+        Position position() const { return record->position; }
         /// The group itself.
-        Group<T>* group() const { return *position; }
+        Group<T>* group() const { return *record->position; }
+
+    private:
+        friend class GroupIndex;
+        explicit Slot(typename Records::iterator at) : record(at) {}
+        typename Records::iterator record;
     };
 
     /// The member's key; asks the name of a handle with element.
@@ -55,6 +75,7 @@ public:
     void clear() noexcept {
         named.clear();
         unnamed.clear();
+        records.clear();
         nextRank = 0;
         fresh = true;
     }
@@ -64,10 +85,15 @@ public:
         clear();
         fresh = false;
         for (auto position = groups.begin(); position != groups.end(); ++position) {
-            const Slot slot{nextRank++, position};
+            const Slot slot = reserve();
+            placed(slot, position);
             for (const Member<T>& member : **position) {
                 slotsOf(keyOf(member)).push_back(slot);
             }
+        }
+        countShared(unnamed);
+        for (auto& entry : named) {
+            countShared(entry.second);
         }
         fresh = true;
     }
@@ -95,30 +121,78 @@ public:
         return *found;
     }
 
-    /// The slot of the group just appended at the end of the list; records none of its names.
-    Slot appended(Position position) noexcept { return Slot{nextRank++, position}; }
+    /// A slot for a group about to be appended; placed() tells where it went, dropped() that it
+    /// did not.
+    Slot reserve() { return Slot(records.emplace(records.end())); }
+
+    /// The reserved slot's group is now the last entry of the list; records none of its names.
+    void placed(const Slot& slot, Position position) noexcept {
+        slot.record->rank = nextRank++;
+        slot.record->position = position;
+    }
+
+    /// The group is no longer in the list (or never came into it), and holds none of its names.
+    void dropped(const Slot& slot) noexcept { records.erase(slot.record); }
+
+    /// The group's entry has been moved to the end of the list: it ranks last from now on. Only
+    /// the names it shares with other groups have their entries moved, and only those are asked
+    /// for when there are any.
+    void movedToEnd(const Slot& slot) {
+        if (!fresh) {
+            return;
+        }
+        if (slot.record->shared != 0) {
+            for (const Member<T>& member : *slot.group()) {
+                Slots* holders = find(*this, keyOf(member));
+                if (holders != nullptr && holders->size() > 1) {
+                    const auto at = lowerBound(*holders, slot.rank());
+                    if (at != holders->end() && at->record == slot.record) {
+                        std::rotate(at, std::next(at), holders->end());
+                    }
+                }
+            }
+        }
+        slot.record->rank = nextRank++;
+    }
 
     /// The groups that hold the key, in list order; null when none does.
     const std::vector<Slot>* holders(const Key& key) const { return find(*this, key); }
 
     /// Records that the group holds the key; nothing when that is recorded already.
     void added(const Slot& slot, const Key& key) {
+        if (!fresh) {
+            return;
+        }
         Slots& holders = slotsOf(key);
-        const auto at = lowerBound(holders, slot.rank);
-        if (at == holders.end() || at->rank != slot.rank) {
-            holders.insert(at, slot);
+        const auto at = lowerBound(holders, slot.rank());
+        if (at != holders.end() && at->record == slot.record) {
+            return;
+        }
+        holders.insert(at, slot);
+        if (holders.size() == 2) {
+            ++holders.front().record->shared;
+            ++holders.back().record->shared;
+        } else if (holders.size() > 2) {
+            ++slot.record->shared;
         }
     }
 
     /// Records that the group no longer holds the key.
     void removed(const Slot& slot, const Key& key) noexcept {
-        Slots* holders = find(*this, key);
+        Slots* holders = fresh ? find(*this, key) : nullptr;
         if (holders == nullptr) {
             return;
         }
-        const auto at = lowerBound(*holders, slot.rank);
-        if (at != holders->end() && at->rank == slot.rank) {
-            holders->erase(at);
+        const auto at = lowerBound(*holders, slot.rank());
+        if (at == holders->end() || at->record != slot.record) {
+            return;
+        }
+        if (holders->size() > 1) {
+            --slot.record->shared;
+        }
+        holders->erase(at);
+        if (holders->size() == 1) {
+            --holders->front().record->shared;
         }
     }
 
@@ -127,7 +201,16 @@ private:
 
     static typename Slots::iterator lowerBound(Slots& holders, std::uint64_t rank) noexcept {
         return std::lower_bound(holders.begin(), holders.end(), rank,
-                                [](const Slot& slot, std::uint64_t wanted) { return slot.rank < wanted; });
+                                [](const Slot& slot, std::uint64_t wanted) { return slot.rank() < wanted; });
+    }
+
+    // Each group holding a name that another group holds too counts it once.
+    static void countShared(Slots& holders) noexcept {
+        if (holders.size() > 1) {
+            for (const Slot& slot : holders) {
+                ++slot.record->shared;
+            }
+        }
     }
 
     Slots& slotsOf(const Key& key) { return key ? named[*key] : unnamed; }
@@ -144,6 +227,7 @@ private:
 
     std::unordered_map<std::string, Slots> named;
     Slots unnamed;
+    Records records;  // one for each group of the list
     std::uint64_t nextRank = 0;
     bool fresh = false;
 };

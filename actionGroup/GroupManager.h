@@ -162,7 +162,7 @@ public:
             return;
         }
         if (ga && gb) {
-            if (ga->rank != gb->rank) {
+            if (ga->rank() != gb->rank()) {
                 merge(*ga, *gb);
             }
             return;
@@ -187,7 +187,7 @@ public:
         }
         const auto ga = findGroup(ka);
         const auto gb = findGroup(kb);
-        if (ga && gb && ga->rank == gb->rank && ga->group()->size() > 1) {
+        if (ga && gb && ga->rank() == gb->rank() && ga->group()->size() > 1) {
             try {
                 removeFrom(*ga, ka, a);
                 groupOf(ka, a);
@@ -239,8 +239,7 @@ public:
         if (gb->group()->contains(a)) {
             removeFrom(*gb, ka, a);
             if (gb->group()->empty()) {
-                delete gb->group();
-                groups.erase(gb->position);
+                deleteGroup(*gb);
             }
         }
     }
@@ -281,8 +280,7 @@ public:
             for (const Slot& slot : holding) {
                 removeFrom(slot, key, target);
                 if (slot.group()->empty()) {
-                    delete slot.group();
-                    groups.erase(slot.position);
+                    deleteGroup(slot);
                 }
             }
         } catch (...) {
@@ -444,9 +442,15 @@ private:
         }
         auto fresh = std::make_unique<Group<T>>();
         fresh->add(member);
-        groups.push_back(nullptr);
+        const Slot slot = index.reserve();
+        try {
+            groups.push_back(nullptr);
+        } catch (...) {
+            index.dropped(slot);
+            throw;
+        }
         groups.back() = fresh.release();
-        const Slot slot = index.appended(std::prev(groups.end()));
+        index.placed(slot, std::prev(groups.end()));
         follow([&] { index.added(slot, key); });
         return slot;
     }
@@ -462,28 +466,62 @@ private:
         index.removed(slot, key);
     }
 
-    /// Replaces the two groups by one group holding their union, appended at the end.
+    /// Replaces the two groups by one group holding their union, at the end of the list; where
+    /// both hold a name, the member of `ga` stays. The smaller group's members go into the larger,
+    /// whose entry moves to the end, so the cost follows the smaller group.
     void merge(const Slot& ga, const Slot& gb) {
-        auto united = std::make_unique<Group<T>>();
-        std::set_union(ga.group()->begin(), ga.group()->end(), gb.group()->begin(), gb.group()->end(),
-                       std::inserter(*united, united->end()));
-        // The entry is made before ownership moves, so that a failing allocation cannot leak.
-        groups.push_back(nullptr);
-        groups.back() = united.release();
-        const Slot slot = index.appended(std::prev(groups.end()));
+        const bool intoA = ga.group()->size() >= gb.group()->size();
+        const Slot& larger = intoA ? ga : gb;
+        const Slot& smaller = intoA ? gb : ga;
+        uniteInto(*larger.group(), *smaller.group(), !intoA);
+        groups.splice(groups.end(), groups, larger.position());
         follow([&] {
-            for (const Slot& old : {ga, gb}) {
-                for (const Member<T>& member : *old.group()) {
-                    const Key key = GroupIndex<T>::keyOf(member);
-                    index.removed(old, key);
-                    index.added(slot, key);
+            for (const Member<T>& member : *smaller.group()) {
+                const Key key = GroupIndex<T>::keyOf(member);
+                index.removed(smaller, key);
+                index.added(larger, key);
+            }
+            index.movedToEnd(larger);
+        });
+        deleteGroup(smaller);
+    }
+
+    // Adds the members of `from` to `into`; where both hold a name, `into` keeps its own member,
+    // or takes the one of `from` when `fromWins`. Either every member is added or, when an
+    // allocation or a comparison throws, none is.
+    static void uniteInto(Group<T>& into, const Group<T>& from, bool fromWins) {
+        using Position = typename Group<T>::iterator;
+        std::vector<Position> added;
+        std::vector<std::pair<Position, const Member<T>*>> taken;
+        added.reserve(from.size());
+        taken.reserve(fromWins ? from.size() : 0);
+        try {
+            for (const Member<T>& member : from) {
+                const auto [at, fresh] = into.insert(member);
+                if (fresh) {
+                    added.push_back(at);
+                } else if (fromWins) {
+                    taken.emplace_back(at, &member);
                 }
             }
-        });
-        delete ga.group();
-        groups.erase(ga.position);
-        delete gb.group();
-        groups.erase(gb.position);
+        } catch (...) {
+            for (const Position& at : added) {
+                into.erase(at);
+            }
+            throw;
+        }
+        for (const auto& [at, member] : taken) {
+            // Same name, so the order of the set stands; only the element designated changes. In
+            // place, since taking the node out and in again compares names, which may throw.
+            const_cast<Member<T>&>(*at) = *member;  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+        }
+    }
+
+    // Deletes the group, erases its entry and tells the index so.
+    void deleteGroup(const Slot& slot) noexcept {
+        delete slot.group();
+        groups.erase(slot.position());
+        index.dropped(slot);
     }
 
     // The index only spares the relations their scans: when it cannot follow a change that has

@@ -138,6 +138,7 @@ BENCHMARK(BM_PathJoinGrowingGroup)
     ->Arg(4000)
     ->Arg(10000)
     ->Arg(16000)
+    ->Arg(100000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathMemberInManyGroups)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -26,7 +26,9 @@ namespace quorvel::test {
 
 /// Both managers over the menus "m0", "m1", "m10", "m2", "x y" and a second menu also named "m1"
 /// (and, with `withNull`, a handle without element; both then report nothing, since a report
-/// asks both names). Each step is named by three bytes; step() tells what then differs.
+/// asks both names), then `extra` menus "e0", "e1", ... for groups of many members (at most
+/// 249 of them, as a byte picks a handle). Each step is named by three bytes; step() tells what
+/// then differs.
 class RelationTwins {
 public:
     using Menu = actionGroup::Menu;
@@ -52,19 +54,19 @@ public:
         Kinds
     };
 
-    explicit RelationTwins(bool withNull) {
+    explicit RelationTwins(bool withNull, std::size_t extra = 0) {
         Member::setNameMethod(&Menu::getName);
         Member::setStateMethod(&Menu::setState);
         for (const char* name : {"m0", "m1", "m10", "m2", "x y", "m1"}) {
-            menus.push_back(std::make_unique<Menu>(name, "no action", true));
-            handles.emplace_back(menus.back().get());
-            if (std::string(name) != "x y") {
-                members.emplace(name, handles.back());
-            }
+            addMenu(name);
         }
         if (withNull) {
             handles.emplace_back(nullptr);
-        } else {
+        }
+        for (std::size_t i = 0; i < extra; ++i) {
+            addMenu("e" + std::to_string(i));
+        }
+        if (!withNull) {
             indexed.setLog(&indexedLog);
             indexed.setVerbose(true);
             scan.setLog(&scanLog);
@@ -97,12 +99,20 @@ public:
             actionGroup::GroupManager<Menu> moved(std::move(indexed));
             indexed = moved;
         }
-        const std::string got = describe(indexed.getGroups()) + indexedLog.str();
+        const std::string got = describe(std::as_const(indexed).getGroups()) + indexedLog.str();
         const std::string want = describe(scan.getGroups()) + scanLog.str();
         return got == want ? std::string() : "indexed:\n" + got + "\nscan:\n" + want;
     }
 
 private:
+    void addMenu(const std::string& name) {
+        menus.push_back(std::make_unique<Menu>(name, "no action", true));
+        handles.emplace_back(menus.back().get());
+        if (name != "x y") {
+            members.emplace(name, handles.back());
+        }
+    }
+
     static constexpr std::array<const char*, 4> kOperators = {"<+>", "<->", "<*>", "<%>"};
 
     // The same edit on either list; `at` picks the group.
