@@ -159,6 +159,7 @@ public:
         made->manager.setLog(members.getLog());
         made->manager.setVerbose(members.isLogging());
         layers.push_back(std::move(made));
+        changedGroups();
         return true;
     }
 
@@ -172,6 +173,7 @@ public:
             return false;
         }
         layers.erase(found);
+        changedGroups();
         update();
         return true;
     }
@@ -190,10 +192,17 @@ public:
     }
 
     /// The layer's own group manager, or null when there is no such layer. Statements applied
-    /// through it directly are not recorded for explain().
+    /// through it directly are not recorded for explain(). Nothing tells this object of what is
+    /// done through it, so from then on every update decides afresh over all the layers (as the
+    /// first update after a change does), where it would otherwise switch from a kept plan.
     GroupManager<T>* groupManager(const std::string& layer) {
         Layer* found = find(layer);
-        return found != nullptr ? &found->manager : nullptr;
+        if (found == nullptr) {
+            return nullptr;
+        }
+        found->handedOut = true;
+        changedGroups();
+        return &found->manager;
     }
 
     /// Applies an action file to the layer for the collection's members, recording each applied
@@ -205,6 +214,7 @@ public:
         if (found == nullptr) {
             return false;
         }
+        const Changing changing(*this);
         found->manager.applyActionFile(members.getMemberMap(), fileName, sink, recorder(found->statements));
         return true;
     }
@@ -217,6 +227,7 @@ public:
         if (found == nullptr) {
             return false;
         }
+        const Changing changing(*this);
         found->manager.applyActionFile(members.getMemberMap(), input, name, sink, recorder(found->statements));
         return true;
     }
@@ -257,6 +268,7 @@ public:
         if (!whole) {
             return Replace::Kept;
         }
+        const Changing changing(*this);
         found->manager = std::move(fresh);
         found->statements.swap(statements);
         return clean ? Replace::Replaced : Replace::ReplacedWithDiagnostics;
@@ -274,6 +286,7 @@ public:
         statement.left = a.getName();
         statement.right = b.getName();
         statement.operatorCode = static_cast<int>(relation);
+        const Changing changing(*this);
         found->manager.applyStatement(statement.operatorCode, a, b);
         recorder(found->statements)(source, line, statement);
         return true;
@@ -370,8 +383,7 @@ public:
         // method starts makes its own.
         Switches switches = std::move(spareSwitches);
         for (;;) {
-            decide(switches);
-            if (makeSwitches(switches, deciding)) {
+            if (decideAndSwitch(switches, deciding)) {
                 settled = deciding;
                 applied = true;
                 break;
@@ -446,7 +458,47 @@ private:
         std::string name;
         GroupManager<T> manager;
         std::vector<std::string> active;
-        Statements statements;  // by member name, each statement under both its names
+        Statements statements;   // by member name, each statement under both its names
+        bool handedOut = false;  // groupManager() has handed the manager out
+    };
+
+    // Moves the version of the layers' groups on both sides of a change that may call out (a
+    // sink, an element's name), so that an update started from there plans nothing kept.
+    class Changing {
+    public:
+        explicit Changing(ActionStates& owner) : states(owner) { states.changedGroups(); }
+        Changing(const Changing&) = delete;
+        Changing& operator=(const Changing&) = delete;
+        Changing(Changing&&) = delete;
+        Changing& operator=(Changing&&) = delete;
+        ~Changing() { states.changedGroups(); }
+
+    private:
+        ActionStates& states;
+    };
+
+    // The layers' groups as an update walks them, valid while the version it was made for
+    // stands: the grouped elements once each in the order of first meeting over the layers, the
+    // groups' memberships as positions into them, and how many layers group each element. An
+    // update then marks what the active members' groups allow and makes the calls.
+    struct Plan {
+        std::uint64_t version = 0;                                 // of the layers' groups planned; 0 for none
+        std::vector<T*> elements;                                  // the grouped elements, by address once each
+        std::vector<std::uint32_t> memberships;                    // every layer's groups' members as positions
+        std::vector<std::size_t> ends;                             // group g's memberships end at ends[g]
+        std::vector<std::size_t> layerEnds;                        // layer l's groups end at layerEnds[l]
+        std::unordered_map<const Group<T>*, std::size_t> groupAt;  // a group's number
+        std::vector<std::uint32_t> layersGrouping;                 // per element
+        std::vector<std::uint32_t> layersAllowing;                 // per element, this update's
+        std::vector<std::uint64_t> elementMark;                    // per element: the last mark given
+        std::vector<std::uint64_t> groupMark;                      // per group: the last mark given
+        std::uint64_t mark = 0;                                    // one for each layer of each update
+        detail::PositionTable<T> positions;  // an element at or past elements.size() is no planned one
+        // The priors that the plan does not group, by index into priors, in their order: found
+        // among priors[0, priorsChecked) while no prior was forgotten since priorsEpoch.
+        std::vector<std::size_t> outside;
+        std::size_t priorsChecked = 0;
+        std::uint64_t priorsEpoch = 0;
     };
 
     static std::string join(const std::vector<std::string>& parts) {
@@ -511,6 +563,7 @@ private:
         }
         forgetPrior(removed.get());
         ++generation;
+        changedGroups();
     }
 
     void forgetPrior(const T* element) {
@@ -518,13 +571,154 @@ private:
         if (found != priorAt.end()) {
             priors[found->second].element = nullptr;
             priorAt.erase(found);
+            ++priorsEpoch;
+        }
+    }
+
+    void changedGroups() noexcept { ++groupsVersion; }
+
+    // Decides and makes the switches, false as makeSwitches. From the kept plan while the layers'
+    // groups stand as planned; the first update after a change decides directly (a plan made for
+    // one update costs more than it saves), and so does every update while a layer's manager is
+    // handed out. The plan is taken out while in use, so that an update a state method starts
+    // plans for itself; the last one to finish is kept.
+    bool decideAndSwitch(Switches& switches, std::uint64_t deciding) {
+        std::unique_ptr<Plan> work = planFor();
+        if (!work) {
+            decideDirectly(switches);
+            return makeSwitches(switches, deciding);
+        }
+        decidePlanned(*work, switches);
+        const bool made = switchPlanned(*work, deciding) && makeSwitches(switches, deciding);
+        plan = std::move(work);
+        return made;
+    }
+
+    std::unique_ptr<Plan> planFor() {
+        const bool repeated = lastDecided == groupsVersion;
+        lastDecided = groupsVersion;
+        if (std::any_of(layers.begin(), layers.end(), [](const auto& layer) { return layer->handedOut; })) {
+            return nullptr;
+        }
+        if (plan && plan->version == groupsVersion) {
+            return std::move(plan);
+        }
+        if (!repeated) {
+            return nullptr;
+        }
+        std::unique_ptr<Plan> work = plan ? std::move(plan) : std::make_unique<Plan>();
+        buildPlan(*work);
+        return work;
+    }
+
+    void buildPlan(Plan& work) {
+        work.version = 0;  // until it is whole
+        work.elements.clear();
+        work.memberships.clear();
+        work.ends.clear();
+        work.layerEnds.clear();
+        work.groupAt.clear();
+        work.layersGrouping.clear();
+        std::size_t memberships = 0;
+        for (const auto& layer : layers) {
+            for (const Group<T>* group : std::as_const(layer->manager).getGroups()) {
+                memberships += group->size();
+            }
+        }
+        work.positions.reset(memberships);
+        work.memberships.reserve(memberships);
+        for (const auto& layer : layers) {
+            const std::size_t firstMembership = work.memberships.size();
+            for (const Group<T>* group : std::as_const(layer->manager).getGroups()) {
+                work.groupAt.emplace(group, work.ends.size());
+                for (const Member<T>& element : *group) {
+                    const auto [position, fresh] = work.positions.place(element.get());
+                    if (fresh) {
+                        work.elements.push_back(element.get());
+                        work.layersGrouping.push_back(0);
+                    }
+                    work.memberships.push_back(static_cast<std::uint32_t>(position));
+                }
+                work.ends.push_back(work.memberships.size());
+            }
+            work.layerEnds.push_back(work.ends.size());
+            // Each element this layer groups, once.
+            work.elementMark.assign(work.elements.size(), 0);
+            for (std::size_t at = firstMembership; at < work.memberships.size(); ++at) {
+                const std::uint32_t position = work.memberships[at];
+                work.layersGrouping[position] += work.elementMark[position] == 0 ? 1 : 0;
+                work.elementMark[position] = 1;
+            }
+        }
+        work.layersAllowing.assign(work.elements.size(), 0);
+        work.elementMark.assign(work.elements.size(), 0);
+        work.groupMark.assign(work.ends.size(), 0);
+        work.mark = 0;
+        work.outside.clear();
+        work.priorsChecked = 0;
+        work.priorsEpoch = priorsEpoch;
+        work.version = groupsVersion;
+    }
+
+    // The rule from the plan: per layer, each group holding an active member once, each element
+    // in those groups counted once as allowed there; on where every layer that groups it allows
+    // it (switchPlanned makes those switches). In `switches`, the states given back to the
+    // priors' elements that the plan does not group, made after those.
+    void decidePlanned(Plan& work, Switches& switches) {
+        std::fill(work.layersAllowing.begin(), work.layersAllowing.end(), 0);
+        std::size_t layerNumber = 0;
+        for (const auto& each : layers) {
+            const Layer& layer = *each;
+            const std::uint64_t mark = ++work.mark;
+            const std::size_t firstGroup = layerNumber == 0 ? 0 : work.layerEnds[layerNumber - 1];
+            const std::size_t endGroup = work.layerEnds[layerNumber++];
+            for (const std::string& name : layer.active) {
+                const Member<T>* member = members.tryFind(name);
+                if (member == nullptr) {
+                    continue;
+                }
+                layer.manager.forEachGroupHolding(*member, [&](const Group<T>* group) {
+                    const auto found = work.groupAt.find(group);
+                    if (found == work.groupAt.end() || found->second < firstGroup || found->second >= endGroup ||
+                        work.groupMark[found->second] == mark) {
+                        return;
+                    }
+                    const std::size_t number = found->second;
+                    work.groupMark[number] = mark;
+                    const std::size_t end = work.ends[number];
+                    for (std::size_t at = number == 0 ? 0 : work.ends[number - 1]; at < end; ++at) {
+                        const std::uint32_t position = work.memberships[at];
+                        if (work.elementMark[position] != mark) {
+                            work.elementMark[position] = mark;
+                            ++work.layersAllowing[position];
+                        }
+                    }
+                });
+            }
+        }
+        keepPriors();
+        if (work.priorsEpoch != priorsEpoch) {
+            work.outside.clear();
+            work.priorsChecked = 0;
+            work.priorsEpoch = priorsEpoch;
+        }
+        for (; work.priorsChecked < priors.size(); ++work.priorsChecked) {
+            if (work.positions.place(priors[work.priorsChecked].element).first >= work.elements.size()) {
+                work.outside.push_back(work.priorsChecked);
+            }
+        }
+        switches.clear();
+        switches.reserve(work.outside.size());
+        priors.reserve(priors.size() + work.elements.size());
+        for (const std::size_t at : work.outside) {
+            switches.push_back({priors[at].element, priors[at].state, true});
         }
     }
 
     // Per layer: mark what its active members allow, each group once, note each element it groups
     // as met and, when not allowed there, denied, then take the allowing marks back. Then the
     // switches, in the order of first meeting, and the states given back to the elements left.
-    void decide(Switches& switches) {
+    void decideDirectly(Switches& switches) {
         using Table = detail::ElementTable<T>;
         std::size_t memberships = 0;
         for (const auto& layer : layers) {
@@ -606,28 +800,48 @@ private:
     // switches left were decided on what no longer stands.
     bool makeSwitches(const Switches& switches, std::uint64_t deciding) {
         for (const Decided& decided : switches) {
-            T* element = decided.element;
-            if (element == nullptr) {
-                continue;
-            }
-            if (!decided.restoring && readMethod != nullptr && priorAt.count(element) == 0) {
-                // The read and the index first: the room in priors was made while deciding, so
-                // that nothing that fails leaves one of the two without the other.
-                const bool state = (element->*readMethod)();
-                priorAt.emplace(element, priors.size());
-                priors.push_back({element, state});
-            }
-            if (stateMethod != nullptr) {
-                (element->*stateMethod)(decided.on);
-            } else {
-                Member<T>(element).setState(decided.on);
-            }
-            if (generation != deciding) {
+            if (!makeSwitch(decided.element, decided.on, decided.restoring, deciding)) {
                 return false;
             }
-            if (decided.restoring) {
-                forgetPrior(element);
+        }
+        return true;
+    }
+
+    // As makeSwitches, for the plan's elements in its order: everything it calls inlined (the
+    // compilers leave Member's calls out of so long a function), as tight as a caller's own loop.
+    [[gnu::flatten]] bool switchPlanned(const Plan& work, std::uint64_t deciding) {
+        const std::size_t count = work.elements.size();
+        for (std::size_t position = 0; position < count; ++position) {
+            const bool on = work.layersAllowing[position] == work.layersGrouping[position];
+            if (!makeSwitch(work.elements[position], on, false, deciding)) {
+                return false;
             }
+        }
+        return true;
+    }
+
+    // One switch, false as soon as its state method has started another update or removed a member.
+    bool makeSwitch(T* element, bool on, bool restoring, std::uint64_t deciding) {
+        if (element == nullptr) {
+            return true;
+        }
+        if (!restoring && readMethod != nullptr && priorAt.count(element) == 0) {
+            // The read and the index first: the room in priors was made while deciding, so
+            // that nothing that fails leaves one of the two without the other.
+            const bool state = (element->*readMethod)();
+            priorAt.emplace(element, priors.size());
+            priors.push_back({element, state});
+        }
+        if (stateMethod != nullptr) {
+            (element->*stateMethod)(on);
+        } else {
+            Member<T>(element).setState(on);
+        }
+        if (generation != deciding) {
+            return false;
+        }
+        if (restoring) {
+            forgetPrior(element);
         }
         return true;
     }
@@ -663,6 +877,12 @@ private:
     std::vector<const Group<T>*> spareAllowing;
     std::unordered_set<const Group<T>*> spareMet;
     Switches spareSwitches;  // by pointer, so that a layer stays where it is while a sink adds one
+    // Moved by every change to the layers' groups that this object makes or hears of, and by
+    // every layer added, removed or handed out; `lastDecided` is the version of the last update.
+    std::uint64_t groupsVersion = 1;
+    std::uint64_t lastDecided = 0;
+    std::uint64_t priorsEpoch = 0;  // moved by every prior forgotten
+    std::unique_ptr<Plan> plan;
 };
 
 }  // namespace quorvel::actionGroup

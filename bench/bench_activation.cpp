@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "actionGroup/ActionStates.h"
@@ -89,18 +90,25 @@ void shapes(benchmark::internal::Benchmark* bench) {
 
 // The shape of a real window, made as an action file makes it: groups of 16 consecutive members
 // (joins), every fourth member also in the next group (includes).
-void panels(Manager& manager, const std::vector<MenuMember>& handles) {
+template <typename Join, typename Include>
+void relatePanels(const std::vector<MenuMember>& handles, const Join& join, const Include& include) {
     const std::size_t panelSize = std::min<std::size_t>(16, handles.size());
     for (std::size_t i = 0; i < handles.size(); ++i) {
         const std::size_t first = i - i % panelSize;
         if (i != first) {
-            manager.join(handles[first], handles[i]);
+            join(handles[first], handles[i]);
         }
     }
     for (std::size_t i = 0; i < handles.size(); i += 4) {
         const std::size_t next = (i - i % panelSize + panelSize) % handles.size();
-        manager.include(handles[i], handles[next]);
+        include(handles[i], handles[next]);
     }
+}
+
+void panels(Manager& manager, const std::vector<MenuMember>& handles) {
+    relatePanels(
+        handles, [&](const MenuMember& a, const MenuMember& b) { manager.join(a, b); },
+        [&](const MenuMember& a, const MenuMember& b) { manager.include(a, b); });
 }
 
 void elementsProcessed(benchmark::State& state, std::int64_t elements) {
@@ -169,6 +177,24 @@ void BM_LayersUpdate(benchmark::State& state) {
 }
 
 using Clock = std::chrono::steady_clock;
+using States = actionGroup::ActionStates<Menu>;
+
+// BM_LayersUpdate's layers made through the layers' own statements, as their action files make
+// them, so that the layers can keep a plan between updates.
+void statedLayers(States& states, const Menus& menus, std::size_t layerCount) {
+    for (std::size_t l = 0; l < layerCount; ++l) {
+        const std::string name = "layer" + std::to_string(l);
+        states.addLayer(name);
+        const auto relate = [&](actionGroup::Relation relation) {
+            return [&states, &name, relation](const MenuMember& a, const MenuMember& b) {
+                states.applyStatement(name, relation, a, b, "", 0);
+            };
+        };
+        relatePanels(menus.shuffled(l + 1), relate(actionGroup::Relation::Join),
+                     relate(actionGroup::Relation::Include));
+        states.setActive(name, {menus.handles()[l * 7 % menus.handles().size()].getName()});
+    }
+}
 
 // What is activated: one member, three members of panels far apart, or one member exclusively.
 enum ActivationKind { RelatedOne, RelatedSeveral, Exclusive };
@@ -205,6 +231,75 @@ Clock::duration timed(std::size_t repeats, const Work& work) {
         work();
     }
     return Clock::now() - start;
+}
+
+// The layers of BM_LayersUpdate updated from the plan they keep, beside the bare loop and the same
+// layers updated as before the plans (where a manager was handed out, the update decides afresh),
+// in one run over the same collection: the bare loop and the planned update in every iteration,
+// the update without plan whenever its total time is behind the planned one's, so that each gets
+// about the same share of the run at every size. The manual time is the planned update's;
+// `per_membership` is its time over the bare loop's time per call times the memberships, the
+// same for `before_per_membership`.
+void BM_LayersAgainstBareLoop(benchmark::State& state) {
+    const auto layerCount = static_cast<std::size_t>(state.range(0));
+    const Menus menus(static_cast<std::size_t>(state.range(1)));
+    actionGroup::MemberCollection<Menu> collection;
+    for (const MenuMember& member : menus.handles()) {
+        collection.add(member);
+    }
+    States planned(collection);
+    States before(collection);
+    statedLayers(planned, menus, layerCount);
+    std::size_t memberships = 0;
+    for (std::size_t l = 0; l < layerCount; ++l) {
+        const std::string name = "layer" + std::to_string(l);
+        before.addLayer(name);
+        Manager& manager = *before.groupManager(name);
+        panels(manager, menus.shuffled(l + 1));
+        before.setActive(name, {menus.handles()[l * 7 % menus.handles().size()].getName()});
+        for (const MenuGroup* group : std::as_const(manager).getGroups()) {
+            memberships += group->size();
+        }
+    }
+    planned.update();
+    const std::size_t repeats = std::max<std::size_t>(1, 65536 / memberships);
+    Clock::duration planTime{};
+    Clock::duration bareTime{};
+    Clock::duration beforeTime{};
+    std::size_t plannedUpdates = 0;
+    std::size_t bareLoops = 0;
+    std::size_t beforeUpdates = 0;
+    bool on = false;
+    for (auto _ : state) {
+        bareTime += timed(repeats, [&] {
+            on = !on;
+            for (const MenuMember& member : menus.handles()) {
+                member.setState(on);
+            }
+        });
+        const auto update = timed(repeats, [&] { planned.update(); });
+        planTime += update;
+        bareLoops += repeats;
+        plannedUpdates += repeats;
+        if (beforeTime <= planTime) {
+            beforeTime += timed(1, [&] { before.update(); });
+            ++beforeUpdates;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(update).count());
+    }
+    const auto micros = [](Clock::duration time, std::size_t count) {
+        return std::chrono::duration<double, std::micro>(time).count() / static_cast<double>(count);
+    };
+    const double barePerCall = micros(bareTime, bareLoops) / static_cast<double>(menus.handles().size());
+    state.counters["memberships"] = static_cast<double>(memberships);
+    state.counters["update_us"] = micros(planTime, plannedUpdates);
+    state.counters["before_us"] = micros(beforeTime, beforeUpdates);
+    state.counters["bare_us"] = micros(bareTime, bareLoops);
+    state.counters["per_membership"] =
+        micros(planTime, plannedUpdates) / (barePerCall * static_cast<double>(memberships));
+    state.counters["before_per_membership"] =
+        micros(beforeTime, beforeUpdates) / (barePerCall * static_cast<double>(memberships));
+    elementsProcessed(state, state.range(1));
 }
 
 // The counters of a benchmark that times `repeats` activations an iteration beside as many runs
@@ -301,7 +396,7 @@ void elementCounts(benchmark::internal::Benchmark* bench) {
 }
 
 void layerShapes(benchmark::internal::Benchmark* bench) {
-    for (const int layers : {2, 8}) {
+    for (const int layers : {2, 8, 64}) {
         for (const int elements : {64, 1024, 16384}) {
             bench->Args({layers, elements});
         }
@@ -317,6 +412,7 @@ BENCHMARK(BM_RelatedOnPanelsPlain)->Apply(elementCounts)->Unit(benchmark::kMicro
 BENCHMARK(BM_PlanAgainstBareLoop)->Apply(kindsAndCounts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlanAfterRelation)->Apply(kindsAndCounts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayersUpdate)->Apply(layerShapes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayersAgainstBareLoop)->Apply(layerShapes)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ActivateExclusive)->Apply(shapes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ActivateRelated)->Apply(shapes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeactivateAll)->Apply(shapes)->Unit(benchmark::kMicrosecond);
