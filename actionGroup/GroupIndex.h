@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <list>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -27,15 +30,21 @@ public:
     using Position = typename GroupList::iterator;
     /// What a member is indexed by: its name, none for a handle without element.
     using Key = std::optional<std::string>;
+    class Holders;
 
 private:
     // What the index knows of one group, held once for all its members' entries: its rank in the
-    // list order (a later group ranks higher), its entry in the list, and how many of its names
-    // another group holds too.
+    // list order (a later group ranks higher), its entry in the list, how many names it holds and
+    // how many of them another group holds too, the names with many holders where it holds that
+    // name alone, and the names it shares (each at least once, some perhaps repeated or no longer
+    // shared), so that a move to the end meets those names without asking the group's.
     struct Record {
         std::uint64_t rank = 0;
         Position position;
+        std::size_t names = 0;
         std::size_t shared = 0;
+        Holders* aloneIn = nullptr;
+        std::vector<Holders*> sharedIn;
     };
     using Records = std::list<Record>;
 
@@ -57,6 +66,52 @@ public:
         typename Records::iterator record;
     };
 
+    /// The groups that hold one name, in list order.
+    class Holders {
+    public:
+        /// How many groups hold the name.
+        std::size_t size() const noexcept { return many ? many->all.size() : few.size(); }
+        /// True when no group holds it.
+        bool empty() const noexcept { return size() == 0; }
+        /// The first of them in list order; not for an empty one.
+        Slot front() const { return many ? many->all.begin()->second : few.front(); }
+        /// The last of them in list order; not for an empty one.
+        Slot back() const { return many ? many->all.rbegin()->second : few.back(); }
+
+        /// Calls `visit` with each of them, in list order.
+        template <typename Visit>
+        void forEach(const Visit& visit) const {
+            if (many) {
+                for (const auto& entry : many->all) {
+                    visit(entry.second);
+                }
+                return;
+            }
+            for (const Slot& slot : few) {
+                visit(slot);
+            }
+        }
+
+        /// A copy of them, in list order.
+        std::vector<Slot> list() const {
+            std::vector<Slot> copy;
+            copy.reserve(size());
+            forEach([&copy](const Slot& slot) { copy.push_back(slot); });
+            return copy;
+        }
+
+    private:
+        friend class GroupIndex;
+        // Once a name has many holders: them by rank, and among them those whose group holds
+        // that name alone, so that lastAlone asks no group.
+        struct Many {
+            std::map<std::uint64_t, Slot> all;
+            std::map<std::uint64_t, Slot> alone;
+        };
+        std::vector<Slot> few;  // ascending rank, while there is no tree
+        std::unique_ptr<Many> many;
+    };
+
     /// The member's key; asks the name of a handle with element.
     static Key keyOf(const Member<T>& member) {
         if (member.get() == nullptr) {
@@ -74,7 +129,8 @@ public:
     /// Forgets everything: the index of an empty list.
     void clear() noexcept {
         named.clear();
-        unnamed.clear();
+        unnamed.few.clear();
+        unnamed.many.reset();
         records.clear();
         nextRank = 0;
         fresh = true;
@@ -88,7 +144,8 @@ public:
             const Slot slot = reserve();
             placed(slot, position);
             for (const Member<T>& member : **position) {
-                slotsOf(keyOf(member)).push_back(slot);
+                holdersOf(keyOf(member)).few.push_back(slot);
+                ++slot.record->names;
             }
         }
         countShared(unnamed);
@@ -100,7 +157,7 @@ public:
 
     /// The first group in list order that holds the key, or none.
     std::optional<Slot> first(const Key& key) const {
-        const Slots* holders = find(*this, key);
+        const Holders* holders = find(*this, key);
         if (holders == nullptr || holders->empty()) {
             return std::nullopt;
         }
@@ -109,13 +166,18 @@ public:
 
     /// The last group in list order that holds the key and nothing else, or none.
     std::optional<Slot> lastAlone(const Key& key) const {
-        const Slots* holders = find(*this, key);
+        const Holders* holders = find(*this, key);
         if (holders == nullptr) {
             return std::nullopt;
         }
-        const auto found = std::find_if(holders->rbegin(), holders->rend(),
-                                        [](const Slot& slot) { return slot.group()->size() == 1; });
-        if (found == holders->rend()) {
+        if (holders->many) {
+            const auto& alone = holders->many->alone;
+            return alone.empty() ? std::nullopt : std::optional<Slot>(alone.rbegin()->second);
+        }
+        const auto& few = holders->few;
+        const auto found =
+            std::find_if(few.rbegin(), few.rend(), [](const Slot& slot) { return slot.group()->size() == 1; });
+        if (found == few.rend()) {
             return std::nullopt;
         }
         return *found;
@@ -135,85 +197,230 @@ public:
     void dropped(const Slot& slot) noexcept { records.erase(slot.record); }
 
     /// The group's entry has been moved to the end of the list: it ranks last from now on. Only
-    /// the names it shares with other groups have their entries moved, and only those are asked
-    /// for when there are any.
-    void movedToEnd(const Slot& slot) {
+    /// the names it shares with other groups have their entries moved, and no name is asked.
+    void movedToEnd(const Slot& slot) noexcept {
         if (!fresh) {
             return;
         }
+        const std::uint64_t rank = nextRank++;
         if (slot.record->shared != 0) {
-            for (const Member<T>& member : *slot.group()) {
-                Slots* holders = find(*this, keyOf(member));
-                if (holders != nullptr && holders->size() > 1) {
-                    const auto at = lowerBound(*holders, slot.rank());
-                    if (at != holders->end() && at->record == slot.record) {
-                        std::rotate(at, std::next(at), holders->end());
-                    }
-                }
+            tidy(slot);
+            for (Holders* holders : slot.record->sharedIn) {
+                toEnd(*holders, slot, rank);
             }
         }
-        slot.record->rank = nextRank++;
+        slot.record->rank = rank;
     }
 
     /// The groups that hold the key, in list order; null when none does.
-    const std::vector<Slot>* holders(const Key& key) const { return find(*this, key); }
+    const Holders* holders(const Key& key) const { return find(*this, key); }
 
     /// Records that the group holds the key; nothing when that is recorded already.
     void added(const Slot& slot, const Key& key) {
         if (!fresh) {
             return;
         }
-        Slots& holders = slotsOf(key);
-        const auto at = lowerBound(holders, slot.rank());
-        if (at != holders.end() && at->record == slot.record) {
+        Holders& holders = holdersOf(key);
+        if (!insert(holders, slot)) {
             return;
         }
-        holders.insert(at, slot);
+        Record& record = *slot.record;
+        ++record.names;
+        if (record.names == 1 && holders.many) {
+            holders.many->alone.emplace(record.rank, slot);
+            record.aloneIn = &holders;
+        } else if (record.names == 2 && record.aloneIn != nullptr) {
+            record.aloneIn->many->alone.erase(record.rank);
+            record.aloneIn = nullptr;
+        }
         if (holders.size() == 2) {
-            ++holders.front().record->shared;
-            ++holders.back().record->shared;
+            share(holders.front().record == slot.record ? holders.back() : holders.front(), holders);
+            share(slot, holders);
         } else if (holders.size() > 2) {
-            ++slot.record->shared;
+            share(slot, holders);
+        }
+        if (!holders.many && holders.size() > kMany) {
+            grow(holders);
         }
     }
 
     /// Records that the group no longer holds the key.
     void removed(const Slot& slot, const Key& key) noexcept {
-        Slots* holders = fresh ? find(*this, key) : nullptr;
-        if (holders == nullptr) {
+        Holders* holders = fresh ? find(*this, key) : nullptr;
+        if (holders == nullptr || !erase(*holders, slot)) {
             return;
         }
-        const auto at = lowerBound(*holders, slot.rank());
-        if (at == holders->end() || at->record != slot.record) {
-            return;
+        Record& record = *slot.record;
+        --record.names;
+        if (!holders->empty()) {
+            --record.shared;
         }
-        if (holders->size() > 1) {
-            --slot.record->shared;
-        }
-        holders->erase(at);
         if (holders->size() == 1) {
             --holders->front().record->shared;
+        }
+        if (record.aloneIn == holders) {
+            holders->many->alone.erase(record.rank);
+            record.aloneIn = nullptr;
+        } else if (record.names == 1 && record.shared == 1) {
+            aloneAgain(slot);
+        }
+        if (holders->many && holders->size() < kFew) {
+            shrink(*holders);
         }
     }
 
 private:
     using Slots = std::vector<Slot>;  // ascending rank
 
+    // A name's holders become a tree when there are more than kMany, and a vector again when
+    // fewer than kFew are left: most names have one or two.
+    static constexpr std::size_t kMany = 32;
+    static constexpr std::size_t kFew = 8;
+
     static typename Slots::iterator lowerBound(Slots& holders, std::uint64_t rank) noexcept {
         return std::lower_bound(holders.begin(), holders.end(), rank,
                                 [](const Slot& slot, std::uint64_t wanted) { return slot.rank() < wanted; });
     }
 
-    // Each group holding a name that another group holds too counts it once.
-    static void countShared(Slots& holders) noexcept {
-        if (holders.size() > 1) {
-            for (const Slot& slot : holders) {
-                ++slot.record->shared;
+    // False when the slot is there already.
+    static bool insert(Holders& holders, const Slot& slot) {
+        if (holders.many) {
+            return holders.many->all.emplace(slot.rank(), slot).second;
+        }
+        const auto at = lowerBound(holders.few, slot.rank());
+        if (at != holders.few.end() && at->record == slot.record) {
+            return false;
+        }
+        holders.few.insert(at, slot);
+        return true;
+    }
+
+    // False when the slot is not there.
+    static bool erase(Holders& holders, const Slot& slot) noexcept {
+        if (holders.many) {
+            return holders.many->all.erase(slot.rank()) != 0;
+        }
+        const auto at = lowerBound(holders.few, slot.rank());
+        if (at == holders.few.end() || at->record != slot.record) {
+            return false;
+        }
+        holders.few.erase(at);
+        return true;
+    }
+
+    static bool contains(Holders& holders, const Slot& slot) noexcept {
+        if (holders.many) {
+            return holders.many->all.count(slot.rank()) != 0;
+        }
+        const auto at = lowerBound(holders.few, slot.rank());
+        return at != holders.few.end() && at->record == slot.record;
+    }
+
+    // Puts the slot last, at the rank it is about to take; the slot still has its old one.
+    static void toEnd(Holders& holders, const Slot& slot, std::uint64_t rank) noexcept {
+        if (!holders.many) {
+            const auto at = lowerBound(holders.few, slot.rank());
+            if (at != holders.few.end() && at->record == slot.record) {
+                std::rotate(at, std::next(at), holders.few.end());
+            }
+            return;
+        }
+        const auto rekey = [&slot, rank](std::map<std::uint64_t, Slot>& map) {
+            auto node = map.extract(slot.rank());
+            if (!node.empty()) {
+                node.key() = rank;
+                map.insert(map.end(), std::move(node));
+            }
+        };
+        rekey(holders.many->all);
+        if (slot.record->aloneIn == &holders) {
+            rekey(holders.many->alone);
+        }
+    }
+
+    // The group shares the name from now on.
+    void share(const Slot& slot, Holders& holders) {
+        Record& record = *slot.record;
+        ++record.shared;
+        record.sharedIn.push_back(&holders);
+        if (record.sharedIn.size() > 2 * record.shared + kFew) {
+            tidy(slot);
+        }
+    }
+
+    // Leaves each name the group shares once in its list, and no other.
+    static void tidy(const Slot& slot) noexcept {
+        std::vector<Holders*>& in = slot.record->sharedIn;
+        std::sort(in.begin(), in.end(), std::less<Holders*>());
+        in.erase(std::unique(in.begin(), in.end()), in.end());
+        in.erase(std::remove_if(in.begin(), in.end(),
+                                [&slot](Holders* holders) { return holders->size() < 2 || !contains(*holders, slot); }),
+                 in.end());
+    }
+
+    // The group holds one name again, which it shares: where that name has many holders, the
+    // group is one that holds it alone.
+    void aloneAgain(const Slot& slot) noexcept {
+        tidy(slot);
+        for (Holders* holders : slot.record->sharedIn) {
+            if (holders->many) {
+                try {
+                    holders->many->alone.emplace(slot.rank(), slot);
+                    slot.record->aloneIn = holders;
+                } catch (...) {
+                    fresh = false;
+                }
             }
         }
     }
 
-    Slots& slotsOf(const Key& key) { return key ? named[*key] : unnamed; }
+    // The vector becomes a tree; nothing changes when an allocation fails.
+    static void grow(Holders& holders) {
+        auto many = std::make_unique<typename Holders::Many>();
+        for (const Slot& slot : holders.few) {
+            many->all.emplace_hint(many->all.end(), slot.rank(), slot);
+            if (slot.record->names == 1) {
+                many->alone.emplace_hint(many->alone.end(), slot.rank(), slot);
+            }
+        }
+        for (auto& entry : many->alone) {
+            entry.second.record->aloneIn = &holders;
+        }
+        holders.many = std::move(many);
+        Slots().swap(holders.few);
+    }
+
+    // The tree becomes a vector again; when that cannot be allocated, the index no longer follows
+    // the list, since the tree's holders would not all share the name.
+    void shrink(Holders& holders) noexcept {
+        try {
+            Slots few;
+            few.reserve(holders.size());
+            holders.forEach([&few](const Slot& slot) { few.push_back(slot); });
+            for (auto& entry : holders.many->alone) {
+                entry.second.record->aloneIn = nullptr;
+            }
+            holders.many.reset();
+            holders.few.swap(few);
+        } catch (...) {
+            fresh = false;
+        }
+    }
+
+    // Each group holding a name that another group holds too counts it once; a name with many
+    // holders gets its tree.
+    void countShared(Holders& holders) {
+        if (holders.size() > 1) {
+            for (const Slot& slot : holders.few) {
+                share(slot, holders);
+            }
+        }
+        if (holders.size() > kMany) {
+            grow(holders);
+        }
+    }
+
+    Holders& holdersOf(const Key& key) { return key ? named[*key] : unnamed; }
 
     // The keys' entries, const or not as the index is; null when a name has none.
     template <typename Index>
@@ -225,8 +432,8 @@ private:
         return found == index.named.end() ? nullptr : &found->second;
     }
 
-    std::unordered_map<std::string, Slots> named;
-    Slots unnamed;
+    std::unordered_map<std::string, Holders> named;  // never erased from but all at once: groups point into it
+    Holders unnamed;
     Records records;  // one for each group of the list
     std::uint64_t nextRank = 0;
     bool fresh = false;

@@ -133,9 +133,7 @@ public:
             return;
         }
         if (const auto* holders = index.holders(GroupIndex<T>::keyOf(member))) {
-            for (const auto& slot : *holders) {
-                visit(static_cast<const Group<T>*>(slot.group()));
-            }
+            holders->forEach([&visit](const Slot& slot) { visit(static_cast<const Group<T>*>(slot.group())); });
         }
     }
 
@@ -273,7 +271,7 @@ public:
         if (holders == nullptr) {
             return;
         }
-        const std::vector<Slot> holding = *holders;  // the removals change the index's own
+        const std::vector<Slot> holding = holders->list();  // the removals change the index's own
         try {
             // A group that this empties leaves the list at once, so that an exception from a
             // later comparison cannot leave a deleted group behind.
@@ -437,6 +435,10 @@ private:
 
     /// The last one-member group that holds the member; a new one appended when there is none.
     Slot groupOf(const Key& key, const Member<T>& member) {
+        // A change earlier in this relation that the index could not follow is followed now.
+        if (!index.isFresh()) {
+            index.rebuild(groups);
+        }
         if (const auto found = index.lastAlone(key)) {
             return *found;
         }

@@ -276,9 +276,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(false, "no step throws but the collection's own errors");
     }
     if (size > 0) {
-        quorvel::test::RelationTwins twins(data[0] % 2 == 1);
+        // With the second bit of the first byte, 64 extra menus, each given a group that "m1"
+        // is then included into, so that the steps meet a name held by many groups.
+        using Twins = quorvel::test::RelationTwins;
+        const bool manyHolders = (data[0] & 2U) != 0;
+        Twins twins(data[0] % 2 == 1, manyHolders ? 64 : 0);
+        std::vector<std::array<std::uint8_t, 3>> steps;
+        if (manyHolders) {
+            const auto order = static_cast<Twins::Order>((data[0] >> 2U) % 3);
+            for (const std::uint8_t extra : twins.extras(Twins::Order::Ascending, 0)) {
+                steps.push_back({Twins::Relation + 1, extra, extra});  // separate: a group of its own
+            }
+            for (const std::uint8_t extra : twins.extras(order, data[0])) {
+                steps.push_back({Twins::Relation + 2, 1, extra});  // include "m1"
+            }
+        }
         for (std::size_t i = 1; i + 2 < size; i += 3) {
-            const std::string differs = twins.step(data[i], data[i + 1], data[i + 2]);
+            steps.push_back({data[i], data[i + 1], data[i + 2]});
+        }
+        for (const auto& step : steps) {
+            const std::string differs = twins.step(step[0], step[1], step[2]);
             if (!differs.empty()) {
                 std::fprintf(stderr, "%s\n", differs.c_str());
             }

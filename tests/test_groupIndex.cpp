@@ -99,4 +99,135 @@ TEST(GroupIndex, MergesGroupsOfVeryDifferentSizesAsThePlainScansDo) {
     }
 }
 
+// "m1" held by a group of each of 120 extra menus, far more than a name's holders usually are,
+// and "m2" by every third of them; then every fifth extra menu leaves its group, which keeps "m1"
+// alone (or with "m2"), so that "m1" is alone in many groups. The groups come in one order and
+// are left in another; between, random steps that mostly name "m1", "m2" or the extra menus:
+// merges one after another or at random, separates, removals and edits of the list. While "m1"
+// leaves, its first group takes a member and loses it again, and a one-member group of "m1" is
+// asked for each time.
+TEST(GroupIndex, FollowsANameHeldByManyGroupsAsThePlainScansDo) {
+    using Order = RelationTwins::Order;
+    struct ManyCase {
+        const char* name;
+        Order into;
+        Order outOf;
+        bool chainedMerges;  // extra menus' groups joined to the first one after another
+        std::uint32_t seed;
+    };
+    const ManyCase cases[] = {
+        {"ascendingThenAscending", Order::Ascending, Order::Ascending, false, 11},
+        {"descendingThenDescending", Order::Descending, Order::Descending, false, 12},
+        {"shuffledThenShuffled", Order::Shuffled, Order::Shuffled, false, 13},
+        {"ascendingThenDescending", Order::Ascending, Order::Descending, true, 14},
+        {"descendingThenAscending", Order::Descending, Order::Ascending, true, 15},
+        {"shuffledThenAscendingAfterMerges", Order::Shuffled, Order::Ascending, true, 16},
+    };
+    for (const ManyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelationTwins twins(false, 120);
+        std::mt19937 random(c.seed);
+        int stepCount = 0;
+        const auto step = [&](std::uint8_t kind, std::uint8_t a, std::uint8_t b) {
+            ++stepCount;
+            return twins.step(kind, a, b);
+        };
+        const std::vector<std::uint8_t> extras = twins.extras(Order::Ascending, 0);
+        for (const std::uint8_t extra : extras) {
+            ASSERT_EQ(step(Separate, extra, extra), "");
+        }
+        const std::vector<std::uint8_t> into = twins.extras(c.into, c.seed);
+        for (std::size_t i = 0; i < into.size(); ++i) {
+            ASSERT_EQ(step(Include, kM1, into[i]), "") << "include " << i;
+            if (i % 3 == 0) {
+                ASSERT_EQ(step(Include, kM2, into[i]), "") << "include " << i;
+            }
+            if (i % 40 == 7) {
+                ASSERT_EQ(step(Separate, kM1, kM1), "") << "include " << i;
+            }
+        }
+        for (std::size_t i = 0; i < into.size(); i += 5) {
+            ASSERT_EQ(step(Exclude, into[i], into[i]), "") << "leave " << i;
+            ASSERT_EQ(step(Separate, kM1, kM1), "") << "leave " << i;
+        }
+        if (c.chainedMerges) {
+            for (std::size_t i = 1; i < 60; ++i) {
+                ASSERT_EQ(step(Join, into[1], into[i]), "") << "merge " << i;
+            }
+        }
+        std::uniform_int_distribution<int> percent(0, 99);
+        std::uniform_int_distribution<std::size_t> anyExtra(0, extras.size() - 1);
+        std::uniform_int_distribution<int> byte(0, 255);
+        std::uniform_int_distribution<int> edit(RelationTwins::Reset + 1, RelationTwins::Kinds - 1);
+        const auto shared = [&] { return percent(random) < 70 ? kM1 : kM2; };
+        for (int i = 0; i < 1200; ++i) {
+            const int roll = percent(random);
+            const std::uint8_t extra = extras[anyExtra(random)];
+            const auto code = static_cast<std::uint8_t>(byte(random) % 4);
+            std::string differs;
+            if (roll < 40) {
+                differs = step(code, shared(), extra);
+            } else if (roll < 55) {
+                differs = step(code, extra, percent(random) < 50 ? extra : extras[anyExtra(random)]);
+            } else if (roll < 70) {
+                differs = step(percent(random) < 50 ? Separate : Include, shared(),
+                               percent(random) < 50 ? kM1 : kM10);  // kM10 is mostly in no group
+            } else if (roll < 80) {
+                differs = step(code, percent(random) < 50 ? kM10 : extra, shared());
+            } else {
+                differs = step(static_cast<std::uint8_t>(edit(random)), percent(random) < 50 ? shared() : extra,
+                               static_cast<std::uint8_t>(byte(random)));
+            }
+            ASSERT_EQ(differs, "") << "random step " << i;
+        }
+        for (const std::uint8_t member : {kM1, kM2}) {
+            const std::vector<std::uint8_t> outOf = twins.extras(c.outOf, c.seed + 1);
+            for (std::size_t i = 0; i < outOf.size(); ++i) {
+                ASSERT_EQ(step(Exclude, member, outOf[i]), "") << "exclude " << i;
+                if (i % 4 == 0) {
+                    ASSERT_EQ(step(Include, kXY, member), "") << "exclude " << i;
+                    ASSERT_EQ(step(Separate, member, member), "") << "exclude " << i;
+                    ASSERT_EQ(step(Exclude, kXY, member), "") << "exclude " << i;
+                    ASSERT_EQ(step(Separate, member, member), "") << "exclude " << i;
+                }
+            }
+        }
+        ASSERT_EQ(step(RelationTwins::RemoveFromGroups, kM1, 0), "");
+        EXPECT_GT(stepCount, 1500);
+    }
+}
+
+// A name held by many groups and alone in none, then in one: its first group is left by its
+// other member, takes one and loses it again, and whether a one-member group of the name is
+// there decides each time whether separate(a, a) and include(a, b) for a b in no group append one.
+TEST(GroupIndex, FindsTheOneMemberGroupsOfANameHeldByManyGroupsAsThePlainScansDo) {
+    using Order = RelationTwins::Order;
+    for (const Order order : {Order::Ascending, Order::Descending, Order::Shuffled}) {
+        SCOPED_TRACE(static_cast<int>(order));
+        RelationTwins twins(false, 60);
+        const std::vector<std::uint8_t> extras = twins.extras(Order::Ascending, 0);
+        std::vector<Step> steps;
+        for (const std::uint8_t extra : extras) {
+            steps.push_back({Separate, extra, extra});
+        }
+        for (const std::uint8_t extra : twins.extras(order, 21)) {
+            steps.push_back({Include, kM1, extra});
+        }
+        const std::vector<Step> asked = {{Separate, kM1, kM1}, {Include, kM1, kXY}};
+        for (const std::uint8_t leaving : {extras[0], extras[30], extras[59]}) {
+            steps.push_back({Exclude, leaving, leaving});  // "m1" alone in that group
+            steps.insert(steps.end(), asked.begin(), asked.end());
+            steps.push_back({Include, kM10, kM1});  // into the first group of "m1"
+            steps.insert(steps.end(), asked.begin(), asked.end());
+            steps.push_back({Exclude, kM10, kM1});
+            steps.insert(steps.end(), asked.begin(), asked.end());
+            steps.push_back({Exclude, kM1, kM1});  // out of its first group
+            steps.insert(steps.end(), asked.begin(), asked.end());
+        }
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            ASSERT_EQ(twins.step(steps[i].code, steps[i].a, steps[i].b), "") << "step " << i;
+        }
+    }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -63,6 +64,7 @@ public:
         if (withNull) {
             handles.emplace_back(nullptr);
         }
+        firstExtra = handles.size();
         for (std::size_t i = 0; i < extra; ++i) {
             addMenu("e" + std::to_string(i));
         }
@@ -102,6 +104,23 @@ public:
         const std::string got = describe(std::as_const(indexed).getGroups()) + indexedLog.str();
         const std::string want = describe(scan.getGroups()) + scanLog.str();
         return got == want ? std::string() : "indexed:\n" + got + "\nscan:\n" + want;
+    }
+
+    /// The order in which extras() gives the extra menus.
+    enum class Order { Ascending, Descending, Shuffled };
+
+    /// The bytes that pick the extra menus, in that order; `seed` shuffles them.
+    std::vector<std::uint8_t> extras(Order order, std::uint32_t seed) const {
+        std::vector<std::uint8_t> picks;
+        for (std::size_t at = firstExtra; at < handles.size(); ++at) {
+            picks.push_back(static_cast<std::uint8_t>(at));
+        }
+        if (order == Order::Descending) {
+            std::reverse(picks.begin(), picks.end());
+        } else if (order == Order::Shuffled) {
+            std::shuffle(picks.begin(), picks.end(), std::mt19937(seed));
+        }
+        return picks;
     }
 
 private:
@@ -196,6 +215,7 @@ private:
 
     std::vector<std::unique_ptr<Menu>> menus;
     std::vector<Member> handles;
+    std::size_t firstExtra = 0;  // the first extra menu's handle
     std::map<std::string, Member> members;  // the first menu of each name but "x y", as a file names them
     std::ostringstream indexedLog;
     std::ostringstream scanLog;
