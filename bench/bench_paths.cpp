@@ -123,6 +123,74 @@ void BM_PathMemberInManyGroups(benchmark::State& state) {
     finish(state, groups);
 }
 
+// A group of its own for each of the first N menus, and the last menu included into each of them
+// in list order.
+Manager memberInEveryGroup(const Menus& menus, std::size_t n) {
+    Manager manager;
+    for (std::size_t i = 0; i < n; ++i) {
+        manager.separate(menus.handles()[i], menus.handles()[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        manager.include(menus.handles()[n], menus.handles()[i]);
+    }
+    return manager;
+}
+
+enum class Order { Ascending, Descending };
+
+// One member held by N groups, excluded from them in list order or in the reverse order.
+void BM_PathMemberLeavesManyGroups(benchmark::State& state, Order order) {
+    const std::size_t n = sizeOf(state);
+    const Menus menus(n + 1);
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        Manager manager = memberInEveryGroup(menus, n);
+        for (std::size_t i = 0; i < n; ++i) {
+            manager.exclude(menus.handles()[n], menus.handles()[order == Order::Ascending ? i : n - 1 - i]);
+        }
+        groups = std::as_const(manager).getGroups().size();
+    }
+    finish(state, groups);
+}
+
+// One member held by N groups, which joins merge into one, one after another: the first group
+// taking each next one in.
+void BM_PathMergeGroupsOfAMember(benchmark::State& state) {
+    const std::size_t n = sizeOf(state);
+    const Menus menus(n + 1);
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        Manager manager = memberInEveryGroup(menus, n);
+        for (std::size_t i = 1; i < n; ++i) {
+            manager.join(menus.handles()[0], menus.handles()[i]);
+        }
+        groups = std::as_const(manager).getGroups().size();
+    }
+    finish(state, groups);
+}
+
+// A member alone in the first group and held by N groups behind it, asked N times for a group of
+// its own (separate with itself), which that first group is.
+void BM_PathOneMemberGroupFirst(benchmark::State& state) {
+    const std::size_t n = sizeOf(state);
+    const Menus menus(n + 1);
+    const MenuMember& shared = menus.handles()[n];
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        Manager manager;
+        manager.separate(shared, shared);
+        for (std::size_t i = 0; i < n; ++i) {
+            manager.separate(menus.handles()[i], menus.handles()[i]);
+            manager.include(shared, menus.handles()[i]);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            manager.separate(shared, shared);
+        }
+        groups = std::as_const(manager).getGroups().size();
+    }
+    finish(state, groups);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PathJoinsReadBetween)
@@ -142,5 +210,20 @@ BENCHMARK(BM_PathJoinGrowingGroup)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathMemberInManyGroups)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_PathMemberLeavesManyGroups, inListOrder, Order::Ascending)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PathMemberLeavesManyGroups, inReverseOrder, Order::Descending)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathMergeGroupsOfAMember)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathOneMemberGroupFirst)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace quorvel::bench
