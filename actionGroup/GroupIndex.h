@@ -20,7 +20,8 @@
 namespace quorvel::actionGroup {
 
 /// The groups of a list that hold each name, in list order, so that the first group holding a
-/// name is found without a scan. It learns of changes only through its own calls.
+/// name is found without a scan. It learns of changes only through its own calls. For each name
+/// a change touches, it costs about the logarithm of the number of groups holding that name.
 template <typename T>
 class GroupIndex {
 public:
@@ -30,13 +31,14 @@ public:
     using Position = typename GroupList::iterator;
     /// What a member is indexed by: its name, none for a handle without element.
     using Key = std::optional<std::string>;
+    /// The groups that hold one name, in list order.
     class Holders;
 
 private:
     // What the index knows of one group, held once for all its members' entries: its rank in the
     // list order (a later group ranks higher), its entry in the list, how many names it holds and
-    // how many of them another group holds too, the names with many holders where it holds that
-    // name alone, and the names it shares (each at least once, some perhaps repeated or no longer
+    // how many of them another group holds too, the name with many holders that it holds alone
+    // (if so), and the names it shares (each at least once, some perhaps repeated or no longer
     // shared), so that a move to the end meets those names without asking the group's.
     struct Record {
         std::uint64_t rank = 0;

@@ -223,7 +223,12 @@ BENCHMARK_CAPTURE(BM_PathMemberLeavesManyGroups, inReverseOrder, Order::Descendi
     ->Arg(100000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PathMergeGroupsOfAMember)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathMergeGroupsOfAMember)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathOneMemberGroupFirst)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace quorvel::bench

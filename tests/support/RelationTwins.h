@@ -215,7 +215,7 @@ private:
 
     std::vector<std::unique_ptr<Menu>> menus;
     std::vector<Member> handles;
-    std::size_t firstExtra = 0;  // the first extra menu's handle
+    std::size_t firstExtra = 0;             // the first extra menu's handle
     std::map<std::string, Member> members;  // the first menu of each name but "x y", as a file names them
     std::ostringstream indexedLog;
     std::ostringstream scanLog;
