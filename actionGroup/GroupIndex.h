@@ -80,27 +80,47 @@ public:
         /// The last of them in list order; not for an empty one.
         Slot back() const { return many ? many->all.rbegin()->second : few.back(); }
 
-        /// Calls `visit` with each of them, in list order.
-        template <typename Visit>
-        void forEach(const Visit& visit) const {
-            if (many) {
-                for (const auto& entry : many->all) {
-                    visit(entry.second);
-                }
-                return;
-            }
-            for (const Slot& slot : few) {
-                visit(slot);
-            }
-        }
+        /// Walks them in list order.
+        class const_iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Slot;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const Slot*;
+            using reference = const Slot&;
 
-        /// A copy of them, in list order.
-        std::vector<Slot> list() const {
-            std::vector<Slot> copy;
-            copy.reserve(size());
-            forEach([&copy](const Slot& slot) { copy.push_back(slot); });
-            return copy;
-        }
+            const_iterator() = default;
+            reference operator*() const { return inTree ? tree->second : *few; }
+            pointer operator->() const { return &**this; }
+            const_iterator& operator++() {
+                if (inTree) {
+                    ++tree;
+                } else {
+                    ++few;
+                }
+                return *this;
+            }
+            const_iterator operator++(int) {
+                const_iterator before = *this;
+                ++*this;
+                return before;
+            }
+            friend bool operator==(const const_iterator& left, const const_iterator& right) {
+                return left.inTree ? left.tree == right.tree : left.few == right.few;
+            }
+            friend bool operator!=(const const_iterator& left, const const_iterator& right) { return !(left == right); }
+
+        private:
+            friend class Holders;
+            typename std::vector<Slot>::const_iterator few{};
+            typename std::map<std::uint64_t, Slot>::const_iterator tree{};
+            bool inTree = false;
+        };
+
+        /// The first of them in list order.
+        const_iterator begin() const { return at(true); }
+        /// Past the last of them.
+        const_iterator end() const { return at(false); }
 
     private:
         friend class GroupIndex;
@@ -110,6 +130,17 @@ public:
             std::map<std::uint64_t, Slot> all;
             std::map<std::uint64_t, Slot> alone;
         };
+        const_iterator at(bool first) const {
+            const_iterator position;
+            position.inTree = many != nullptr;
+            if (many) {
+                position.tree = first ? many->all.begin() : many->all.end();
+            } else {
+                position.few = first ? few.begin() : few.end();
+            }
+            return position;
+        }
+
         std::vector<Slot> few;  // ascending rank, while there is no tree
         std::unique_ptr<Many> many;
     };
@@ -396,9 +427,7 @@ private:
     // the list, since the tree's holders would not all share the name.
     void shrink(Holders& holders) noexcept {
         try {
-            Slots few;
-            few.reserve(holders.size());
-            holders.forEach([&few](const Slot& slot) { few.push_back(slot); });
+            Slots few(holders.begin(), holders.end());
             for (auto& entry : holders.many->alone) {
                 entry.second.record->aloneIn = nullptr;
             }

@@ -134,7 +134,9 @@ public:
             return;
         }
         if (const auto* holders = index.holders(GroupIndex<T>::keyOf(member))) {
-            holders->forEach([&visit](const Slot& slot) { visit(static_cast<const Group<T>*>(slot.group())); });
+            for (const auto& slot : *holders) {
+                visit(static_cast<const Group<T>*>(slot.group()));
+            }
         }
     }
 
@@ -272,7 +274,7 @@ public:
         if (holders == nullptr) {
             return;
         }
-        const std::vector<Slot> holding = holders->list();  // the removals change the index's own
+        const std::vector<Slot> holding(holders->begin(), holders->end());  // the removals change the index's own
         try {
             // A group that this empties leaves the list at once, so that an exception from a
             // later comparison cannot leave a deleted group behind.
