@@ -83,15 +83,24 @@ public:
         /// Walks them in list order.
         class const_iterator {
         public:
+            /// A forward iterator.
             using iterator_category = std::forward_iterator_tag;
+            /// Designates a group.
             using value_type = Slot;
+            /// As for every iterator.
             using difference_type = std::ptrdiff_t;
+            /// A slot's address.
             using pointer = const Slot*;
+            /// A slot.
             using reference = const Slot&;
 
+            /// Designates no holder.
             const_iterator() = default;
+            /// The holder here.
             reference operator*() const { return inTree ? tree->second : *few; }
+            /// The holder here.
             pointer operator->() const { return &**this; }
+            /// On to the next holder.
             const_iterator& operator++() {
                 if (inTree) {
                     ++tree;
@@ -100,14 +109,17 @@ public:
                 }
                 return *this;
             }
+            /// On to the next holder; answers where it stood.
             const_iterator operator++(int) {
                 const_iterator before = *this;
                 ++*this;
                 return before;
             }
+            /// True when both stand at the same holder of the same name.
             friend bool operator==(const const_iterator& left, const const_iterator& right) {
                 return left.inTree ? left.tree == right.tree : left.few == right.few;
             }
+            /// True when they stand at different holders.
             friend bool operator!=(const const_iterator& left, const const_iterator& right) { return !(left == right); }
 
         private:
