@@ -120,6 +120,19 @@ public:
     /// The list, to read only: the index does not hear of edits made through it.
     const GroupList& getGroups() const { return groups; }
 
+    /// A number that moves on at every change this manager makes to its groups or may let be
+    /// made: each relation (also one that leaves the groups as they were), `reset`, assignment,
+    /// being moved from, `removeFromGroups` and the non-const `getGroups()`. Reads, the const
+    /// `getGroups()` and the activations leave it. Never answered twice for different groups of
+    /// the same manager; only answers of one manager compare. Edits made through a handed-out
+    /// list do not move it: see isListHandedOut().
+    std::uint64_t getGeneration() const noexcept { return generation; }
+
+    /// True from a call of the non-const `getGroups()` until this manager next changes its groups
+    /// itself (a relation, `reset`, assignment or `removeFromGroups`): while the list handed out
+    /// may still be edited, the groups can change under an unmoved getGeneration().
+    bool isListHandedOut() const noexcept { return listHandedOut; }
+
     /// Calls `visit` with each group that holds a member of that name, in list order: through the
     /// index while it follows the list, else by asking each group.
     template <typename Visit>
