@@ -81,8 +81,8 @@ enum class Managers {
 };
 
 /// A collection of lamps and layers over it. An update logs its line before it decides, so in a
-/// world of Managers::ListsOut every update finds a list out that may still be edited and decides
-/// afresh: the reference for the others, which plan.
+/// world of Managers::ListsOut every update over some layer finds a list out that may still be
+/// edited and decides afresh: the reference for the others, which plan.
 class World {
 public:
     World(Managers kind, int lampCount) : managers(kind), states(collection, nullptr, &Lamp::isOn) {
@@ -482,8 +482,7 @@ TEST(LayersPlan, EveryKindOfChangeReachesTheNextUpdate) {
         {"relation through the manager that changes nothing",
          [](World& w) { w.states.groupManager("layer0")->join(w.collection.find("m0"), w.collection.find("m1")); }},
         {"reset", [](World& w) { w.states.groupManager("layer1")->reset(); }},
-        {"copy assignment",
-         [](World& w) { *w.states.groupManager("layer1") = *w.states.groupManager("layer0"); }},
+        {"copy assignment", [](World& w) { *w.states.groupManager("layer1") = *w.states.groupManager("layer0"); }},
         {"move assignment",
          [](World& w) {
              Manager fresh;
@@ -495,7 +494,8 @@ TEST(LayersPlan, EveryKindOfChangeReachesTheNextUpdate) {
              const Manager taken(std::move(*w.states.groupManager("layer1")));
              static_cast<void>(taken);
          }},
-        {"removeFromGroups", [](World& w) { w.states.groupManager("layer0")->removeFromGroups(w.collection.find("m1")); }},
+        {"removeFromGroups",
+         [](World& w) { w.states.groupManager("layer0")->removeFromGroups(w.collection.find("m1")); }},
         {"activations through the manager",
          [](World& w) {
              w.states.groupManager("layer0")->activateRelated(w.collection.find("m3"));
@@ -624,8 +624,8 @@ TEST(LayersPlan, HandedOutManagersKeepAPlan) {
         // A change that the manager makes itself reaches the next update.
         world.states.groupManager("layer0")->join(world.collection.find("m8"), world.collection.find("m9"));
         world.states.update();
-        EXPECT_EQ(world.take().first, (std::vector<std::string>{"m0 on", "m1 on", "m2 on", "m3 on", "m4 off",
-                                                                "m5 off", "m8 off", "m9 off"}));
+        EXPECT_EQ(world.take().first, (std::vector<std::string>{"m0 on", "m1 on", "m2 on", "m3 on", "m4 off", "m5 off",
+                                                                "m8 off", "m9 off"}));
     }
 }
 

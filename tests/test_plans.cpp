@@ -317,8 +317,8 @@ TEST(Plans, GenerationMovesWithEveryChangeAndNoRead) {
         {"removeFromGroups of a member in none", [](PlanWorld& w) { w.manager.removeFromGroups(w.handles[7]); }, true,
          List::Back},
         {"the list handed out", [](PlanWorld& w) { static_cast<void>(w.manager.getGroups()); }, true, List::Out},
-        {"the list read", [](PlanWorld& w) { static_cast<void>(std::as_const(w.manager).getGroups().size()); },
-         false, List::Kept},
+        {"the list read", [](PlanWorld& w) { static_cast<void>(std::as_const(w.manager).getGroups().size()); }, false,
+         List::Kept},
         {"activations",
          [](PlanWorld& w) {
              for (int twice = 0; twice < 2; ++twice) {  // the second from a plan where one is kept
