@@ -153,15 +153,24 @@ void BM_RelatedOnPanelsPlain(benchmark::State& state) {
     elementsProcessed(state, state.range(0));
 }
 
+// N menus and a collection of them, for layers over it.
+struct CollectedMenus {
+    explicit CollectedMenus(std::size_t count) : menus(count) {
+        for (const MenuMember& member : menus.handles()) {
+            collection.add(member);
+        }
+    }
+    Menus menus;
+    actionGroup::MemberCollection<Menu> collection;
+};
+
 // L layers over the same members, each with the panels of its own order of the members and one
 // active member.
 void BM_LayersUpdate(benchmark::State& state) {
     const auto layerCount = static_cast<std::size_t>(state.range(0));
-    const Menus menus(static_cast<std::size_t>(state.range(1)));
-    actionGroup::MemberCollection<Menu> collection;
-    for (const MenuMember& member : menus.handles()) {
-        collection.add(member);
-    }
+    CollectedMenus collected(static_cast<std::size_t>(state.range(1)));
+    const Menus& menus = collected.menus;
+    actionGroup::MemberCollection<Menu>& collection = collected.collection;
     actionGroup::ActionStates<Menu> states(collection);
     for (std::size_t l = 0; l < layerCount; ++l) {
         const std::string name = "layer" + std::to_string(l);
@@ -274,11 +283,9 @@ double micros(Clock::duration time, std::size_t count) {
 // loop's time per call times the memberships, the same for `before_per_membership`.
 void BM_LayersAgainstBareLoop(benchmark::State& state) {
     const auto layerCount = static_cast<std::size_t>(state.range(0));
-    const Menus menus(static_cast<std::size_t>(state.range(1)));
-    actionGroup::MemberCollection<Menu> collection;
-    for (const MenuMember& member : menus.handles()) {
-        collection.add(member);
-    }
+    CollectedMenus collected(static_cast<std::size_t>(state.range(1)));
+    const Menus& menus = collected.menus;
+    actionGroup::MemberCollection<Menu>& collection = collected.collection;
     States planned(collection);
     States before(collection);
     statedLayers(planned, menus, layerCount);
@@ -325,11 +332,9 @@ void BM_LayersAgainstBareLoop(benchmark::State& state) {
 // the memberships.
 void BM_HandedOutLayersAgainstBareLoop(benchmark::State& state) {
     const auto layerCount = static_cast<std::size_t>(state.range(0));
-    const Menus menus(static_cast<std::size_t>(state.range(1)));
-    actionGroup::MemberCollection<Menu> collection;
-    for (const MenuMember& member : menus.handles()) {
-        collection.add(member);
-    }
+    CollectedMenus collected(static_cast<std::size_t>(state.range(1)));
+    const Menus& menus = collected.menus;
+    actionGroup::MemberCollection<Menu>& collection = collected.collection;
     States states(collection);
     const std::size_t memberships = handedOutLayers(states, menus, layerCount);
     states.update();  // the plan made
