@@ -161,7 +161,7 @@ public:
     ActionStates<Lamp> states;
 };
 
-/// One random step, made the same way in both worlds; its answer, as text.
+/// One random step, made the same way in every world; its answer, as text.
 using Step = std::function<std::string(World&)>;
 
 /// Random steps over a few lamps and layers.
