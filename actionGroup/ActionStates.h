@@ -581,9 +581,7 @@ private:
     void changedGroups() noexcept { ++groupsVersion; }
 
     // True while a list that the layer's manager handed out to a caller may still be edited.
-    static bool listOut(const Layer& layer) noexcept {
-        return layer.manager.isListHandedOut();
-    }
+    static bool listOut(const Layer& layer) noexcept { return layer.manager.isListHandedOut(); }
 
     // What is done through a manager that groupManager() handed out moves the manager's
     // generation, not the version: heard of here, before each decision. While a list handed out

@@ -64,6 +64,14 @@ void BM_PathJoinsReadConstBetween(benchmark::State& state) {
     finish(state, groups);
 }
 
+std::unique_ptr<actionGroup::MemberCollection<Menu>> collectionOf(const Menus& menus) {
+    auto collection = std::make_unique<actionGroup::MemberCollection<Menu>>();
+    for (const MenuMember& member : menus.handles()) {
+        collection->add(member);
+    }
+    return collection;
+}
+
 // A collection of N members in panels of 16 made by joins, every member then removed one by one
 // in a shuffled order.
 void BM_PathRemoveOneByOne(benchmark::State& state) {
@@ -73,10 +81,7 @@ void BM_PathRemoveOneByOne(benchmark::State& state) {
     std::size_t groups = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto collection = std::make_unique<actionGroup::MemberCollection<Menu>>();
-        for (const MenuMember& member : menus.handles()) {
-            collection->add(member);
-        }
+        auto collection = collectionOf(menus);
         for (std::size_t i = 0; i < n; ++i) {
             if (i % 16 != 0) {
                 collection->getGroupManager().join(menus.handles()[i - i % 16], menus.handles()[i]);
@@ -103,10 +108,7 @@ void BM_PathRemoveWithLayers(benchmark::State& state) {
     std::size_t groups = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto collection = std::make_unique<actionGroup::MemberCollection<Menu>>();
-        for (const MenuMember& member : menus.handles()) {
-            collection->add(member);
-        }
+        auto collection = collectionOf(menus);
         auto states = std::make_unique<actionGroup::ActionStates<Menu>>(*collection);
         for (const std::uint64_t seed : {11U, 13U}) {
             const std::string layer = "layer" + std::to_string(seed);
