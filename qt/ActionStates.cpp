@@ -18,6 +18,7 @@
 #include "qt/DeviceBuffer.h"
 #include "qt/Explain.h"
 #include "qt/FileWatch.h"
+#include "qt/StdString.h"
 
 namespace quorvel::qt {
 
@@ -29,7 +30,7 @@ std::vector<std::string> toNames(const QStringList& names) {
     out.reserve(static_cast<std::size_t>(names.size()));
     std::unordered_set<std::string> seen;
     for (const QString& name : names) {
-        std::string each = name.toStdString();
+        std::string each = stdString(name);
         if (seen.insert(each).second) {
             out.push_back(std::move(each));
         }
@@ -129,7 +130,7 @@ Target ActionStates::target(const QString& layer) const {
 
 QStringList ActionStates::states(const QString& layer) const {
     const LayerInfo* const found = info(layer);
-    return found != nullptr ? toStrings(layersOf(found->target).active(layer.toStdString())) : QStringList();
+    return found != nullptr ? toStrings(layersOf(found->target).active(stdString(layer))) : QStringList();
 }
 
 QString ActionStates::explain(const QString& name) const {
@@ -204,7 +205,7 @@ bool ActionStates::setLayerStates(const QMap<QString, QStringList>& byLayer) {
         if (found == nullptr || !canShow(*found, wanted) || !std::all_of(wanted.begin(), wanted.end(), isMember)) {
             return false;
         }
-        (found->target == Target::Visible ? shown : enabled).emplace(each.key().toStdString(), std::move(wanted));
+        (found->target == Target::Visible ? shown : enabled).emplace(stdString(each.key()), std::move(wanted));
     }
     const Alive alive(*this);
     for (const auto& [kind, chosen] : {std::pair<Target, const Chosen&>{Target::Enabled, enabled},
@@ -237,7 +238,7 @@ bool ActionStates::removeLayer(const QString& layer) {
     order.removeOne(layer);
     watchPaths();
     const Alive alive(*this);
-    layersOf(kind).removeLayer(layer.toStdString());
+    layersOf(kind).removeLayer(stdString(layer));
     if (!alive.gone()) {
         announceUpdate();
     }
@@ -302,7 +303,7 @@ const ActionStates::LayerInfo* ActionStates::info(const QString& layer) const {
 ActionStates::AddResult ActionStates::addReadLayer(const QString& layer, QIODevice& device, const QString& name,
                                                    Target target, const QString& path,
                                                    const actionGroup::DiagnosticSink& sink) {
-    if (layer.isEmpty() || hasLayer(layer) || !layersOf(target).addLayer(layer.toStdString())) {
+    if (layer.isEmpty() || hasLayer(layer) || !layersOf(target).addLayer(stdString(layer))) {
         return AddResult::Refused;
     }
     LayerInfo made;
@@ -330,8 +331,8 @@ ActionStates::ReadResult ActionStates::read(const QString& layer, QIODevice& dev
     // Copied: the sink is the program's, and may destroy this object while it hears a diagnostic.
     const actionGroup::DiagnosticSink sink = layerInfo.at(layer).sink;
     Layers& layers = layersOf(layerInfo.at(layer).target);
-    const std::string layerName = layer.toStdString();
-    const std::string source = name.toStdString();
+    const std::string layerName = stdString(layer);
+    const std::string source = stdString(name);
     bool replaced = false;
     const bool clean = readDevice(device, actions.readTimeout(), sink,
                                   [&](std::istream& input, const actionGroup::DiagnosticSink& counting) {
@@ -354,7 +355,7 @@ bool ActionStates::changeStates(const QString& layer, const QStringList& names) 
         return false;
     }
     Layers& layers = layersOf(found->target);
-    const std::string layerName = layer.toStdString();
+    const std::string layerName = stdString(layer);
     // A failed update leaves the layers not applied: the same states again retry it.
     if (wanted == layers.active(layerName) && layers.isApplied()) {
         return true;
