@@ -24,10 +24,21 @@ namespace quorvel::qt {
 
 namespace {
 
-// The names as the library's, each once, in the order given.
+// The names as the library's, each once, in the order given. A few names (a mode, a selection)
+// are told apart by looking back over those taken, more through a set.
 std::vector<std::string> toNames(const QStringList& names) {
+    constexpr qsizetype kFew = 8;
     std::vector<std::string> out;
     out.reserve(static_cast<std::size_t>(names.size()));
+    if (names.size() <= kFew) {
+        for (const QString& name : names) {
+            std::string each = stdString(name);
+            if (std::find(out.begin(), out.end(), each) == out.end()) {
+                out.push_back(std::move(each));
+            }
+        }
+        return out;
+    }
     std::unordered_set<std::string> seen;
     for (const QString& name : names) {
         std::string each = stdString(name);
@@ -218,7 +229,7 @@ bool ActionStates::setLayerStates(const QMap<QString, QStringList>& byLayer) {
         }
     }
     for (auto each = byLayer.begin(); each != byLayer.end(); ++each) {
-        settleGroupAndSignal(each.key());
+        settleGroupAndSignal(each.key(), alive);
         if (alive.gone()) {
             return true;
         }
@@ -365,7 +376,7 @@ bool ActionStates::changeStates(const QString& layer, const QStringList& names) 
         return false;
     }
     if (!alive.gone()) {
-        settle(layer);
+        settle(layer, alive);
     }
     return true;
 }
@@ -382,17 +393,16 @@ bool ActionStates::canShow(const LayerInfo& layer, const std::vector<std::string
                                              [&state](const QAction* action) { return stateName(action) == state; });
 }
 
-// After a layer's states changed: its group shows them, then the signals tell them.
-void ActionStates::settle(const QString& layer) {
-    const Alive alive(*this);
-    settleGroupAndSignal(layer);
+// After a layer's states changed: its group shows them, then the signals tell them. `alive` is the
+// caller's, held over the whole call.
+void ActionStates::settle(const QString& layer, const Alive& alive) {
+    settleGroupAndSignal(layer, alive);
     if (!alive.gone()) {
         announceUpdate();
     }
 }
 
-void ActionStates::settleGroupAndSignal(const QString& layer) {
-    const Alive alive(*this);
+void ActionStates::settleGroupAndSignal(const QString& layer, const Alive& alive) {
     checkBoundAction(layer);
     if (!alive.gone()) {
         announceStates(layer);
@@ -423,15 +433,21 @@ void ActionStates::warnOfShortcutClashes() {
     // The names of the enabled and visible actions holding each key, by window, in name order.
     std::map<std::pair<const QWidget*, QString>, QStringList> holders;
     for (const auto& [name, member] : actions.members().getMemberMap()) {
+        // The cheapest questions first: the state that the update has just switched, then the
+        // shortcuts, and the window (a walk up the parents) last.
         const QAction* const action = member.get()->action();
         if (action == nullptr || !action->isEnabled() || !action->isVisible()) {
+            continue;
+        }
+        const QList<QKeySequence> keys = action->shortcuts();
+        if (keys.isEmpty()) {
             continue;
         }
         const QWidget* const window = windowOf(action);
         if (window == nullptr) {
             continue;
         }
-        for (const QKeySequence& key : action->shortcuts()) {
+        for (const QKeySequence& key : keys) {
             if (key.isEmpty()) {
                 continue;
             }
