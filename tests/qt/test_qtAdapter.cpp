@@ -513,7 +513,7 @@ private slots:
         QTest::newRow("16 ASCII characters") << QString("abcdefghijklmnop");
         QTest::newRow("long ASCII") << QString("a mode with a name far longer than the short buffer");
         QTest::newRow("the last ASCII character") << QString("mode\x7f");
-        QTest::newRow("Latin-1") << QString::fromUtf8("\xc3\x96" "ffnen");
+        QTest::newRow("Latin-1") << (QChar(0xd6) + QString("ffnen"));
         QTest::newRow("non-ASCII after ASCII") << QString::fromUtf8("mode \xc3\xa9t\xc3\xa9");
         QTest::newRow("CJK") << QString::fromUtf8("\xe7\xb7\xa8\xe9\x9b\x86");
         QTest::newRow("a surrogate pair") << QString::fromUtf8("mode \xf0\x9f\x93\x8b");
@@ -530,8 +530,8 @@ private slots:
         QVERIFY(window.collection.addTag(name));
         QVERIFY(window.collection.contains(name));
         QVERIFY(window.collection.members().contains(name.toStdString()));
-        window.collection.members().getGroupManager().join(
-            window.collection.members().find(name.toStdString()), window.collection.members().find("cut"));
+        window.collection.members().getGroupManager().join(window.collection.members().find(name.toStdString()),
+                                                           window.collection.members().find("cut"));
         window.action("cut")->setEnabled(false);
         QVERIFY(window.collection.activate(name));
         QVERIFY(window.action("cut")->isEnabled());
