@@ -455,10 +455,8 @@ private:
         GroupManager<T> manager;
         std::vector<std::string> active;
         Statements statements;  // by member name, each statement under both its names
-        // The manager's generation as the last update heard of it; and the one at which forget()
-        // took the list itself while no other was out (0 for none), which no caller can edit.
+        // The manager's generation as the last update heard of it.
         std::uint64_t heardAt = 0;
-        std::uint64_t ownListAt = 0;
     };
 
     // Moves the version of the layers' groups on both sides of a change that may call out (a
@@ -550,15 +548,19 @@ private:
     // state from before the layers forgotten, and a running update decides afresh.
     void forget(const Member<T>& removed) {
         for (const auto& layer : layers) {
-            const bool otherListOut = listOut(*layer);
-            auto& groups = layer->manager.getGroups();
-            layer->ownListAt = otherListOut ? 0 : layer->manager.getGeneration();
-            for (auto group = groups.begin(); group != groups.end();) {
-                const auto held = (*group)->find(removed);
-                if (held != (*group)->end()) {
+            // The groups holding the name are found through the manager's index of names, and
+            // the manager takes the member out of them as the collection's own removal does. A
+            // caller's list that was out stays out: nothing told the caller of this change.
+            const bool callersListOut = listOut(*layer);
+            layer->manager.forEachGroupHolding(removed, [this, &removed](const Group<T>* group) {
+                const auto held = group->find(removed);
+                if (held != group->end()) {
                     forgetPrior(held->get());
                 }
-                group = RemoveGroup<T>()(*group, removed) ? groups.erase(group) : std::next(group);
+            });
+            layer->manager.removeFromGroups(removed);
+            if (callersListOut) {
+                static_cast<void>(layer->manager.getGroups());
             }
             layer->statements.erase(removed.getName());
         }
@@ -579,9 +581,7 @@ private:
     void changedGroups() noexcept { ++groupsVersion; }
 
     // True while a list that the layer's manager handed out to a caller may still be edited.
-    static bool listOut(const Layer& layer) noexcept {
-        return layer.manager.isListHandedOut() && layer.manager.getGeneration() != layer.ownListAt;
-    }
+    static bool listOut(const Layer& layer) noexcept { return layer.manager.isListHandedOut(); }
 
     // What is done through a manager that groupManager() handed out moves the manager's
     // generation, not the version: heard of here, before each decision. While a list handed out
