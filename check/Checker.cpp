@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "actionGroup/ParseClusters.h"
 #include "check/DescriptorInput.h"
-#include "utils/intToString.h"
 
 namespace quorvel::check {
 
@@ -22,7 +22,7 @@ bool isControl(char c) {
 
 bool hasControl(const std::string& text) { return std::any_of(text.begin(), text.end(), isControl); }
 
-std::string where(const std::string& source, int line) { return gnuFileName(source) + ":" + utils::intToString(line); }
+std::string where(const std::string& source, int line) { return gnuFileName(source) + ":" + std::to_string(line); }
 
 // The operator code of "<+>", join.
 constexpr int kJoin = 0;
@@ -51,13 +51,19 @@ std::size_t memberships(const actionGroup::GroupManager<Item>& manager, const ac
     std::size_t count = 0;
     const auto counting = [&count](const actionGroup::Group<Item>* /*group*/) { ++count; };
     manager.forEachGroupHolding(a, counting);
-    if (b.getName() != a.getName()) {
+    if (nameOf(b) != nameOf(a)) {
         manager.forEachGroupHolding(b, counting);
     }
     return count;
 }
 
 }  // namespace
+
+void writeLine(std::ostream& os, std::string line) {
+    line += '\n';
+    os.write(line.data(), static_cast<std::streamsize>(line.size()));
+    os.flush();
+}
 
 std::string gnuFileName(const std::string& fileName) {
     std::string out;
@@ -117,7 +123,7 @@ bool Checker::checkFile(const std::string& fileName) {
         [this, &clean](const actionGroup::Diagnostic& diagnostic) {
             clean = false;
             errorsReported = true;
-            errors << formatDiagnostic(diagnostic, format) << std::endl;
+            writeLine(errors, formatDiagnostic(diagnostic, format));
             if (lint.on && diagnostic.kind == actionGroup::DiagnosticKind::IncompleteStatement) {
                 const std::unique_ptr<actionGroup::ParseClusters::ActionToken> token(
                     actionGroup::ParseClusters::parseLine(diagnostic.rawLine, diagnostic.line));
@@ -156,7 +162,7 @@ bool Checker::checkUngrouped() {
     bool none = true;
     for (const auto& entry : members) {
         if (!states.explain(entry.first).grouped) {
-            errors << "quorvel-check: warning: " << entry.first << " is in no group" << std::endl;
+            writeLine(errors, "quorvel-check: warning: " + entry.first + " is in no group");
             none = false;
         }
     }
@@ -187,7 +193,7 @@ void Checker::apply(const std::string& layer, int operatorCode, const Handle& a,
     // A group comes to hold a state only when the state is a or b, or when a join unites the
     // groups of a and b; any other relation leaves every group's states as they were.
     const bool mayJoinStates =
-        !lint.states.empty() && (lint.states.count(a.getName()) != 0 || lint.states.count(b.getName()) != 0 ||
+        !lint.states.empty() && (lint.states.count(nameOf(a)) != 0 || lint.states.count(nameOf(b)) != 0 ||
                                  (operatorCode == kJoin && inDifferentGroups(manager, a, b)));
     const StatePairs pairsBefore = mayJoinStates ? statePairs(manager, holders(manager, a, b)) : StatePairs();
     states.applyStatement(layer, operatorCode, a, b, source, line);
@@ -211,18 +217,14 @@ void Checker::lintNames(const std::string& left, const std::string& right, const
 
 void Checker::warn(const std::string& what, const std::string& source, int line, const std::string& rawLine) {
     warned = true;
-    const std::string message = what + " at line:" + utils::intToString(line) + " [" + rawLine + "]";
-    if (format == Format::Gnu) {
-        errors << where(source, line) << ": warning: " << message << std::endl;
-    } else {
-        errors << source << message << std::endl;
-    }
+    const std::string message = what + " at line:" + std::to_string(line) + " [" + rawLine + "]";
+    writeLine(errors, format == Format::Gnu ? where(source, line) + ": warning: " + message : source + message);
 }
 
 Checker::Holders Checker::holders(const Manager& manager, const Handle& a, const Handle& b) {
     Holders found;
     manager.forEachGroupHolding(a, [&found](const actionGroup::Group<Item>* group) { found.push_back(group); });
-    if (b.getName() != a.getName()) {
+    if (nameOf(b) != nameOf(a)) {
         manager.forEachGroupHolding(b, [&found](const actionGroup::Group<Item>* group) { found.push_back(group); });
     }
     std::sort(found.begin(), found.end());
@@ -278,22 +280,21 @@ bool Checker::joinsStates(const Manager& manager, const Holders& after, const St
 }
 
 const Item* Checker::item(const std::string& name) const {
-    const auto found = items.find(name);
-    return found == items.end() ? nullptr : found->second.get();
+    const auto found = members.find(name);
+    return found == members.end() ? nullptr : found->second.get();
 }
 
 const Checker::Handle* Checker::member(const std::string& name) {
-    if (everyNameCounts && members.find(name) == members.end()) {
-        add(name);
-    }
     const auto found = members.find(name);
-    return found == members.end() ? nullptr : &found->second;
+    if (found != members.end()) {
+        return &found->second;
+    }
+    return everyNameCounts ? &add(name) : nullptr;
 }
 
-void Checker::add(const std::string& name) {
-    Item* made = items.emplace(name, std::make_unique<Item>(name)).first->second.get();
-    members.emplace(name, Handle(made));
-    collection.add(Handle(made));
+const Checker::Handle& Checker::add(const std::string& name) {
+    items.emplace_back(name);
+    return collection.add(Handle(&items.back())).first->second;
 }
 
 }  // namespace quorvel::check

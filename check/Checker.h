@@ -1,6 +1,7 @@
 // Checker: reads action files with the library's reader and applies them to layers of groups.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,10 @@ enum class Format { Reader, Gnu };
 
 /// The diagnostic in the given form, without a line feed.
 std::string formatDiagnostic(const actionGroup::Diagnostic& diagnostic, Format format);
+
+/// Writes the line and a line feed at once and flushes, so that each diagnostic reaches the
+/// stream whole and as soon as it is made.
+void writeLine(std::ostream& os, std::string line);
 
 /// The file name as the gnu form writes it: control bytes escaped as \n, \t or \xHH, so that a
 /// message stays on one line; every other byte, ':' included, as it is.
@@ -95,7 +100,8 @@ private:
 
     /// The member of that name, made first when every name counts; null when it is unknown.
     const Handle* member(const std::string& name);
-    void add(const std::string& name);
+    /// Makes the member of that name, which is none yet, and answers the collection's handle.
+    const Handle& add(const std::string& name);
 
     /// Applies one statement, warning under --lint of a statement that changes no group and of
     /// one that puts two states in a group for the first time.
@@ -124,9 +130,10 @@ private:
     Layers layering;
     bool warned = false;
     bool errorsReported = false;
-    std::map<std::string, std::unique_ptr<Item>> items;
-    std::map<std::string, Handle> members;
+    std::deque<Item> items;  // where each member's element stays while the collection holds it
     actionGroup::MemberCollection<Item> collection;
+    // The collection's own map, the one list of the members by name.
+    const std::map<std::string, Handle>& members = collection.getMemberMap();
     actionGroup::ActionStates<Item> states{collection};
 };
 

@@ -26,8 +26,8 @@ std::string groupId(int number) { return quoted("group:" + std::to_string(number
 std::string groupLabel(const actionGroup::Group<Item>& group, int number, const std::set<std::string>& states) {
     std::string label;
     for (const actionGroup::Member<Item>& member : group) {
-        if (states.count(member.getName()) != 0) {
-            label += (label.empty() ? "" : ", ") + member.getName();
+        if (states.count(nameOf(member)) != 0) {
+            label += (label.empty() ? "" : ", ") + nameOf(member);
         }
     }
     return label.empty() ? "group " + std::to_string(number) : label;
@@ -47,7 +47,7 @@ void writeDot(std::ostream& os, const std::map<std::string, actionGroup::Member<
     if (!options.all) {
         for (const actionGroup::Group<Item>* group : groups) {
             for (const actionGroup::Member<Item>& member : *group) {
-                grouped.insert(member.getName());
+                grouped.insert(nameOf(member));
             }
         }
     }
@@ -61,7 +61,7 @@ void writeDot(std::ostream& os, const std::map<std::string, actionGroup::Member<
         os << "    " << groupId(number) << " [shape=box, label=" << quoted(groupLabel(*group, number, options.states))
            << "];\n";
         for (const actionGroup::Member<Item>& member : *group) {
-            os << "    " << groupId(number) << " -- " << memberId(member.getName()) << ";\n";
+            os << "    " << groupId(number) << " -- " << memberId(nameOf(member)) << ";\n";
         }
         ++number;
     }

@@ -3,9 +3,9 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <utility>
 
-#include "utils/intToString.h"
 
 namespace quorvel::check {
 
@@ -53,7 +53,7 @@ std::string field(const std::string& text) {
 std::string places(const actionGroup::ActionStates<Item>::LayerReason& reason) {
     std::string out;
     for (const auto& place : reason.statements) {
-        out += (out.empty() ? "" : ";") + place.source + ":" + utils::intToString(place.line);
+        out += (out.empty() ? "" : ";") + place.source + ":" + std::to_string(place.line);
     }
     return out;
 }
@@ -128,10 +128,9 @@ std::optional<std::string> choice(const StateSpace::Layer& layer, const std::vec
 // "FILE:LINE: warning: TEXT" at the place given.
 void warnAt(Checker& checker, const std::string& text, const std::string& source, int line) {
     if (checker.getFormat() == Format::Gnu && !source.empty()) {
-        checker.getErrors() << gnuFileName(source) << ":" << utils::intToString(line) << ": warning: " << text
-                            << std::endl;
+        writeLine(checker.getErrors(), gnuFileName(source) + ":" + std::to_string(line) + ": warning: " + text);
     } else {
-        checker.getErrors() << "quorvel-check: warning: " << text << std::endl;
+        writeLine(checker.getErrors(), "quorvel-check: warning: " + text);
     }
 }
 
@@ -212,7 +211,7 @@ StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames
         std::set<std::string> held;
         for (const actionGroup::Group<Item>* group : manager.getGroups()) {
             for (const actionGroup::Member<Item>& element : *group) {
-                held.insert(element.getName());
+                held.insert(nameOf(element));
             }
         }
         for (const std::string& state : stateNames) {
@@ -229,7 +228,7 @@ StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames
             manager.forEachGroupHolding(members.at(layer.states[i]),
                                         [&layer, i](const actionGroup::Group<Item>* group) {
                                             for (const actionGroup::Member<Item>& element : *group) {
-                                                const auto found = layer.allowedBy.find(element.getName());
+                                                const auto found = layer.allowedBy.find(nameOf(element));
                                                 if (found != layer.allowedBy.end()) {
                                                     found->second[i] = true;
                                                 }
