@@ -1,6 +1,7 @@
 // StateTable: every action against every state of every layer, as a table and as checks.
 #include "check/StateTable.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -204,36 +205,50 @@ bool checkClashes(Checker& checker, const StateSpace& space, const std::map<std:
 StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames) {
     const auto& members = checker.getMembers();
     auto& states = checker.getStates();
+    const auto byName = [](const std::string* left, const std::string* right) { return *left < *right; };
     for (const std::string& name : states.layerNames()) {
         const actionGroup::GroupManager<Item>& manager = *states.groupManager(name);
         Layer layer;
         layer.name = name;
-        std::set<std::string> held;
+        // The names the layer's groups hold, each once in byte order, without a copy of any.
+        std::vector<const std::string*> held;
         for (const actionGroup::Group<Item>* group : manager.getGroups()) {
             for (const actionGroup::Member<Item>& element : *group) {
-                held.insert(nameOf(element));
+                held.push_back(&nameOf(element));
             }
         }
+        std::sort(held.begin(), held.end(), byName);
+        held.erase(std::unique(held.begin(), held.end(),
+                               [](const std::string* left, const std::string* right) { return *left == *right; }),
+                   held.end());
         for (const std::string& state : stateNames) {
-            if (held.count(state) != 0) {
+            if (std::binary_search(held.begin(), held.end(), &state, byName)) {
                 layer.states.push_back(state);
             }
         }
-        for (const std::string& member : held) {
-            if (stateNames.count(member) == 0) {
-                layer.allowedBy.emplace(member, std::vector<bool>(layer.states.size(), false));
+        for (const std::string* member : held) {
+            if (stateNames.count(*member) == 0) {
+                layer.allowedBy.emplace_hint(layer.allowedBy.end(), *member,
+                                             std::vector<bool>(layer.states.size(), false));
             }
         }
+        // Each group holding a state with the states it holds, so that a group holding several is
+        // walked once rather than once for each of them.
+        std::map<const actionGroup::Group<Item>*, std::vector<std::size_t>> statesOf;
         for (std::size_t i = 0; i < layer.states.size(); ++i) {
-            manager.forEachGroupHolding(members.at(layer.states[i]),
-                                        [&layer, i](const actionGroup::Group<Item>* group) {
-                                            for (const actionGroup::Member<Item>& element : *group) {
-                                                const auto found = layer.allowedBy.find(nameOf(element));
-                                                if (found != layer.allowedBy.end()) {
-                                                    found->second[i] = true;
-                                                }
-                                            }
-                                        });
+            manager.forEachGroupHolding(members.at(layer.states[i]), [&statesOf, i](const actionGroup::Group<Item>* group) {
+                statesOf[group].push_back(i);
+            });
+        }
+        for (const auto& [group, allowing] : statesOf) {
+            for (const actionGroup::Member<Item>& element : *group) {
+                const auto found = layer.allowedBy.find(nameOf(element));
+                if (found != layer.allowedBy.end()) {
+                    for (const std::size_t i : allowing) {
+                        found->second[i] = true;
+                    }
+                }
+            }
         }
         layers.push_back(std::move(layer));
     }
