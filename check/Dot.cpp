@@ -1,6 +1,9 @@
 // Dot: writes members and groups as a Graphviz graph.
 #include "check/Dot.h"
 
+#include <string>
+#include <unordered_set>
+
 namespace quorvel::check {
 
 namespace {
@@ -43,16 +46,16 @@ void writeDot(std::ostream& os, const std::map<std::string, actionGroup::Member<
     os << "    graph [layout=neato, overlap=false, splines=true, sep=\"+6\"];\n";
     os << "    node [shape=ellipse];\n";
     // The grouped names once, rather than asking every group for every member.
-    std::set<std::string> grouped;
+    std::unordered_set<const Item*> grouped;
     if (!options.all) {
         for (const actionGroup::Group<Item>* group : groups) {
             for (const actionGroup::Member<Item>& member : *group) {
-                grouped.insert(nameOf(member));
+                grouped.insert(member.get());
             }
         }
     }
     for (const auto& entry : members) {
-        if (options.all || grouped.count(entry.first) != 0) {
+        if (options.all || grouped.count(entry.second.get()) != 0) {
             os << "    " << memberId(entry.first) << " [label=" << quoted(entry.first) << "];\n";
         }
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <unordered_set>
 #include <string>
 #include <utility>
 
@@ -83,20 +84,34 @@ void writeMarkdown(std::ostream& os, const StateSpace& space) {
 
 void writeCsv(std::ostream& os, Checker& checker, const StateSpace& space) {
     os << "action,layer,state,allowed,lines\n";
+    // Each layer's fields, quoted once; an action's records are made whole and written at once.
+    std::vector<std::pair<std::string, std::vector<std::string>>> layerFields;
+    for (const StateSpace::Layer& layer : space.getLayers()) {
+        std::vector<std::string> states;
+        for (const std::string& state : layer.states) {
+            states.push_back(field(state));
+        }
+        layerFields.emplace_back(field(layer.name), std::move(states));
+    }
+    std::string records;
     for (const std::string& action : space.getActions()) {
         const Reasons reasons = reasonsOf(checker, action);
-        for (const StateSpace::Layer& layer : space.getLayers()) {
+        const std::string actionField = field(action);
+        records.clear();
+        for (std::size_t at = 0; at < space.getLayers().size(); ++at) {
+            const StateSpace::Layer& layer = space.getLayers()[at];
             const auto held = layer.allowedBy.find(action);
             if (held == layer.allowedBy.end() || layer.states.empty()) {
                 continue;
             }
             const auto reason = reasons.find(layer.name);
-            const std::string lines = reason == reasons.end() ? std::string() : places(reason->second);
+            const std::string lines = field(reason == reasons.end() ? std::string() : places(reason->second));
             for (std::size_t i = 0; i < layer.states.size(); ++i) {
-                os << field(action) << "," << field(layer.name) << "," << field(layer.states[i]) << ","
-                   << (held->second[i] ? "1" : "0") << "," << field(lines) << "\n";
+                records += actionField + "," + layerFields[at].first + "," + layerFields[at].second[i] + "," +
+                           (held->second[i] ? "1" : "0") + "," + lines + "\n";
             }
         }
+        os << records;
     }
 }
 
@@ -205,30 +220,26 @@ bool checkClashes(Checker& checker, const StateSpace& space, const std::map<std:
 StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames) {
     const auto& members = checker.getMembers();
     auto& states = checker.getStates();
-    const auto byName = [](const std::string* left, const std::string* right) { return *left < *right; };
     for (const std::string& name : states.layerNames()) {
         const actionGroup::GroupManager<Item>& manager = *states.groupManager(name);
         Layer layer;
         layer.name = name;
-        // The names the layer's groups hold, each once in byte order, without a copy of any.
-        std::vector<const std::string*> held;
+        // The elements the layer's groups hold; their names come in order from the members.
+        std::unordered_set<const Item*> held;
         for (const actionGroup::Group<Item>* group : manager.getGroups()) {
             for (const actionGroup::Member<Item>& element : *group) {
-                held.push_back(&nameOf(element));
+                held.insert(element.get());
             }
         }
-        std::sort(held.begin(), held.end(), byName);
-        held.erase(std::unique(held.begin(), held.end(),
-                               [](const std::string* left, const std::string* right) { return *left == *right; }),
-                   held.end());
         for (const std::string& state : stateNames) {
-            if (std::binary_search(held.begin(), held.end(), &state, byName)) {
+            const auto found = members.find(state);
+            if (found != members.end() && held.count(found->second.get()) != 0) {
                 layer.states.push_back(state);
             }
         }
-        for (const std::string* member : held) {
-            if (stateNames.count(*member) == 0) {
-                layer.allowedBy.emplace_hint(layer.allowedBy.end(), *member,
+        for (const auto& [member, handle] : members) {
+            if (held.count(handle.get()) != 0 && stateNames.count(member) == 0) {
+                layer.allowedBy.emplace_hint(layer.allowedBy.end(), member,
                                              std::vector<bool>(layer.states.size(), false));
             }
         }
