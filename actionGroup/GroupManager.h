@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -557,6 +558,26 @@ private:
         }
     }
 
+    // An activation's switches as runs of one state over the handles it switches in order: the
+    // first run's state is `firstOn`, each next run's the other, run r ends before ends[r]. The
+    // calls of a run are a loop as a caller writes it, without a decision to read per element.
+    struct Runs {
+        bool firstOn = false;
+        std::vector<std::uint32_t> ends;
+    };
+
+    // The switches an activation decided from a plan, kept for the next activation of the same
+    // members: while the list stands, the same names decide the same switches. The members' names
+    // are asked at every activation and compared with those kept, so that an element renamed
+    // since decides afresh.
+    struct Decision {
+        bool known = false;
+        bool exclusive = false;
+        std::vector<const T*> elements;  // the active members' elements, in the order given
+        std::vector<Key> keys;           // the names they answered
+        Runs runs;
+    };
+
     // The groups as the activations walk them: the grouped elements once each, in the order of
     // first meeting (groups in list order, each in name order), and each group's memberships as
     // positions into them. Valid for the list of one generation; kept from one activation to the
@@ -568,8 +589,12 @@ private:
         std::vector<Member<T>> sequence;         // the groups' members themselves, in the same order
         std::vector<std::size_t> ends;           // group g's memberships end at ends[g]
         std::vector<const Group<T>*> order;      // the groups planned, in list order
-        std::vector<unsigned char> decided;      // an activation's switches, per element or group
+        std::vector<unsigned char> decided;      // an activation's switches per element or group
+        Runs unkept;                             // the switches where no decision is kept
+        std::vector<unsigned char> marked;       // the groups an activation marked, per group
         detail::PositionTable<T> positions;
+        std::array<Decision, 4> decisions;  // the last ones made, for the members they name
+        std::size_t nextDecision = 0;       // the one a new decision replaces
     };
 
     // Every change to the list (or a reference handed out that may make one) moves the generation.
@@ -613,6 +638,9 @@ private:
         work.sequence.reserve(memberships);
         work.ends.reserve(groups.size());
         work.order.reserve(groups.size());
+        for (Decision& decision : work.decisions) {
+            decision.known = false;
+        }
         for (const Group<T>* group : groups) {
             for (const Member<T>& element : *group) {
                 const auto [position, fresh] = work.positions.place(element.get());
@@ -628,11 +656,118 @@ private:
         work.generation = generation;
     }
 
-    // Calls `mark` with the number in the plan of each group that holds the member, in list order.
-    template <typename Mark>
-    void markHolders(const Plan& work, const Member<T>& member, const Mark& mark) const {
+    // The switches for the active members from first to last: per planned group for the exclusive
+    // activation, per planned element for the related one. A decision kept for the same elements
+    // answering the same names is used again; else the switches are decided and kept. Nothing is
+    // kept while the index does not follow the list, since the groups are then found by asking
+    // every group, which would see a grouped element renamed.
+    const Runs& decide(Plan& work, bool exclusive, const Member<T>* first, const Member<T>* last) const {
+        if (!index.isFresh()) {
+            decideInto(work, exclusive, work.unkept, [&](const auto& visitMember) {
+                for (const Member<T>* active = first; active != last; ++active) {
+                    numberEach(work, visitMember, [&](const auto& visit) { forEachGroupHolding(*active, visit); });
+                }
+            });
+            return work.unkept;
+        }
+        Decision* same = nullptr;
+        for (Decision& kept : work.decisions) {
+            if (kept.known && kept.exclusive == exclusive && sameElements(kept, first, last)) {
+                same = &kept;
+                break;
+            }
+        }
+        if (same != nullptr && sameNames(*same, first)) {
+            return same->runs;
+        }
+        Decision& fresh = same != nullptr ? *same : work.decisions[work.nextDecision++ % work.decisions.size()];
+        fresh.known = false;
+        fresh.exclusive = exclusive;
+        fresh.elements.clear();
+        fresh.keys.clear();
+        for (const Member<T>* active = first; active != last; ++active) {
+            fresh.elements.push_back(active->get());
+            fresh.keys.push_back(GroupIndex<T>::keyOf(*active));
+        }
+        decideInto(work, exclusive, fresh.runs, [&](const auto& visitMember) {
+            for (const Key& key : fresh.keys) {
+                numberEach(work, visitMember, [&](const auto& visit) {
+                    if (const auto* holders = index.holders(key)) {
+                        for (const auto& slot : *holders) {
+                            visit(static_cast<const Group<T>*>(slot.group()));
+                        }
+                    }
+                });
+            }
+        });
+        fresh.known = true;
+        return fresh.runs;
+    }
+
+    static bool sameElements(const Decision& kept, const Member<T>* first, const Member<T>* last) noexcept {
+        if (kept.elements.size() != static_cast<std::size_t>(last - first)) {
+            return false;
+        }
+        return std::equal(kept.elements.begin(), kept.elements.end(), first,
+                          [](const T* element, const Member<T>& active) { return element == active.get(); });
+    }
+
+    // Asks each member its name again; the elements are those kept.
+    static bool sameNames(const Decision& kept, const Member<T>* first) {
+        for (const Key& key : kept.keys) {
+            const Member<T>& active = *first++;
+            if (key ? !active.answersName(*key) : active.get() != nullptr) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The runs for the groups that `forEachActive` numbers (each group marked once): on for those
+    // groups, over the groups' memberships, for the exclusive activation; on for their members'
+    // elements, over the planned elements, for the related one.
+    template <typename ForEachActive>
+    static void decideInto(Plan& work, bool exclusive, Runs& runs, const ForEachActive& forEachActive) {
+        clear(work.decided, exclusive ? work.order.size() : work.elements.size());
+        clear(work.marked, work.order.size());
+        // Through locals: the marks are bytes, which the compiler must assume may alias the plan.
+        unsigned char* const marks = work.decided.data();
+        unsigned char* const marked = work.marked.data();
+        const std::uint32_t* const memberships = work.memberships.data();
+        const std::size_t* const ends = work.ends.data();
+        forEachActive([=](std::size_t group) {
+            if (marked[group] != 0) {
+                return;
+            }
+            marked[group] = 1;
+            if (exclusive) {
+                marks[group] = 1;
+                return;
+            }
+            const std::uint32_t* const end = memberships + ends[group];
+            for (const std::uint32_t* at = memberships + (group == 0 ? 0 : ends[group - 1]); at != end; ++at) {
+                marks[*at] = 1;
+            }
+        });
+        runs.ends.clear();
+        const std::vector<unsigned char>& decided = work.decided;
+        runs.firstOn = !decided.empty() && decided.front() != 0;
+        bool state = runs.firstOn;
+        for (std::size_t at = 0; at < decided.size(); ++at) {
+            if ((decided[at] != 0) != state) {
+                runs.ends.push_back(static_cast<std::uint32_t>(exclusive ? (at == 0 ? 0 : ends[at - 1]) : at));
+                state = !state;
+            }
+        }
+        runs.ends.push_back(static_cast<std::uint32_t>(exclusive ? work.sequence.size() : work.elements.size()));
+    }
+
+    // Calls `mark` with the number in the plan of each group that `forEachHolder` visits, which it
+    // visits in list order.
+    template <typename Mark, typename ForEachHolder>
+    static void numberEach(const Plan& work, const Mark& mark, const ForEachHolder& forEachHolder) {
         std::size_t next = 0;
-        forEachGroupHolding(member, [&](const Group<T>* group) {
+        forEachHolder([&](const Group<T>* group) {
             while (next < work.order.size() && work.order[next] != group) {
                 ++next;
             }
@@ -644,43 +779,29 @@ private:
 
     // The plan is taken out while it is used, so that nothing a state method does can touch it.
     void switchExclusive(Plan& work, const Member<T>& member) const {
-        std::vector<unsigned char>& on = work.decided;
-        on.assign(work.order.size(), 0);
-        markHolders(work, member, [&on](std::size_t group) { on[group] = 1; });
-        switchEachGroup(work, on.data());
-    }
-
-    // As switchEach, for the groups' members: group g's on when decided[g] is not 0.
-    [[gnu::flatten]] static void switchEachGroup(const Plan& work, const unsigned char* decided) {
-        const Member<T>* element = work.sequence.data();
-        for (const std::size_t groupEnd : work.ends) {
-            const bool state = *decided++ != 0;
-            for (const Member<T>* const end = work.sequence.data() + groupEnd; element != end; ++element) {
-                element->setState(state);
-            }
-        }
+        switchRuns(work.sequence, decide(work, true, &member, &member + 1));
     }
 
     void switchRelated(Plan& work, const Member<T>* firstActive, const Member<T>* lastActive) const {
-        std::vector<unsigned char>& on = work.decided;
-        on.assign(work.elements.size(), 0);
-        const std::uint32_t* const memberships = work.memberships.data();
-        for (const Member<T>* active = firstActive; active != lastActive; ++active) {
-            markHolders(work, *active, [&](std::size_t group) {
-                const std::size_t end = work.ends[group];
-                for (std::size_t at = group == 0 ? 0 : work.ends[group - 1]; at < end; ++at) {
-                    on[memberships[at]] = 1;
-                }
-            });
-        }
-        switchEach(work.elements, on.data());
+        switchRuns(work.elements, decide(work, false, firstActive, lastActive));
+    }
+
+    // `count` bytes of 0, the storage kept.
+    static void clear(std::vector<unsigned char>& bytes, std::size_t count) {
+        bytes.resize(count);
+        std::fill(bytes.begin(), bytes.end(), static_cast<unsigned char>(0));
     }
 
     // The calls alone, as tight as a caller's own loop over its elements: everything they call
     // inlined, which the compilers otherwise leave out of so long a function as an activation.
-    [[gnu::flatten]] static void switchEach(const std::vector<Member<T>>& elements, const unsigned char* decided) {
-        for (const Member<T>& element : elements) {
-            element.setState(*decided++ != 0);
+    [[gnu::flatten]] static void switchRuns(const std::vector<Member<T>>& handles, const Runs& runs) {
+        const Member<T>* handle = handles.data();
+        bool state = runs.firstOn;
+        for (const std::uint32_t runEnd : runs.ends) {
+            for (const Member<T>* const end = handles.data() + runEnd; handle != end; ++handle) {
+                handle->setState(state);
+            }
+            state = !state;
         }
     }
 

@@ -100,6 +100,18 @@ public:
         return nameReferenceMethod != nullptr ? (element->*nameReferenceMethod)() : (element->*nameMethod)();
     }
 
+    /// True when the element answers this name, asked afresh; false for a handle without element.
+    /// A name method that returns a reference is compared where the element keeps the name.
+    bool answersName(const std::string& name) const {
+        if (element == nullptr) {
+            return false;
+        }
+        if (nameReferenceMethod != nullptr) {
+            return (element->*nameReferenceMethod)() == name;
+        }
+        return (element->*nameMethod)() == name;
+    }
+
     /// Switches the element on or off (nothing for a null element); returns a copy of this handle.
     Member setState(bool on) const {
         if (element != nullptr) {

@@ -44,6 +44,24 @@ void BM_PathJoinsReadBetween(benchmark::State& state) {
     finish(state, groups);
 }
 
+// The same joins with the list read through the const getGroups(), which hands out nothing to
+// edit: the index follows the relations throughout.
+void BM_PathJoinsReadConstBetween(benchmark::State& state) {
+    const std::size_t n = sizeOf(state);
+    const Menus menus(n + n / 16 + 1);
+    const auto& handles = menus.handles();
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        Manager manager;
+        for (std::size_t i = 0; i < n; ++i) {
+            manager.join(handles[n + i / 16], handles[i]);
+            groups = std::as_const(manager).getGroups().size();
+        }
+        benchmark::DoNotOptimize(groups);
+    }
+    finish(state, groups);
+}
+
 // A collection of N members in panels of 16 made by joins, every member then removed one by one
 // in a shuffled order.
 void BM_PathRemoveOneByOne(benchmark::State& state) {
@@ -130,6 +148,12 @@ BENCHMARK(BM_PathJoinsReadBetween)
     ->Arg(2000)
     ->Arg(4000)
     ->Arg(8000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathJoinsReadConstBetween)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathRemoveOneByOne)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -367,6 +367,20 @@ TEST_F(MemberTest, RenamingIsSeenAtOnce) {
     EXPECT_TRUE(left == right);
 }
 
+// answersName asks the name afresh each time, once, and a handle without element answers none.
+TEST_F(MemberTest, AnswersNameAsksTheNameAfresh) {
+    Probe probe("a");
+    const Member<Probe> member(&probe);
+    Probe::asked().clear();
+    EXPECT_TRUE(member.answersName("a"));
+    EXPECT_FALSE(member.answersName("b"));
+    probe.label = "b";
+    EXPECT_TRUE(member.answersName("b"));
+    EXPECT_EQ(Probe::asked(), (std::vector<std::string>{"a", "a", "b"}));
+    EXPECT_FALSE(Member<Probe>(nullptr).answersName(""));
+    EXPECT_EQ(Probe::asked().size(), 3u);
+}
+
 // A name method returning a reference is accepted beside the by-value form; the later
 // registration of either form replaces the earlier one.
 TEST(MemberNameByReference, NamesComparesAndOrdersAsTheByValueForm) {
@@ -390,6 +404,8 @@ TEST(MemberNameByReference, NamesComparesAndOrdersAsTheByValueForm) {
     EXPECT_EQ(ordered.begin()->get(), &a);
     b.label = "0";  // a renamed element is seen at once
     EXPECT_TRUE(mb < ma);
+    EXPECT_TRUE(mb.answersName("0"));
+    EXPECT_FALSE(mb.answersName("b"));
 
     Member<Named>::setNameMethod(&Named::copy);
     EXPECT_EQ(ma.getName(), "copy:a");

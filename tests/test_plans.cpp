@@ -27,6 +27,7 @@ class Probe {
 public:
     explicit Probe(std::string probeName) : label(std::move(probeName)) {}
     std::string name() const { return label; }
+    void rename(std::string newName) { label = std::move(newName); }
     void set(bool on) { calls().emplace_back(this, on); }
     friend std::ostream& operator<<(std::ostream& os, const Probe& probe) { return os << "probe " << probe.label; }
 
@@ -120,6 +121,17 @@ public:
         }
     }
 
+    // The three activations of these members against the plain algorithm, each state call in its
+    // order (no log lines: expectPlainActivations checks those).
+    void expectPlainActivationsOf(const Member<Probe>& member, const std::vector<Member<Probe>>& several) {
+        EXPECT_EQ(made([&] { manager.activateExclusive(member); }),
+                  heard(quorvel::test::plainExclusive(manager, member)));
+        EXPECT_EQ(made([&] { manager.activateRelated(member); }),
+                  heard(quorvel::test::plainRelated(manager, {member})));
+        EXPECT_EQ(made([&] { manager.activateRelated(several); }),
+                  heard(quorvel::test::plainRelated(manager, several)));
+    }
+
     // The three activations, each twice (the second from the plan the first kept), against the
     // plain algorithm: every state call in its order, and the log lines.
     void expectPlainActivations() {
@@ -200,6 +212,41 @@ TEST(Plans, MatchThePlainAlgorithmAfterEveryKindOfChange) {
                 default: static_cast<void>(world.manager.getGroups().size()); break;
             }
             world.expectPlainActivations();
+            if (testing::Test::HasFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+// Activations repeated with no change between them decide from what the plan kept for the same
+// members: more lists of members than are kept, in turn, with the handle without element and
+// the empty list among them, and an element in no group renamed between two activations to a
+// grouped name and back, which must decide afresh each time.
+TEST(Plans, KeptDecisionsMatchThePlainAlgorithm) {
+    for (std::uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE(seed);
+        PlanWorld world(seed);
+        world.relate(world.manager, 4 + world.pick(12));
+        Probe loose("loose");
+        const Member<Probe> looseHandle(&loose);
+        std::vector<std::vector<Member<Probe>>> lists = {{}, {world.handles.back()}, {looseHandle}};
+        while (lists.size() < 9) {
+            std::vector<Member<Probe>> several;
+            for (int n = 1 + world.pick(3); n > 0; --n) {
+                several.push_back(world.any());
+            }
+            lists.push_back(several);
+        }
+        for (int round = 0; round < 40; ++round) {
+            SCOPED_TRACE(round);
+            const auto& several = lists[static_cast<std::size_t>(world.pick(static_cast<int>(lists.size())))];
+            const Member<Probe> member = several.empty() ? looseHandle : several.front();
+            if (world.pick(4) == 0) {
+                loose.rename(world.pick(2) == 0 ? "loose" : nameOf(world.any()));
+            }
+            world.expectPlainActivationsOf(member, several);
+            world.expectPlainActivationsOf(member, several);
             if (testing::Test::HasFailure()) {
                 return;
             }
