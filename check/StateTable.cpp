@@ -4,10 +4,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <optional>
-#include <unordered_set>
 #include <string>
+#include <unordered_set>
 #include <utility>
-
 
 namespace quorvel::check {
 
@@ -247,9 +246,10 @@ StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames
         // walked once rather than once for each of them.
         std::map<const actionGroup::Group<Item>*, std::vector<std::size_t>> statesOf;
         for (std::size_t i = 0; i < layer.states.size(); ++i) {
-            manager.forEachGroupHolding(members.at(layer.states[i]), [&statesOf, i](const actionGroup::Group<Item>* group) {
-                statesOf[group].push_back(i);
-            });
+            manager.forEachGroupHolding(members.at(layer.states[i]),
+                                        [&statesOf, i](const actionGroup::Group<Item>* group) {
+                                            statesOf[group].push_back(i);
+                                        });
         }
         for (const auto& [group, allowing] : statesOf) {
             for (const actionGroup::Member<Item>& element : *group) {

@@ -1085,9 +1085,9 @@ TEST_F(CheckTool, LayeredLintFollowsFromTheGroupsListedAroundEachLine) {
                 for (const std::set<std::string>& group : groups) {
                     if (group.count(action) != 0) {
                         held = true;
-                        allowed = allowed || std::any_of(group.begin(), group.end(), [&states](const std::string& name) {
-                                      return states.count(name) != 0;
-                                  });
+                        allowed = allowed ||
+                                  std::any_of(group.begin(), group.end(),
+                                              [&states](const std::string& name) { return states.count(name) != 0; });
                     }
                 }
                 return held && !allowed;
