@@ -81,24 +81,31 @@ void writeMarkdown(std::ostream& os, const StateSpace& space) {
     }
 }
 
+// A layer of the CSV table with its fields quoted once.
+struct CsvLayer {
+    const StateSpace::Layer* layer;
+    std::string name;
+    std::vector<std::string> states;
+};
+
 void writeCsv(std::ostream& os, Checker& checker, const StateSpace& space) {
     os << "action,layer,state,allowed,lines\n";
-    // Each layer's fields, quoted once; an action's records are made whole and written at once.
-    std::vector<std::pair<std::string, std::vector<std::string>>> layerFields;
+    std::vector<CsvLayer> csvLayers;
     for (const StateSpace::Layer& layer : space.getLayers()) {
-        std::vector<std::string> states;
+        CsvLayer fields{&layer, field(layer.name), {}};
         for (const std::string& state : layer.states) {
-            states.push_back(field(state));
+            fields.states.push_back(field(state));
         }
-        layerFields.emplace_back(field(layer.name), std::move(states));
+        csvLayers.push_back(std::move(fields));
     }
+    // An action's records are made whole and written at once.
     std::string records;
     for (const std::string& action : space.getActions()) {
         const Reasons reasons = reasonsOf(checker, action);
         const std::string actionField = field(action);
         records.clear();
-        for (std::size_t at = 0; at < space.getLayers().size(); ++at) {
-            const StateSpace::Layer& layer = space.getLayers()[at];
+        for (const CsvLayer& csvLayer : csvLayers) {
+            const StateSpace::Layer& layer = *csvLayer.layer;
             const auto held = layer.allowedBy.find(action);
             if (held == layer.allowedBy.end() || layer.states.empty()) {
                 continue;
@@ -106,8 +113,8 @@ void writeCsv(std::ostream& os, Checker& checker, const StateSpace& space) {
             const auto reason = reasons.find(layer.name);
             const std::string lines = field(reason == reasons.end() ? std::string() : places(reason->second));
             for (std::size_t i = 0; i < layer.states.size(); ++i) {
-                records += actionField + "," + layerFields[at].first + "," + layerFields[at].second[i] + "," +
-                           (held->second[i] ? "1" : "0") + "," + lines + "\n";
+                records.append(actionField).append(",").append(csvLayer.name).append(",");
+                records.append(csvLayer.states[i]).append(held->second[i] ? ",1," : ",0,").append(lines).append("\n");
             }
         }
         os << records;
