@@ -12,16 +12,18 @@ namespace quorvel::check {
 
 namespace {
 
-using Reasons = std::map<std::string, actionGroup::ActionStates<Item>::LayerReason>;
+using Reason = actionGroup::ActionStates<Item>::LayerReason;
 
-// The layers' reasons for the member, by layer name: the layers whose groups hold it.
-Reasons reasonsOf(Checker& checker, const std::string& name) {
-    Reasons reasons;
-    for (auto& reason : checker.getStates().explain(name).layers) {
-        std::string layer = reason.layer;
-        reasons.emplace(std::move(layer), std::move(reason));
-    }
-    return reasons;
+// The layers' reasons for the member, in layer order: the layers whose groups hold it.
+std::vector<Reason> reasonsOf(Checker& checker, const std::string& name) {
+    return checker.getStates().explain(name).layers;
+}
+
+// The reason of the layer of that name, or null when its groups do not hold the member.
+const Reason* reasonIn(const std::vector<Reason>& reasons, const std::string& layer) {
+    const auto found =
+        std::find_if(reasons.begin(), reasons.end(), [&layer](const Reason& reason) { return reason.layer == layer; });
+    return found == reasons.end() ? nullptr : &*found;
 }
 
 // A Markdown cell's text: a '|' would end the cell.
@@ -51,7 +53,7 @@ std::string field(const std::string& text) {
     return out + "\"";
 }
 
-std::string places(const actionGroup::ActionStates<Item>::LayerReason& reason) {
+std::string places(const Reason& reason) {
     std::string out;
     for (const auto& place : reason.statements) {
         out += (out.empty() ? "" : ";") + place.source + ":" + std::to_string(place.line);
@@ -101,7 +103,7 @@ void writeCsv(std::ostream& os, Checker& checker, const StateSpace& space) {
     // An action's records are made whole and written at once.
     std::string records;
     for (const std::string& action : space.getActions()) {
-        const Reasons reasons = reasonsOf(checker, action);
+        const std::vector<Reason> reasons = reasonsOf(checker, action);
         const std::string actionField = field(action);
         records.clear();
         for (const CsvLayer& csvLayer : csvLayers) {
@@ -110,8 +112,8 @@ void writeCsv(std::ostream& os, Checker& checker, const StateSpace& space) {
             if (held == layer.allowedBy.end() || layer.states.empty()) {
                 continue;
             }
-            const auto reason = reasons.find(layer.name);
-            const std::string lines = field(reason == reasons.end() ? std::string() : places(reason->second));
+            const Reason* reason = reasonIn(reasons, layer.name);
+            const std::string lines = field(reason == nullptr ? std::string() : places(*reason));
             for (std::size_t i = 0; i < layer.states.size(); ++i) {
                 records.append(actionField).append(",").append(csvLayer.name).append(",");
                 records.append(csvLayer.states[i]).append(held->second[i] ? ",1," : ",0,").append(lines).append("\n");
@@ -169,11 +171,11 @@ bool checkNeverOn(Checker& checker, const StateSpace& space) {
             std::string source;
             int line = 0;
             if (checker.getFormat() == Format::Gnu) {
-                const Reasons reasons = reasonsOf(checker, action);
-                const auto reason = reasons.find(layer.name);
-                if (reason != reasons.end() && !reason->second.statements.empty()) {
-                    source = reason->second.statements.front().source;
-                    line = reason->second.statements.front().line;
+                const std::vector<Reason> reasons = reasonsOf(checker, action);
+                const Reason* reason = reasonIn(reasons, layer.name);
+                if (reason != nullptr && !reason->statements.empty()) {
+                    source = reason->statements.front().source;
+                    line = reason->statements.front().line;
                 }
             }
             warnAt(checker, action + " is never on", source, line);
