@@ -150,18 +150,59 @@ std::optional<std::string> choice(const StateSpace::Layer& layer, const std::vec
 
 // One warning after the files: "quorvel-check: warning: TEXT", or in the gnu form
 // "FILE:LINE: warning: TEXT" at the place given.
-void warnAt(Checker& checker, const std::string& text, const std::string& source, int line) {
+std::string warningAt(const Checker& checker, const std::string& text, const std::string& source, int line) {
     if (checker.getFormat() == Format::Gnu && !source.empty()) {
-        writeLine(checker.getErrors(), gnuFileName(source) + ":" + std::to_string(line) + ": warning: " + text);
-    } else {
-        writeLine(checker.getErrors(), "quorvel-check: warning: " + text);
+        return gnuFileName(source) + ":" + std::to_string(line) + ": warning: " + text;
     }
+    return "quorvel-check: warning: " + text;
 }
+
+void warnAt(Checker& checker, const std::string& text, const std::string& source, int line) {
+    writeLine(checker.getErrors(), warningAt(checker, text, source, line));
+}
+
+// Lines gathered and written in blocks, each block at once and flushed: for a burst of warnings
+// with nothing else written between them, which would otherwise be a write for each line.
+class LineBlocks {
+public:
+    explicit LineBlocks(std::ostream& stream) : os(stream) {}
+    LineBlocks(const LineBlocks&) = delete;
+    LineBlocks& operator=(const LineBlocks&) = delete;
+    LineBlocks(LineBlocks&&) = delete;
+    LineBlocks& operator=(LineBlocks&&) = delete;
+    // What is gathered still goes out when the burst ends early (an allocation fails).
+    ~LineBlocks() {
+        if (!block.empty()) {
+            flush();
+        }
+    }
+
+    void add(const std::string& line) {
+        block += line;
+        block += '\n';
+        if (block.size() >= kBlock) {
+            flush();
+        }
+    }
+
+    // Writes what is gathered.
+    void flush() {
+        os.write(block.data(), static_cast<std::streamsize>(block.size()));
+        os.flush();
+        block.clear();
+    }
+
+private:
+    static constexpr std::size_t kBlock = 1 << 16;
+    std::ostream& os;
+    std::string block;
+};
 
 // Warns of each action that some layer holding it allows in none of its states; in the gnu form
 // at the first statement naming it in the first such layer.
 bool checkNeverOn(Checker& checker, const StateSpace& space) {
     bool none = true;
+    LineBlocks warnings(checker.getErrors());
     for (const std::string& action : space.getActions()) {
         for (const StateSpace::Layer& layer : space.getLayers()) {
             if (choice(layer, {action})) {
@@ -178,7 +219,7 @@ bool checkNeverOn(Checker& checker, const StateSpace& space) {
                     line = reason->statements.front().line;
                 }
             }
-            warnAt(checker, action + " is never on", source, line);
+            warnings.add(warningAt(checker, action + " is never on", source, line));
             none = false;
             break;
         }
