@@ -192,17 +192,13 @@ public:
     }
 
     /// The layer's own group manager, or null when there is no such layer. Statements applied
-    /// through it directly are not recorded for explain(). Nothing tells this object of what is
-    /// done through it, so from then on every update decides afresh over all the layers (as the
-    /// first update after a change does), where it would otherwise switch from a kept plan.
+    /// through it directly are not recorded for explain(). What is done through it reaches the
+    /// next update as a change made here does (each update asks every manager's generation);
+    /// while a list its non-const getGroups() handed out may still be edited, every update
+    /// decides afresh, as the first after a change does.
     GroupManager<T>* groupManager(const std::string& layer) {
         Layer* found = find(layer);
-        if (found == nullptr) {
-            return nullptr;
-        }
-        found->handedOut = true;
-        changedGroups();
-        return &found->manager;
+        return found != nullptr ? &found->manager : nullptr;
     }
 
     /// Applies an action file to the layer for the collection's members, recording each applied
@@ -458,8 +454,9 @@ private:
         std::string name;
         GroupManager<T> manager;
         std::vector<std::string> active;
-        Statements statements;   // by member name, each statement under both its names
-        bool handedOut = false;  // groupManager() has handed the manager out
+        Statements statements;  // by member name, each statement under both its names
+        // The manager's generation as the last update heard of it.
+        std::uint64_t heardAt = 0;
     };
 
     // Moves the version of the layers' groups on both sides of a change that may call out (a
@@ -551,13 +548,19 @@ private:
     // state from before the layers forgotten, and a running update decides afresh.
     void forget(const Member<T>& removed) {
         for (const auto& layer : layers) {
-            auto& groups = layer->manager.getGroups();
-            for (auto group = groups.begin(); group != groups.end();) {
-                const auto held = (*group)->find(removed);
-                if (held != (*group)->end()) {
+            // The groups holding the name are found through the manager's index of names, and
+            // the manager takes the member out of them as the collection's own removal does. A
+            // caller's list that was out stays out: nothing told the caller of this change.
+            const bool callersListOut = listOut(*layer);
+            layer->manager.forEachGroupHolding(removed, [this, &removed](const Group<T>* group) {
+                const auto held = group->find(removed);
+                if (held != group->end()) {
                     forgetPrior(held->get());
                 }
-                group = RemoveGroup<T>()(*group, removed) ? groups.erase(group) : std::next(group);
+            });
+            layer->manager.removeFromGroups(removed);
+            if (callersListOut) {
+                static_cast<void>(layer->manager.getGroups());
             }
             layer->statements.erase(removed.getName());
         }
@@ -577,11 +580,27 @@ private:
 
     void changedGroups() noexcept { ++groupsVersion; }
 
+    // True while a list that the layer's manager handed out to a caller may still be edited.
+    static bool listOut(const Layer& layer) noexcept { return layer.manager.isListHandedOut(); }
+
+    // What is done through a manager that groupManager() handed out moves the manager's
+    // generation, not the version: heard of here, before each decision. While a list handed out
+    // may still be edited, the version moves at every update, so that none is planned.
+    void hearOfManagers() noexcept {
+        for (const auto& layer : layers) {
+            const std::uint64_t now = layer->manager.getGeneration();
+            if (now != layer->heardAt || listOut(*layer)) {
+                layer->heardAt = now;
+                changedGroups();
+            }
+        }
+    }
+
     // Decides and makes the switches, false as makeSwitches. From the kept plan while the layers'
     // groups stand as planned; the first update after a change decides directly (a plan made for
-    // one update costs more than it saves), and so does every update while a layer's manager is
-    // handed out. The plan is taken out while in use, so that an update a state method starts
-    // plans for itself; the last one to finish is kept.
+    // one update costs more than it saves), and so does every update while a list handed out by
+    // a layer's manager may still be edited. The plan is taken out while in use, so that an
+    // update a state method starts plans for itself; the last one to finish is kept.
     bool decideAndSwitch(Switches& switches, std::uint64_t deciding) {
         std::unique_ptr<Plan> work = planFor();
         if (!work) {
@@ -595,11 +614,9 @@ private:
     }
 
     std::unique_ptr<Plan> planFor() {
+        hearOfManagers();
         const bool repeated = lastDecided == groupsVersion;
         lastDecided = groupsVersion;
-        if (std::any_of(layers.begin(), layers.end(), [](const auto& layer) { return layer->handedOut; })) {
-            return nullptr;
-        }
         if (plan && plan->version == groupsVersion) {
             return std::move(plan);
         }
@@ -877,8 +894,9 @@ private:
     std::vector<const Group<T>*> spareAllowing;
     std::unordered_set<const Group<T>*> spareMet;
     Switches spareSwitches;  // by pointer, so that a layer stays where it is while a sink adds one
-    // Moved by every change to the layers' groups that this object makes or hears of, and by
-    // every layer added, removed or handed out; `lastDecided` is the version of the last update.
+    // Moved by every change to the layers' groups that this object makes or hears of (a manager's
+    // generation moved, a list handed out), and by every layer added or removed; `lastDecided` is
+    // the version of the last update.
     std::uint64_t groupsVersion = 1;
     std::uint64_t lastDecided = 0;
     std::uint64_t priorsEpoch = 0;  // moved by every prior forgotten

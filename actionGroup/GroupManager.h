@@ -121,6 +121,21 @@ public:
     /// The list, to read only: the index does not hear of edits made through it.
     const GroupList& getGroups() const { return groups; }
 
+    /// A number that moves on at every change this manager makes to its groups, and at every
+    /// hand-out of the list that lets a caller make one: each relation (also one that leaves the
+    /// groups as they were), `reset`, assignment from another manager, being moved from,
+    /// `removeFromGroups` and the non-const `getGroups()`; reads (the const `getGroups()` among
+    /// them) and activations leave it. A number once left never comes back, so two equal answers
+    /// of one manager mean the same groups, save for edits made meanwhile through a list handed
+    /// out (see isListHandedOut()). Answers of different managers do not compare.
+    std::uint64_t getGeneration() const noexcept { return generation; }
+
+    /// True from a call of the non-const `getGroups()` until this manager next changes its groups
+    /// itself (a relation, `reset`, assignment from another manager or `removeFromGroups`): while
+    /// the list handed out may still be edited, the groups can change under an unmoved
+    /// getGeneration().
+    bool isListHandedOut() const noexcept { return listHandedOut; }
+
     /// Calls `visit` with each group that holds a member of that name, in list order: through the
     /// index while it follows the list, else by asking each group.
     template <typename Visit>

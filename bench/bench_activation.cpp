@@ -153,15 +153,24 @@ void BM_RelatedOnPanelsPlain(benchmark::State& state) {
     elementsProcessed(state, state.range(0));
 }
 
+// N menus and a collection of them, for layers over it.
+struct CollectedMenus {
+    explicit CollectedMenus(std::size_t count) : menus(count) {
+        for (const MenuMember& member : menus.handles()) {
+            collection.add(member);
+        }
+    }
+    Menus menus;
+    actionGroup::MemberCollection<Menu> collection;
+};
+
 // L layers over the same members, each with the panels of its own order of the members and one
 // active member.
 void BM_LayersUpdate(benchmark::State& state) {
     const auto layerCount = static_cast<std::size_t>(state.range(0));
-    const Menus menus(static_cast<std::size_t>(state.range(1)));
-    actionGroup::MemberCollection<Menu> collection;
-    for (const MenuMember& member : menus.handles()) {
-        collection.add(member);
-    }
+    CollectedMenus collected(static_cast<std::size_t>(state.range(1)));
+    const Menus& menus = collected.menus;
+    actionGroup::MemberCollection<Menu>& collection = collected.collection;
     actionGroup::ActionStates<Menu> states(collection);
     for (std::size_t l = 0; l < layerCount; ++l) {
         const std::string name = "layer" + std::to_string(l);
@@ -233,34 +242,56 @@ Clock::duration timed(std::size_t repeats, const Work& work) {
     return Clock::now() - start;
 }
 
-// The layers of BM_LayersUpdate updated from the plan they keep, beside the bare loop and the same
-// layers updated as before the plans (where a manager was handed out, the update decides afresh),
-// in one run over the same collection: the bare loop and the planned update in every iteration,
-// the update without plan whenever its total time is behind the planned one's, so that each gets
-// about the same share of the run at every size. The manual time is the planned update's;
-// `per_membership` is its time over the bare loop's time per call times the memberships, the
-// same for `before_per_membership`.
-void BM_LayersAgainstBareLoop(benchmark::State& state) {
-    const auto layerCount = static_cast<std::size_t>(state.range(0));
-    const Menus menus(static_cast<std::size_t>(state.range(1)));
-    actionGroup::MemberCollection<Menu> collection;
-    for (const MenuMember& member : menus.handles()) {
-        collection.add(member);
-    }
-    States planned(collection);
-    States before(collection);
-    statedLayers(planned, menus, layerCount);
+// The floor of BM_BareSwitchLoop, `repeats` times, each time the other state.
+Clock::duration timedBareLoops(std::size_t repeats, const Menus& menus, bool& on) {
+    return timed(repeats, [&] {
+        on = !on;
+        for (const MenuMember& member : menus.handles()) {
+            member.setState(on);
+        }
+    });
+}
+
+// BM_LayersUpdate's layers made through the managers that groupManager() hands out; answers the
+// memberships of all the layers.
+std::size_t handedOutLayers(States& states, const Menus& menus, std::size_t layerCount) {
     std::size_t memberships = 0;
     for (std::size_t l = 0; l < layerCount; ++l) {
         const std::string name = "layer" + std::to_string(l);
-        before.addLayer(name);
-        Manager& manager = *before.groupManager(name);
+        states.addLayer(name);
+        Manager& manager = *states.groupManager(name);
         panels(manager, menus.shuffled(l + 1));
-        before.setActive(name, {menus.handles()[l * 7 % menus.handles().size()].getName()});
+        states.setActive(name, {menus.handles()[l * 7 % menus.handles().size()].getName()});
         for (const MenuGroup* group : std::as_const(manager).getGroups()) {
             memberships += group->size();
         }
     }
+    return memberships;
+}
+
+// Microseconds per call of `count` calls that took `time`.
+double micros(Clock::duration time, std::size_t count) {
+    return std::chrono::duration<double, std::micro>(time).count() / static_cast<double>(count);
+}
+
+// The layers of BM_LayersUpdate updated from the plan they keep, beside the bare loop and the same
+// layers updated as before the plans (a relation that leaves the groups as they are before each
+// update, untimed, so that each decides afresh), in one run over the same collection: the bare
+// loop and the planned update in every iteration, the update without plan whenever its total
+// time is behind the planned one's, so that each gets about the same share of the run at every
+// size. The manual time is the planned update's; `per_membership` is its time over the bare
+// loop's time per call times the memberships, the same for `before_per_membership`.
+void BM_LayersAgainstBareLoop(benchmark::State& state) {
+    const auto layerCount = static_cast<std::size_t>(state.range(0));
+    CollectedMenus collected(static_cast<std::size_t>(state.range(1)));
+    const Menus& menus = collected.menus;
+    actionGroup::MemberCollection<Menu>& collection = collected.collection;
+    States planned(collection);
+    States before(collection);
+    statedLayers(planned, menus, layerCount);
+    const std::size_t memberships = handedOutLayers(before, menus, layerCount);
+    Manager& firstLayer = *before.groupManager("layer0");
+    const std::vector<MenuMember> together = menus.shuffled(1);  // the first panel of layer0
     planned.update();
     const std::size_t repeats = std::max<std::size_t>(1, 65536 / memberships);
     Clock::duration planTime{};
@@ -271,25 +302,18 @@ void BM_LayersAgainstBareLoop(benchmark::State& state) {
     std::size_t beforeUpdates = 0;
     bool on = false;
     for (auto _ : state) {
-        bareTime += timed(repeats, [&] {
-            on = !on;
-            for (const MenuMember& member : menus.handles()) {
-                member.setState(on);
-            }
-        });
+        bareTime += timedBareLoops(repeats, menus, on);
         const auto update = timed(repeats, [&] { planned.update(); });
         planTime += update;
         bareLoops += repeats;
         plannedUpdates += repeats;
         if (beforeTime <= planTime) {
+            firstLayer.join(together[0], together[1]);
             beforeTime += timed(1, [&] { before.update(); });
             ++beforeUpdates;
         }
         state.SetIterationTime(std::chrono::duration<double>(update).count());
     }
-    const auto micros = [](Clock::duration time, std::size_t count) {
-        return std::chrono::duration<double, std::micro>(time).count() / static_cast<double>(count);
-    };
     const double barePerCall = micros(bareTime, bareLoops) / static_cast<double>(menus.handles().size());
     state.counters["memberships"] = static_cast<double>(memberships);
     state.counters["update_us"] = micros(planTime, plannedUpdates);
@@ -299,6 +323,37 @@ void BM_LayersAgainstBareLoop(benchmark::State& state) {
         micros(planTime, plannedUpdates) / (barePerCall * static_cast<double>(memberships));
     state.counters["before_per_membership"] =
         micros(beforeTime, beforeUpdates) / (barePerCall * static_cast<double>(memberships));
+    elementsProcessed(state, state.range(1));
+}
+
+// BM_LayersUpdate's layers, made through the managers that groupManager() handed out, updated
+// from the plan they keep, beside the bare loop in the same iteration, timed apart. The manual
+// time is the update's; `per_membership` is its time over the bare loop's time per call times
+// the memberships.
+void BM_HandedOutLayersAgainstBareLoop(benchmark::State& state) {
+    const auto layerCount = static_cast<std::size_t>(state.range(0));
+    CollectedMenus collected(static_cast<std::size_t>(state.range(1)));
+    const Menus& menus = collected.menus;
+    actionGroup::MemberCollection<Menu>& collection = collected.collection;
+    States states(collection);
+    const std::size_t memberships = handedOutLayers(states, menus, layerCount);
+    states.update();  // the plan made
+    const std::size_t repeats = std::max<std::size_t>(1, 65536 / memberships);
+    Clock::duration planTime{};
+    Clock::duration bareTime{};
+    bool on = false;
+    for (auto _ : state) {
+        bareTime += timedBareLoops(repeats, menus, on);
+        const auto update = timed(repeats, [&] { states.update(); });
+        planTime += update;
+        state.SetIterationTime(std::chrono::duration<double>(update).count());
+    }
+    const std::size_t count = static_cast<std::size_t>(state.iterations()) * repeats;
+    const double barePerCall = micros(bareTime, count) / static_cast<double>(menus.handles().size());
+    state.counters["memberships"] = static_cast<double>(memberships);
+    state.counters["update_us"] = micros(planTime, count);
+    state.counters["bare_us"] = micros(bareTime, count);
+    state.counters["per_membership"] = micros(planTime, count) / (barePerCall * static_cast<double>(memberships));
     elementsProcessed(state, state.range(1));
 }
 
@@ -329,12 +384,7 @@ void BM_PlanAgainstBareLoop(benchmark::State& state) {
     Clock::duration bareTime{};
     bool on = false;
     for (auto _ : state) {
-        const auto bare = timed(repeats, [&] {
-            on = !on;
-            for (const MenuMember& member : menus.handles()) {
-                member.setState(on);
-            }
-        });
+        const auto bare = timedBareLoops(repeats, menus, on);
         const auto planned = timed(repeats, [&] { activate(manager, active, kind); });
         bareTime += bare;
         planTime += planned;
@@ -413,6 +463,7 @@ BENCHMARK(BM_PlanAgainstBareLoop)->Apply(kindsAndCounts)->UseManualTime()->Unit(
 BENCHMARK(BM_PlanAfterRelation)->Apply(kindsAndCounts)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayersUpdate)->Apply(layerShapes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayersAgainstBareLoop)->Apply(layerShapes)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandedOutLayersAgainstBareLoop)->Apply(layerShapes)->UseManualTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ActivateExclusive)->Apply(shapes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ActivateRelated)->Apply(shapes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DeactivateAll)->Apply(shapes)->Unit(benchmark::kMicrosecond);

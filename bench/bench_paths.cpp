@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "actionGroup/ActionStates.h"
 #include "actionGroup/GroupManager.h"
 #include "actionGroup/MemberCollection.h"
 #include "bench/Support.h"
@@ -62,6 +64,14 @@ void BM_PathJoinsReadConstBetween(benchmark::State& state) {
     finish(state, groups);
 }
 
+std::unique_ptr<actionGroup::MemberCollection<Menu>> collectionOf(const Menus& menus) {
+    auto collection = std::make_unique<actionGroup::MemberCollection<Menu>>();
+    for (const MenuMember& member : menus.handles()) {
+        collection->add(member);
+    }
+    return collection;
+}
+
 // A collection of N members in panels of 16 made by joins, every member then removed one by one
 // in a shuffled order.
 void BM_PathRemoveOneByOne(benchmark::State& state) {
@@ -71,10 +81,7 @@ void BM_PathRemoveOneByOne(benchmark::State& state) {
     std::size_t groups = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto collection = std::make_unique<actionGroup::MemberCollection<Menu>>();
-        for (const MenuMember& member : menus.handles()) {
-            collection->add(member);
-        }
+        auto collection = collectionOf(menus);
         for (std::size_t i = 0; i < n; ++i) {
             if (i % 16 != 0) {
                 collection->getGroupManager().join(menus.handles()[i - i % 16], menus.handles()[i]);
@@ -86,6 +93,41 @@ void BM_PathRemoveOneByOne(benchmark::State& state) {
             collection->remove(member);
         }
         state.PauseTiming();
+        collection.reset();
+        state.ResumeTiming();
+    }
+    finish(state, groups);
+}
+
+// The same removals from a collection whose members two layers group, each in panels of 16 of
+// its own: the layers take each removed member out of their groups too.
+void BM_PathRemoveWithLayers(benchmark::State& state) {
+    const std::size_t n = sizeOf(state);
+    const Menus menus(n);
+    const std::vector<MenuMember> order = menus.shuffled(3);
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto collection = collectionOf(menus);
+        auto states = std::make_unique<actionGroup::ActionStates<Menu>>(*collection);
+        for (const std::uint64_t seed : {11U, 13U}) {
+            const std::string layer = "layer" + std::to_string(seed);
+            states->addLayer(layer);
+            const std::vector<MenuMember> members = menus.shuffled(seed);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (i % 16 != 0) {
+                    states->applyStatement(layer, actionGroup::Relation::Join, members[i - i % 16], members[i], "bench",
+                                           static_cast<int>(i));
+                }
+            }
+        }
+        groups = std::as_const(*states->groupManager("layer11")).getGroups().size();
+        state.ResumeTiming();
+        for (const MenuMember& member : order) {
+            collection->remove(member);
+        }
+        state.PauseTiming();
+        states.reset();
         collection.reset();
         state.ResumeTiming();
     }
@@ -157,6 +199,7 @@ BENCHMARK(BM_PathJoinsReadConstBetween)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathRemoveOneByOne)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathRemoveWithLayers)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathJoinGrowingGroup)
     ->Arg(1000)
     ->Arg(4000)

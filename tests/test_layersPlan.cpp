@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include "actionGroup/ActionStates.h"
+#include "actionGroup/Group.h"
+#include "actionGroup/GroupManager.h"
 #include "actionGroup/MemberCollection.h"
 
 // Outside the anonymous namespace: Member<Lamp> needs its stream output.
@@ -48,19 +52,51 @@ namespace {
 
 using planElements::Lamp;
 using quorvel::actionGroup::ActionStates;
+using quorvel::actionGroup::Group;
+using quorvel::actionGroup::GroupManager;
 using quorvel::actionGroup::Member;
 using quorvel::actionGroup::MemberCollection;
 using quorvel::actionGroup::Relation;
+using Manager = GroupManager<Lamp>;
 
-/// A collection of lamps and layers over it. The twin hands every layer's manager out as it adds
-/// the layer, which has each of its updates decide afresh; the other keeps its plans.
+/// A string buffer that runs `onFlush` whenever its stream is flushed (each std::endl).
+class FlushingBuffer : public std::stringbuf {
+public:
+    std::function<void()> onFlush;
+
+protected:
+    int sync() override {
+        if (onFlush) {
+            onFlush();
+        }
+        return std::stringbuf::sync();
+    }
+};
+
+/// How a world's layers are reached.
+enum class Managers {
+    Kept,       ///< A layer's manager handed out only when a step works through it.
+    HandedOut,  ///< Every layer's manager handed out as the layer is added.
+    ListsOut    ///< As HandedOut, and every layer's list handed out at each line logged.
+};
+
+/// A collection of lamps and layers over it. An update logs its line before it decides, so in a
+/// world of Managers::ListsOut every update over some layer finds a list out that may still be
+/// edited and decides afresh: the reference for the others, which plan.
 class World {
 public:
-    World(bool twin, int lampCount) : handsOut(twin), states(collection, nullptr, &Lamp::isOn) {
+    World(Managers kind, int lampCount) : managers(kind), states(collection, nullptr, &Lamp::isOn) {
         Member<Lamp>::setNameMethod(&Lamp::name);
         Member<Lamp>::setStateMethod(&Lamp::set);
         collection.setLog(&log);
         collection.setVerbose(true);
+        if (kind == Managers::ListsOut) {
+            buffer.onFlush = [this] {
+                for (const std::string& layer : states.layerNames()) {
+                    static_cast<void>(states.groupManager(layer)->getGroups());
+                }
+            };
+        }
         for (int i = 0; i < lampCount; ++i) {
             addLamp("m" + std::to_string(i));
         }
@@ -81,7 +117,7 @@ public:
 
     bool addLayer(const std::string& layer) {
         const bool added = states.addLayer(layer);
-        if (added && handsOut) {
+        if (added && managers != Managers::Kept) {
             states.groupManager(layer);
         }
         return added;
@@ -89,26 +125,43 @@ public:
 
     /// The calls made and the log written since the last look, the collection's number left out.
     std::pair<std::vector<std::string>, std::string> take() {
-        std::string text = log.str();
+        std::string text = buffer.str();
         for (std::size_t at = text.find("ID("); at != std::string::npos; at = text.find("ID(", at + 3)) {
             text.erase(at + 3, text.find(')', at) - at - 3);
         }
         std::pair<std::vector<std::string>, std::string> seen{calls, text};
         calls.clear();
-        log.str("");
+        buffer.str("");
         return seen;
     }
 
-    bool handsOut;
-    std::ostringstream log;
+    /// A list that the layer's manager handed out, kept for edits in later steps: good until
+    /// that manager next changes its groups itself (the contract of getGroups()).
+    void holdList(const std::string& layer) {
+        heldList = &states.groupManager(layer)->getGroups();
+        heldLayer = layer;
+    }
+
+    /// The step changes the layer's groups through its manager: a list held from it is done.
+    void managerChanges(const std::string& layer) {
+        if (heldList != nullptr && layer == heldLayer) {
+            heldList = nullptr;
+        }
+    }
+
+    Managers managers;
+    FlushingBuffer buffer;
+    std::ostream log{&buffer};
     std::vector<std::string> calls;
+    Manager::GroupList* heldList = nullptr;
+    std::string heldLayer;
     std::function<void()> hook;
     MemberCollection<Lamp> collection;
     std::map<std::string, std::unique_ptr<Lamp>> lamps;
     ActionStates<Lamp> states;
 };
 
-/// One random step, made the same way in both worlds; its answer, as text.
+/// One random step, made the same way in every world; its answer, as text.
 using Step = std::function<std::string(World&)>;
 
 /// Random steps over a few lamps and layers.
@@ -135,7 +188,11 @@ public:
         const std::vector<std::string> chosen = names();
         const int relation = pick(4);
         const int line = pick(100);
-        switch (pick(13)) {
+        const int kind = pick(19);
+        if (kind >= 13) {
+            return throughManager(kind - 13, layer, a, b, chosen, relation, line);
+        }
+        switch (kind) {
             case 0:
             case 1:
                 return [=](World& world) {
@@ -146,12 +203,14 @@ public:
                     }
                     const Member<Lamp> left = *first;
                     const Member<Lamp> right = *second;
+                    world.managerChanges(layer);
                     return std::to_string(
                         world.states.applyStatement(layer, static_cast<Relation>(relation), left, right, "f", line));
                 };
             case 2:
                 return [=](World& world) {
                     std::istringstream file(a + " <+> " + b + "\n" + b + " <%> " + a + "\n" + a + " <*> " + b + "\n");
+                    world.managerChanges(layer);
                     if (relation == 0) {
                         return std::to_string(static_cast<int>(world.states.replaceRelations(layer, file, "r")));
                     }
@@ -177,8 +236,11 @@ public:
                 };
             case 10:
                 return [=](World& world) {
-                    return world.states.hasLayer(layer) ? std::to_string(world.states.removeLayer(layer))
-                                                        : std::to_string(world.addLayer(layer));
+                    if (!world.states.hasLayer(layer)) {
+                        return std::to_string(world.addLayer(layer));
+                    }
+                    world.managerChanges(layer);  // the manager goes with the layer
+                    return std::to_string(world.states.removeLayer(layer));
                 };
             default:
                 return [](World& world) {
@@ -186,6 +248,111 @@ public:
                     world.states.update();
                     return std::string("updated");
                 };
+        }
+    }
+
+    /// A step through the layer's manager, handed out for it: a relation, reset, assignment,
+    /// activation, removeFromGroups, or a list handed out and edited, also in a later step.
+    static Step throughManager(int kind, const std::string& layer, const std::string& a, const std::string& b,
+                               const std::vector<std::string>& chosen, int relation, int choice) {
+        return [=](World& world) {
+            Manager* manager = world.states.groupManager(layer);
+            const Member<Lamp>* first = world.collection.tryFind(a);
+            const Member<Lamp>* second = world.collection.tryFind(b);
+            if (manager == nullptr || first == nullptr || second == nullptr) {
+                return std::string("nothing to work on");
+            }
+            const Member<Lamp> left = *first;
+            const Member<Lamp> right = *second;
+            switch (kind) {
+                case 0:
+                    world.managerChanges(layer);
+                    manager->applyStatement(relation, left, right);
+                    return std::string("related");
+                case 1: return changeWhole(world, *manager, layer, b, left, right, relation);
+                case 2: activate(world, *manager, left, chosen, relation); return std::string("activated");
+                case 3:
+                    world.managerChanges(layer);
+                    manager->removeFromGroups(left);
+                    return std::string("removed from groups");
+                default:
+                    if (world.heldList == nullptr || relation == 0) {
+                        world.holdList(layer);
+                        return std::string("list held from " + layer);
+                    }
+                    return edit(world, *world.heldList, left, static_cast<std::size_t>(choice));
+            }
+        };
+    }
+
+    // Reset, assignment from another layer's manager, or from a manager of its own moved in.
+    static std::string changeWhole(World& world, Manager& manager, const std::string& layer, const std::string& b,
+                                   const Member<Lamp>& left, const Member<Lamp>& right, int relation) {
+        world.managerChanges(layer);
+        if (relation == 0) {
+            manager.reset();
+            return "reset";
+        }
+        const Manager* other = world.states.groupManager("layer" + b.substr(1, 1));
+        if (relation == 1 && other != nullptr) {
+            manager = *other;
+            return "copied";
+        }
+        Manager fresh;
+        fresh.setLog(manager.getLog());
+        fresh.setVerbose(manager.isLogging());
+        fresh.join(left, right);
+        if (const Member<Lamp>* m0 = world.collection.tryFind("m0")) {
+            fresh.include(*m0, right);
+        }
+        manager = std::move(fresh);
+        return "moved";
+    }
+
+    static void activate(World& world, Manager& manager, const Member<Lamp>& left,
+                         const std::vector<std::string>& chosen, int relation) {
+        if (relation == 0) {
+            manager.activateExclusive(left);
+        } else if (relation == 1) {
+            manager.activateRelated(left);
+        } else if (relation == 2) {
+            std::vector<Member<Lamp>> several;
+            for (const std::string& name : chosen) {
+                if (const Member<Lamp>* member = world.collection.tryFind(name)) {
+                    several.push_back(*member);
+                }
+            }
+            manager.activateRelated(several);
+        } else {
+            manager.deactivateAll();
+        }
+    }
+
+    // One edit of a list held, as the contract of getGroups() allows it.
+    static std::string edit(World& world, Manager::GroupList& groups, const Member<Lamp>& member, std::size_t kind) {
+        if (kind % 5 == 0 || groups.empty()) {
+            auto fresh = std::make_unique<Group<Lamp>>();
+            fresh->add(member);
+            if (const Member<Lamp>* m0 = world.collection.tryFind("m0")) {
+                fresh->add(*m0);
+            }
+            groups.push_back(nullptr);
+            groups.back() = fresh.release();
+            return "group added";
+        }
+        const auto chosen = std::next(groups.begin(), static_cast<std::ptrdiff_t>(kind % groups.size()));
+        switch (kind % 5) {
+            case 1:
+                delete *chosen;
+                groups.erase(chosen);
+                return "group deleted";
+            case 2: (*chosen)->add(member); return "member added";
+            case 3:
+                if (quorvel::actionGroup::RemoveGroup<Lamp>()(*chosen, member)) {
+                    groups.erase(chosen);
+                }
+                return "member taken out";
+            default: groups.splice(groups.begin(), groups, chosen); return "group moved first";
         }
     }
 
@@ -226,16 +393,18 @@ private:
     std::mt19937 random;
 };
 
-// Random worlds, the same steps in both: every answer, every state call in its order and every
-// log line the same, whether the update kept a plan or decided afresh; each step is followed by
-// updates with nothing changed, which switch from the plan kept.
+// Random worlds, the same steps in all three: every answer, every state call in its order and
+// every log line the same, whether the update kept a plan (with the layers' managers handed out
+// from the start, or only once a step works through one) or decided afresh; each step is followed
+// by updates with nothing changed, which switch from the plan kept.
 TEST(LayersPlan, SwitchesAsTheUpdateThatDecidesAfresh) {
     for (std::uint32_t seed = 1; seed <= 300; ++seed) {
         SCOPED_TRACE(seed);
-        World planned(false, Steps::kLamps);
-        World twin(true, Steps::kLamps);
+        World afresh(Managers::ListsOut, Steps::kLamps);
+        World kept(Managers::Kept, Steps::kLamps);
+        World handedOut(Managers::HandedOut, Steps::kLamps);
         Steps steps(seed);
-        for (World* world : {&planned, &twin}) {
+        for (World* world : {&afresh, &kept, &handedOut}) {
             for (int l = 0; l < 3; ++l) {
                 ASSERT_TRUE(world->addLayer("layer" + std::to_string(l)));
             }
@@ -243,19 +412,24 @@ TEST(LayersPlan, SwitchesAsTheUpdateThatDecidesAfresh) {
         for (int round = 0; round < 60; ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             const Step step = steps.pick(5) == 0 ? steps.nested() : steps.plain();
-            const std::string answer = step(planned);
-            ASSERT_EQ(answer, step(twin));
-            const auto seen = planned.take();
-            ASSERT_EQ(seen, twin.take()) << answer;
-            for (World* world : {&planned, &twin}) {
+            const std::string answer = step(afresh);
+            const auto seen = afresh.take();
+            for (World* world : {&kept, &handedOut}) {
+                ASSERT_EQ(step(*world), answer);
+                ASSERT_EQ(world->take(), seen) << answer;
+            }
+            for (World* world : {&afresh, &kept, &handedOut}) {
                 world->states.update();
             }
-            ASSERT_EQ(planned.take(), twin.take());
-            ASSERT_EQ(planned.states.isApplied(), twin.states.isApplied());
+            const auto updated = afresh.take();
+            for (World* world : {&kept, &handedOut}) {
+                ASSERT_EQ(world->take(), updated);
+                ASSERT_EQ(world->states.isApplied(), afresh.states.isApplied());
+            }
         }
         // Whatever came between, the states are the rule's.
-        for (const auto& [name, lamp] : planned.lamps) {
-            const auto explanation = planned.states.explain(name);
+        for (const auto& [name, lamp] : handedOut.lamps) {
+            const auto explanation = handedOut.states.explain(name);
             if (explanation.grouped) {
                 EXPECT_EQ(lamp->isOn(), explanation.on) << name;
             }
@@ -303,12 +477,63 @@ TEST(LayersPlan, EveryKindOfChangeReachesTheNextUpdate) {
              w.states.applyActionFile("layer9", file, "n");
              w.states.setActive("layer9", {"m9"});
          }},
+        {"relation through the manager",
+         [](World& w) { w.states.groupManager("layer0")->join(w.collection.find("m0"), w.collection.find("m5")); }},
+        {"relation through the manager that changes nothing",
+         [](World& w) { w.states.groupManager("layer0")->join(w.collection.find("m0"), w.collection.find("m1")); }},
+        {"reset", [](World& w) { w.states.groupManager("layer1")->reset(); }},
+        {"copy assignment", [](World& w) { *w.states.groupManager("layer1") = *w.states.groupManager("layer0"); }},
+        {"move assignment",
+         [](World& w) {
+             Manager fresh;
+             fresh.join(w.collection.find("m6"), w.collection.find("m8"));
+             *w.states.groupManager("layer0") = std::move(fresh);
+         }},
+        {"moved from",
+         [](World& w) {
+             const Manager taken(std::move(*w.states.groupManager("layer1")));
+             static_cast<void>(taken);
+         }},
+        {"removeFromGroups",
+         [](World& w) { w.states.groupManager("layer0")->removeFromGroups(w.collection.find("m1")); }},
+        {"activations through the manager",
+         [](World& w) {
+             w.states.groupManager("layer0")->activateRelated(w.collection.find("m3"));
+             w.states.groupManager("layer1")->activateExclusive(w.collection.find("m6"));
+         }},
+        {"list edited",
+         [](World& w) {
+             Manager::GroupList& groups = w.states.groupManager("layer0")->getGroups();
+             groups.front()->add(w.collection.find("m8"));
+         }},
+        {"list edited after later updates",
+         [](World& w) {
+             Manager::GroupList& groups = w.states.groupManager("layer1")->getGroups();
+             w.states.update();
+             w.states.update();
+             groups.splice(groups.begin(), groups, std::prev(groups.end()));
+             delete groups.back();
+             groups.pop_back();
+             w.states.update();
+             groups.front()->add(w.collection.find("m9"));
+         }},
+        {"list edited, then given back by a relation",
+         [](World& w) {
+             Manager* manager = w.states.groupManager("layer0");
+             manager->getGroups().front()->remove(w.collection.find("m0"));
+             w.states.update();
+             manager->join(w.collection.find("m8"), w.collection.find("m9"));
+             w.states.update();
+             w.states.update();
+         }},
+        {"list only read", [](World& w) { static_cast<void>(w.states.groupManager("layer0")->getGroups().size()); }},
     };
     for (const Case& each : cases) {
         SCOPED_TRACE(each.change);
-        World planned(false, Steps::kLamps);
-        World twin(true, Steps::kLamps);
-        for (World* world : {&planned, &twin}) {
+        World afresh(Managers::ListsOut, Steps::kLamps);
+        World planned(Managers::Kept, Steps::kLamps);
+        World twin(Managers::HandedOut, Steps::kLamps);
+        for (World* world : {&afresh, &planned, &twin}) {
             world->addLayer("layer0");
             world->addLayer("layer1");
             std::istringstream first("m0 <+> m1\nm1 <+> m2\nm3 <+> m4\n");
@@ -322,8 +547,85 @@ TEST(LayersPlan, EveryKindOfChangeReachesTheNextUpdate) {
             world->states.update();
             world->states.update();
         }
-        EXPECT_EQ(planned.take(), twin.take());
-        EXPECT_TRUE(planned.states.isApplied());
+        const auto seen = afresh.take();
+        EXPECT_EQ(planned.take(), seen);
+        EXPECT_EQ(twin.take(), seen);
+        EXPECT_TRUE(twin.states.isApplied());
+    }
+}
+
+// The update switches from a kept plan where a layer's manager was handed out, and decides afresh
+// while a list handed out may still be edited. Seen through an edit of the groups that nobody is
+// told of (made through the list that the const getGroups() gives to be read only): an update
+// from a plan does not walk the groups, so it shows only once they change.
+TEST(LayersPlan, HandedOutManagersKeepAPlan) {
+    struct Case {
+        const char* name;
+        Managers managers;
+        std::function<void(World&)> relate;  // the groups {m0 m1 m2} and {m4 m5} of layer0
+        bool planned;
+    };
+    const auto throughTheLayers = [](World& w) {
+        std::istringstream file("m0 <+> m1\nm1 <+> m2\nm4 <+> m5\n");
+        w.states.applyActionFile("layer0", file, "l0");
+    };
+    const auto throughTheManager = [](World& w) {
+        Manager& manager = *w.states.groupManager("layer0");
+        manager.join(w.collection.find("m0"), w.collection.find("m1"));
+        manager.join(w.collection.find("m1"), w.collection.find("m2"));
+        manager.join(w.collection.find("m4"), w.collection.find("m5"));
+    };
+    const Case cases[] = {
+        {"relations through the layers", Managers::Kept, throughTheLayers, true},
+        {"relations through the manager", Managers::HandedOut, throughTheManager, true},
+        {"a list edited, given back by a relation", Managers::HandedOut,
+         [&](World& w) {
+             throughTheManager(w);
+             Manager& manager = *w.states.groupManager("layer0");
+             manager.getGroups().back()->add(w.collection.find("m6"));
+             manager.exclude(w.collection.find("m6"), w.collection.find("m5"));
+         },
+         true},
+        {"a list still out", Managers::HandedOut,
+         [&](World& w) {
+             throughTheManager(w);
+             static_cast<void>(w.states.groupManager("layer0")->getGroups());
+         },
+         false},
+        {"a removal from the collection", Managers::HandedOut,
+         [&](World& w) {
+             throughTheManager(w);
+             w.removeLamp("m7");  // the layers take it out of the groups through the list
+         },
+         true},
+        {"a list still out, then a removal", Managers::HandedOut,
+         [&](World& w) {
+             throughTheManager(w);
+             static_cast<void>(w.states.groupManager("layer0")->getGroups());
+             w.removeLamp("m7");
+         },
+         false},
+        {"the reference world", Managers::ListsOut, throughTheManager, false},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        World world(each.managers, Steps::kLamps);
+        world.addLayer("layer0");
+        each.relate(world);
+        ASSERT_TRUE(world.states.setActive("layer0", {"m0"}));
+        world.states.update();  // the plan made, where one is kept
+        const Manager& manager = *world.states.groupManager("layer0");
+        std::as_const(manager).getGroups().front()->add(world.collection.find("m3"));
+        world.take();
+        world.states.update();
+        const std::vector<std::string> grouped{"m0 on", "m1 on", "m2 on", "m4 off", "m5 off"};
+        const std::vector<std::string> walked{"m0 on", "m1 on", "m2 on", "m3 on", "m4 off", "m5 off"};
+        EXPECT_EQ(world.take().first, each.planned ? grouped : walked);
+        // A change that the manager makes itself reaches the next update.
+        world.states.groupManager("layer0")->join(world.collection.find("m8"), world.collection.find("m9"));
+        world.states.update();
+        EXPECT_EQ(world.take().first, (std::vector<std::string>{"m0 on", "m1 on", "m2 on", "m3 on", "m4 off", "m5 off",
+                                                                "m8 off", "m9 off"}));
     }
 }
 

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <list>
 #include <memory>
 #include <ostream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -304,6 +306,115 @@ TEST(Plans, AssignedJustAfterARelationThenRelatedAgain) {
             EXPECT_EQ(describe(std::as_const(world.manager).getGroups(), world.owned),
                       describe(plain.getGroups(), world.owned));
             world.expectPlainActivations();
+        }
+    }
+}
+
+// The generation and the list handed out, as a caller sees them: each kind of change moves the
+// generation to a number not answered before, reads and activations leave it; a list handed out
+// stays out until the manager next changes its groups itself. Each case runs with no list out
+// and with one handed out before it.
+TEST(Plans, GenerationMovesWithEveryChangeAndNoRead) {
+    enum class List { Kept, Out, Back };  // after the case: as before, handed out, given back
+    struct Case {
+        const char* name;
+        std::function<void(PlanWorld&)> make;
+        bool moves;
+        List list;
+    };
+    const Case cases[] = {
+        {"join", [](PlanWorld& w) { w.manager.join(w.handles[0], w.handles[4]); }, true, List::Back},
+        {"join of two already together", [](PlanWorld& w) { w.manager.join(w.handles[0], w.handles[1]); }, true,
+         List::Back},
+        {"separate", [](PlanWorld& w) { w.manager.separate(w.handles[0], w.handles[2]); }, true, List::Back},
+        {"include", [](PlanWorld& w) { w.manager.include(w.handles[3], w.handles[2]); }, true, List::Back},
+        {"exclude", [](PlanWorld& w) { w.manager.exclude(w.handles[2], w.handles[3]); }, true, List::Back},
+        {"exclude of a member not there", [](PlanWorld& w) { w.manager.exclude(w.handles[5], w.handles[2]); }, true,
+         List::Back},
+        {"a statement of an action file",
+         [](PlanWorld& w) {
+             std::istringstream file("a <+> e\n");
+             w.manager.applyActionFile({{"a", w.handles[0]}, {"e", w.handles[4]}}, file, "f");
+         },
+         true, List::Back},
+        {"reset", [](PlanWorld& w) { w.manager.reset(); }, true, List::Back},
+        {"copy assignment",
+         [](PlanWorld& w) {
+             Manager other;
+             other.join(w.handles[4], w.handles[5]);
+             w.manager = other;
+         },
+         true, List::Back},
+        {"move assignment",
+         [](PlanWorld& w) {
+             Manager other;
+             other.join(w.handles[4], w.handles[5]);
+             w.manager = std::move(other);
+         },
+         true, List::Back},
+        {"moved from by construction", [](PlanWorld& w) { const Manager taken(std::move(w.manager)); }, true,
+         List::Kept},
+        {"moved from by assignment",
+         [](PlanWorld& w) {
+             Manager taken;
+             taken = std::move(w.manager);
+         },
+         true, List::Kept},
+        {"removeFromGroups", [](PlanWorld& w) { w.manager.removeFromGroups(w.handles[2]); }, true, List::Back},
+        {"removeFromGroups of a member in none", [](PlanWorld& w) { w.manager.removeFromGroups(w.handles[7]); }, true,
+         List::Back},
+        {"the list handed out", [](PlanWorld& w) { static_cast<void>(w.manager.getGroups()); }, true, List::Out},
+        {"the list read", [](PlanWorld& w) { static_cast<void>(std::as_const(w.manager).getGroups().size()); }, false,
+         List::Kept},
+        {"activations",
+         [](PlanWorld& w) {
+             for (int twice = 0; twice < 2; ++twice) {  // the second from a plan where one is kept
+                 w.manager.activateRelated(w.handles[0]);
+                 w.manager.activateRelated(std::vector<Member<Probe>>{w.handles[2], w.handles[4]});
+                 w.manager.activateExclusive(w.handles[3]);
+                 w.manager.deactivateAll();
+             }
+         },
+         false, List::Kept},
+        {"other reads",
+         [](PlanWorld& w) {
+             std::ostringstream printed;
+             printed << w.manager;
+             w.manager.forEachGroupHolding(w.handles[0], [](const Group<Probe>*) {});
+             const Manager copy(w.manager);
+             w.manager.setVerbose(false);
+             w.manager.setLog(nullptr);
+         },
+         false, List::Kept},
+        {"self-assignment",
+         [](PlanWorld& w) {
+             Manager& self = w.manager;
+             w.manager = self;
+         },
+         false, List::Kept},
+    };
+    for (const Case& each : cases) {
+        for (const bool handedOut : {false, true}) {
+            SCOPED_TRACE(std::string(each.name) + (handedOut ? ", a list out before" : ""));
+            PlanWorld world(1);
+            world.manager.join(world.handles[0], world.handles[1]);
+            world.manager.join(world.handles[2], world.handles[3]);
+            world.manager.activateRelated(world.handles[0]);
+            std::set<std::uint64_t> answered{world.manager.getGeneration()};
+            if (handedOut) {
+                static_cast<void>(world.manager.getGroups());
+                EXPECT_TRUE(answered.insert(world.manager.getGeneration()).second);
+            }
+            EXPECT_EQ(world.manager.isListHandedOut(), handedOut);
+            const std::uint64_t before = world.manager.getGeneration();
+            each.make(world);
+            if (each.moves) {
+                EXPECT_TRUE(answered.insert(world.manager.getGeneration()).second) << world.manager.getGeneration();
+            } else {
+                EXPECT_EQ(world.manager.getGeneration(), before);
+            }
+            const bool out = each.list == List::Out || (each.list == List::Kept && handedOut);
+            EXPECT_EQ(world.manager.isListHandedOut(), out);
         }
     }
 }
