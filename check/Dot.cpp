@@ -1,6 +1,7 @@
 // Dot: writes members and groups as a Graphviz graph.
 #include "check/Dot.h"
 
+#include <cstddef>
 #include <string>
 #include <unordered_set>
 
@@ -8,22 +9,51 @@ namespace quorvel::check {
 
 namespace {
 
-// A quoted DOT string; the backslash is doubled too, so that a name ending in one cannot
-// swallow the closing quote and no name is read as a label escape such as \n.
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
+// Appends the quoted DOT string of prefix and text; the backslash is doubled too, so that a name
+// ending in one cannot swallow the closing quote and no name is read as a label escape such as \n.
+void appendQuoted(std::string& out, const char* prefix, const std::string& text) {
+    out += '"';
+    out += prefix;  // the ids' prefixes need no escape
     for (const char c : text) {
         if (c == '"' || c == '\\') {
             out += '\\';
         }
         out += c;
     }
-    return out + "\"";
+    out += '"';
 }
 
 // Members and groups have ids of their own, so that no member name can collide with a group.
-std::string memberId(const std::string& name) { return quoted("member:" + name); }
-std::string groupId(int number) { return quoted("group:" + std::to_string(number)); }
+void appendMemberId(std::string& out, const std::string& name) { appendQuoted(out, "member:", name); }
+
+// The graph's lines, gathered and written in blocks of about 64 KiB.
+class Lines {
+public:
+    explicit Lines(std::ostream& stream) : os(stream) {}
+    Lines(const Lines&) = delete;
+    Lines& operator=(const Lines&) = delete;
+    Lines(Lines&&) = delete;
+    Lines& operator=(Lines&&) = delete;
+    ~Lines() { write(); }
+
+    std::string& text() { return block; }
+    // Ends a line: the block goes out once it is large.
+    void lineDone() {
+        if (block.size() >= kBlock) {
+            write();
+        }
+    }
+
+private:
+    void write() {
+        os.write(block.data(), static_cast<std::streamsize>(block.size()));
+        block.clear();
+    }
+
+    static constexpr std::size_t kBlock = 1 << 16;
+    std::ostream& os;
+    std::string block;
+};
 
 // The states the group holds, in name order, or "group N" when it holds none.
 std::string groupLabel(const actionGroup::Group<Item>& group, int number, const std::set<std::string>& states) {
@@ -54,19 +84,37 @@ void writeDot(std::ostream& os, const std::map<std::string, actionGroup::Member<
             }
         }
     }
-    for (const auto& entry : members) {
-        if (options.all || grouped.count(entry.second.get()) != 0) {
-            os << "    " << memberId(entry.first) << " [label=" << quoted(entry.first) << "];\n";
+    {
+        Lines lines(os);
+        std::string& out = lines.text();
+        for (const auto& entry : members) {
+            if (options.all || grouped.count(entry.second.get()) != 0) {
+                out += "    ";
+                appendMemberId(out, entry.first);
+                out += " [label=";
+                appendQuoted(out, "", entry.first);
+                out += "];\n";
+                lines.lineDone();
+            }
         }
-    }
-    int number = 1;
-    for (const actionGroup::Group<Item>* group : groups) {
-        os << "    " << groupId(number) << " [shape=box, label=" << quoted(groupLabel(*group, number, options.states))
-           << "];\n";
-        for (const actionGroup::Member<Item>& member : *group) {
-            os << "    " << groupId(number) << " -- " << memberId(nameOf(member)) << ";\n";
+        int number = 1;
+        std::string id;
+        for (const actionGroup::Group<Item>* group : groups) {
+            id.clear();
+            appendQuoted(id, "group:", std::to_string(number));
+            out += "    " + id + " [shape=box, label=";
+            appendQuoted(out, "", groupLabel(*group, number, options.states));
+            out += "];\n";
+            for (const actionGroup::Member<Item>& member : *group) {
+                out += "    ";
+                out += id;
+                out += " -- ";
+                appendMemberId(out, nameOf(member));
+                out += ";\n";
+                lines.lineDone();
+            }
+            ++number;
         }
-        ++number;
     }
     os << "}\n";
 }
