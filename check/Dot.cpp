@@ -1,9 +1,10 @@
 // Dot: writes members and groups as a Graphviz graph.
 #include "check/Dot.h"
 
-#include <cstddef>
 #include <string>
 #include <unordered_set>
+
+#include "check/Blocks.h"
 
 namespace quorvel::check {
 
@@ -25,35 +26,6 @@ void appendQuoted(std::string& out, const char* prefix, const std::string& text)
 
 // Members and groups have ids of their own, so that no member name can collide with a group.
 void appendMemberId(std::string& out, const std::string& name) { appendQuoted(out, "member:", name); }
-
-// The graph's lines, gathered and written in blocks of about 64 KiB.
-class Lines {
-public:
-    explicit Lines(std::ostream& stream) : os(stream) {}
-    Lines(const Lines&) = delete;
-    Lines& operator=(const Lines&) = delete;
-    Lines(Lines&&) = delete;
-    Lines& operator=(Lines&&) = delete;
-    ~Lines() { write(); }
-
-    std::string& text() { return block; }
-    // Ends a line: the block goes out once it is large.
-    void lineDone() {
-        if (block.size() >= kBlock) {
-            write();
-        }
-    }
-
-private:
-    void write() {
-        os.write(block.data(), static_cast<std::streamsize>(block.size()));
-        block.clear();
-    }
-
-    static constexpr std::size_t kBlock = 1 << 16;
-    std::ostream& os;
-    std::string block;
-};
 
 // The states the group holds, in name order, or "group N" when it holds none.
 std::string groupLabel(const actionGroup::Group<Item>& group, int number, const std::set<std::string>& states) {
@@ -85,7 +57,7 @@ void writeDot(std::ostream& os, const std::map<std::string, actionGroup::Member<
         }
     }
     {
-        Lines lines(os);
+        Blocks lines(os);
         std::string& out = lines.text();
         for (const auto& entry : members) {
             if (options.all || grouped.count(entry.second.get()) != 0) {

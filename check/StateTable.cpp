@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include "check/Blocks.h"
+
 namespace quorvel::check {
 
 namespace {
@@ -161,48 +163,12 @@ void warnAt(Checker& checker, const std::string& text, const std::string& source
     writeLine(checker.getErrors(), warningAt(checker, text, source, line));
 }
 
-// Lines gathered and written in blocks, each block at once and flushed: for a burst of warnings
-// with nothing else written between them, which would otherwise be a write for each line.
-class LineBlocks {
-public:
-    explicit LineBlocks(std::ostream& stream) : os(stream) {}
-    LineBlocks(const LineBlocks&) = delete;
-    LineBlocks& operator=(const LineBlocks&) = delete;
-    LineBlocks(LineBlocks&&) = delete;
-    LineBlocks& operator=(LineBlocks&&) = delete;
-    // What is gathered still goes out when the burst ends early (an allocation fails).
-    ~LineBlocks() {
-        if (!block.empty()) {
-            flush();
-        }
-    }
-
-    void add(const std::string& line) {
-        block += line;
-        block += '\n';
-        if (block.size() >= kBlock) {
-            flush();
-        }
-    }
-
-    // Writes what is gathered.
-    void flush() {
-        os.write(block.data(), static_cast<std::streamsize>(block.size()));
-        os.flush();
-        block.clear();
-    }
-
-private:
-    static constexpr std::size_t kBlock = 1 << 16;
-    std::ostream& os;
-    std::string block;
-};
-
 // Warns of each action that some layer holding it allows in none of its states; in the gnu form
 // at the first statement naming it in the first such layer.
 bool checkNeverOn(Checker& checker, const StateSpace& space) {
     bool none = true;
-    LineBlocks warnings(checker.getErrors());
+    // A burst of lines with nothing else written between them.
+    Blocks warnings(checker.getErrors());
     for (const std::string& action : space.getActions()) {
         for (const StateSpace::Layer& layer : space.getLayers()) {
             if (choice(layer, {action})) {
@@ -219,7 +185,7 @@ bool checkNeverOn(Checker& checker, const StateSpace& space) {
                     line = reason->statements.front().line;
                 }
             }
-            warnings.add(warningAt(checker, action + " is never on", source, line));
+            warnings.line(warningAt(checker, action + " is never on", source, line));
             none = false;
             break;
         }
