@@ -496,6 +496,10 @@ private:
         std::vector<std::size_t> outside;
         std::size_t priorsChecked = 0;
         std::uint64_t priorsEpoch = 0;
+        // Per element: 1 once its prior is known to be kept, while no prior was forgotten since
+        // knownEpoch, so that a switch does not look it up again.
+        std::vector<unsigned char> priorKnown;
+        std::uint64_t knownEpoch = 0;
     };
 
     static std::string join(const std::vector<std::string>& parts) {
@@ -674,6 +678,8 @@ private:
         work.outside.clear();
         work.priorsChecked = 0;
         work.priorsEpoch = priorsEpoch;
+        work.priorKnown.assign(work.elements.size(), 0);
+        work.knownEpoch = priorsEpoch;
         work.version = groupsVersion;
     }
 
@@ -826,11 +832,23 @@ private:
 
     // As makeSwitches, for the plan's elements in its order: everything it calls inlined (the
     // compilers leave Member's calls out of so long a function), as tight as a caller's own loop.
-    [[gnu::flatten]] bool switchPlanned(const Plan& work, std::uint64_t deciding) {
+    [[gnu::flatten]] bool switchPlanned(Plan& work, std::uint64_t deciding) {
+        if (work.knownEpoch != priorsEpoch) {
+            std::fill(work.priorKnown.begin(), work.priorKnown.end(), static_cast<unsigned char>(0));
+            work.knownEpoch = priorsEpoch;
+        }
         const std::size_t count = work.elements.size();
         for (std::size_t position = 0; position < count; ++position) {
+            T* const element = work.elements[position];
+            if (element == nullptr) {
+                continue;
+            }
+            if (readMethod != nullptr && work.priorKnown[position] == 0) {
+                keepPrior(element);
+                work.priorKnown[position] = 1;
+            }
             const bool on = work.layersAllowing[position] == work.layersGrouping[position];
-            if (!makeSwitch(work.elements[position], on, false, deciding)) {
+            if (!switchOnly(element, on, deciding)) {
                 return false;
             }
         }
@@ -842,25 +860,37 @@ private:
         if (element == nullptr) {
             return true;
         }
-        if (!restoring && readMethod != nullptr && priorAt.count(element) == 0) {
-            // The read and the index first: the room in priors was made while deciding, so
-            // that nothing that fails leaves one of the two without the other.
-            const bool state = (element->*readMethod)();
-            priorAt.emplace(element, priors.size());
-            priors.push_back({element, state});
+        if (!restoring && readMethod != nullptr) {
+            keepPrior(element);
         }
-        if (stateMethod != nullptr) {
-            (element->*stateMethod)(on);
-        } else {
-            Member<T>(element).setState(on);
-        }
-        if (generation != deciding) {
+        if (!switchOnly(element, on, deciding)) {
             return false;
         }
         if (restoring) {
             forgetPrior(element);
         }
         return true;
+    }
+
+    // The element's state from before the layers first switched it, read and kept unless it is.
+    void keepPrior(T* element) {
+        if (priorAt.count(element) == 0) {
+            // The read and the index first: the room in priors was made while deciding, so
+            // that nothing that fails leaves one of the two without the other.
+            const bool state = (element->*readMethod)();
+            priorAt.emplace(element, priors.size());
+            priors.push_back({element, state});
+        }
+    }
+
+    // The state method's call alone; false when it has started another update or removed a member.
+    bool switchOnly(T* element, bool on, std::uint64_t deciding) {
+        if (stateMethod != nullptr) {
+            (element->*stateMethod)(on);
+        } else {
+            Member<T>(element).setState(on);
+        }
+        return generation == deciding;
     }
 
     void logUpdate() {

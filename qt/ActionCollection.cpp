@@ -2,6 +2,7 @@
 #include "qt/ActionCollection.h"
 
 #include "qt/DeviceBuffer.h"
+#include "qt/StdString.h"
 
 #include <QFile>
 #include <QMenu>
@@ -56,13 +57,13 @@ bool ActionCollection::addTag(const QString& name) {
     if (name.isEmpty()) {
         return false;
     }
-    return addElement(std::make_unique<ActionElement>(name.toStdString()));
+    return addElement(std::make_unique<ActionElement>(stdString(name)));
 }
 
-bool ActionCollection::contains(const QString& name) const { return collection.contains(name.toStdString()); }
+bool ActionCollection::contains(const QString& name) const { return collection.contains(stdString(name)); }
 
 ActionElement* ActionCollection::element(const QString& name) {
-    const actionGroup::Member<ActionElement>* const member = collection.tryFind(name.toStdString());
+    const actionGroup::Member<ActionElement>* const member = collection.tryFind(stdString(name));
     return member != nullptr ? member->get() : nullptr;
 }
 
@@ -86,11 +87,11 @@ bool ActionCollection::applyActionFile(QIODevice& device, const QString& name,
     return readDevice(device, readTimeoutMsecs, sink,
                       [this, &name](std::istream& input, const actionGroup::DiagnosticSink& counting) {
                           collection.getGroupManager().applyActionFile(collection.getMemberMap(), input,
-                                                                       name.toStdString(), counting);
+                                                                       stdString(name), counting);
                       });
 }
 
-bool ActionCollection::activate(const QString& name) { return collection.activateRelated(name.toStdString()); }
+bool ActionCollection::activate(const QString& name) { return collection.activateRelated(stdString(name)); }
 
 bool ActionCollection::addNamedAction(QAction* action, const QString& name) {
     if (const ActionElement* const present = element(name)) {
@@ -111,7 +112,7 @@ bool ActionCollection::addNamedAction(QAction* action, const QString& name) {
                    .arg(name, QString::fromStdString(held->second->name()));
         return false;
     }
-    if (!addElement(std::make_unique<ActionElement>(action, name.toStdString()))) {
+    if (!addElement(std::make_unique<ActionElement>(action, stdString(name)))) {
         return false;
     }
     byAction[action] = elements.back().get();

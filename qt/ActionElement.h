@@ -24,8 +24,9 @@ public:
     /// A tag named `name`, enabled. Registers the element's methods first (once).
     explicit ActionElement(std::string name);
 
-    /// The name the element was made with; it never changes.
-    std::string name() const { return elementName; }
+    /// The name the element was made with; it never changes. A reference to the element's own,
+    /// so that the library compares it where it stands.
+    const std::string& name() const { return elementName; }
 
     /// Enables or disables the action while it lives; a tag, or an action Qt has destroyed,
     /// only keeps the state.

@@ -18,18 +18,30 @@
 #include "qt/DeviceBuffer.h"
 #include "qt/Explain.h"
 #include "qt/FileWatch.h"
+#include "qt/StdString.h"
 
 namespace quorvel::qt {
 
 namespace {
 
-// The names as the library's, each once, in the order given.
+// The names as the library's, each once, in the order given. A few names (a mode, a selection)
+// are told apart by looking back over those taken, more through a set.
 std::vector<std::string> toNames(const QStringList& names) {
+    constexpr qsizetype kFew = 8;
     std::vector<std::string> out;
     out.reserve(static_cast<std::size_t>(names.size()));
+    if (names.size() <= kFew) {
+        for (const QString& name : names) {
+            std::string each = stdString(name);
+            if (std::find(out.begin(), out.end(), each) == out.end()) {
+                out.push_back(std::move(each));
+            }
+        }
+        return out;
+    }
     std::unordered_set<std::string> seen;
     for (const QString& name : names) {
-        std::string each = name.toStdString();
+        std::string each = stdString(name);
         if (seen.insert(each).second) {
             out.push_back(std::move(each));
         }
@@ -129,7 +141,7 @@ Target ActionStates::target(const QString& layer) const {
 
 QStringList ActionStates::states(const QString& layer) const {
     const LayerInfo* const found = info(layer);
-    return found != nullptr ? toStrings(layersOf(found->target).active(layer.toStdString())) : QStringList();
+    return found != nullptr ? toStrings(layersOf(found->target).active(stdString(layer))) : QStringList();
 }
 
 QString ActionStates::explain(const QString& name) const {
@@ -204,7 +216,7 @@ bool ActionStates::setLayerStates(const QMap<QString, QStringList>& byLayer) {
         if (found == nullptr || !canShow(*found, wanted) || !std::all_of(wanted.begin(), wanted.end(), isMember)) {
             return false;
         }
-        (found->target == Target::Visible ? shown : enabled).emplace(each.key().toStdString(), std::move(wanted));
+        (found->target == Target::Visible ? shown : enabled).emplace(stdString(each.key()), std::move(wanted));
     }
     const Alive alive(*this);
     for (const auto& [kind, chosen] : {std::pair<Target, const Chosen&>{Target::Enabled, enabled},
@@ -217,7 +229,7 @@ bool ActionStates::setLayerStates(const QMap<QString, QStringList>& byLayer) {
         }
     }
     for (auto each = byLayer.begin(); each != byLayer.end(); ++each) {
-        settleGroupAndSignal(each.key());
+        settleGroupAndSignal(each.key(), alive);
         if (alive.gone()) {
             return true;
         }
@@ -237,7 +249,7 @@ bool ActionStates::removeLayer(const QString& layer) {
     order.removeOne(layer);
     watchPaths();
     const Alive alive(*this);
-    layersOf(kind).removeLayer(layer.toStdString());
+    layersOf(kind).removeLayer(stdString(layer));
     if (!alive.gone()) {
         announceUpdate();
     }
@@ -302,7 +314,7 @@ const ActionStates::LayerInfo* ActionStates::info(const QString& layer) const {
 ActionStates::AddResult ActionStates::addReadLayer(const QString& layer, QIODevice& device, const QString& name,
                                                    Target target, const QString& path,
                                                    const actionGroup::DiagnosticSink& sink) {
-    if (layer.isEmpty() || hasLayer(layer) || !layersOf(target).addLayer(layer.toStdString())) {
+    if (layer.isEmpty() || hasLayer(layer) || !layersOf(target).addLayer(stdString(layer))) {
         return AddResult::Refused;
     }
     LayerInfo made;
@@ -330,8 +342,8 @@ ActionStates::ReadResult ActionStates::read(const QString& layer, QIODevice& dev
     // Copied: the sink is the program's, and may destroy this object while it hears a diagnostic.
     const actionGroup::DiagnosticSink sink = layerInfo.at(layer).sink;
     Layers& layers = layersOf(layerInfo.at(layer).target);
-    const std::string layerName = layer.toStdString();
-    const std::string source = name.toStdString();
+    const std::string layerName = stdString(layer);
+    const std::string source = stdString(name);
     bool replaced = false;
     const bool clean = readDevice(device, actions.readTimeout(), sink,
                                   [&](std::istream& input, const actionGroup::DiagnosticSink& counting) {
@@ -354,7 +366,7 @@ bool ActionStates::changeStates(const QString& layer, const QStringList& names) 
         return false;
     }
     Layers& layers = layersOf(found->target);
-    const std::string layerName = layer.toStdString();
+    const std::string layerName = stdString(layer);
     // A failed update leaves the layers not applied: the same states again retry it.
     if (wanted == layers.active(layerName) && layers.isApplied()) {
         return true;
@@ -364,7 +376,7 @@ bool ActionStates::changeStates(const QString& layer, const QStringList& names) 
         return false;
     }
     if (!alive.gone()) {
-        settle(layer);
+        settle(layer, alive);
     }
     return true;
 }
@@ -381,17 +393,16 @@ bool ActionStates::canShow(const LayerInfo& layer, const std::vector<std::string
                                              [&state](const QAction* action) { return stateName(action) == state; });
 }
 
-// After a layer's states changed: its group shows them, then the signals tell them.
-void ActionStates::settle(const QString& layer) {
-    const Alive alive(*this);
-    settleGroupAndSignal(layer);
+// After a layer's states changed: its group shows them, then the signals tell them. `alive` is the
+// caller's, held over the whole call.
+void ActionStates::settle(const QString& layer, const Alive& alive) {
+    settleGroupAndSignal(layer, alive);
     if (!alive.gone()) {
         announceUpdate();
     }
 }
 
-void ActionStates::settleGroupAndSignal(const QString& layer) {
-    const Alive alive(*this);
+void ActionStates::settleGroupAndSignal(const QString& layer, const Alive& alive) {
     checkBoundAction(layer);
     if (!alive.gone()) {
         announceStates(layer);
@@ -422,15 +433,21 @@ void ActionStates::warnOfShortcutClashes() {
     // The names of the enabled and visible actions holding each key, by window, in name order.
     std::map<std::pair<const QWidget*, QString>, QStringList> holders;
     for (const auto& [name, member] : actions.members().getMemberMap()) {
+        // The cheapest questions first: the state that the update has just switched, then the
+        // shortcuts, and the window (a walk up the parents) last.
         const QAction* const action = member.get()->action();
         if (action == nullptr || !action->isEnabled() || !action->isVisible()) {
+            continue;
+        }
+        const QList<QKeySequence> keys = action->shortcuts();
+        if (keys.isEmpty()) {
             continue;
         }
         const QWidget* const window = windowOf(action);
         if (window == nullptr) {
             continue;
         }
-        for (const QKeySequence& key : action->shortcuts()) {
+        for (const QKeySequence& key : keys) {
             if (key.isEmpty()) {
                 continue;
             }

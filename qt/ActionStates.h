@@ -222,8 +222,8 @@ private:
     ReadResult read(const QString& layer, QIODevice& device, const QString& name, bool replacing);
     bool changeStates(const QString& layer, const QStringList& names);
     static bool canShow(const LayerInfo& layer, const std::vector<std::string>& wanted);
-    void settle(const QString& layer);
-    void settleGroupAndSignal(const QString& layer);
+    void settle(const QString& layer, const Alive& alive);
+    void settleGroupAndSignal(const QString& layer, const Alive& alive);
     void announceStates(const QString& layer);
     void announceUpdate();
     void warnOfShortcutClashes();

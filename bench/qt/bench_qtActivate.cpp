@@ -1,11 +1,14 @@
-// quorvel-bench-qt: ActionCollection::activate against the loop a Qt programmer writes, G modes
-// over S QActions, run inside a QGuiApplication as QAction needs one.
+// quorvel-bench-qt: ActionCollection::activate, and the layers of ActionStates, against the loop a
+// Qt programmer writes, G modes over S QActions, run inside a QGuiApplication as QAction needs one.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
+#include <QBuffer>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <QtGlobal>
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "qt/ActionCollection.h"
+#include "qt/ActionStates.h"
 
 namespace quorvel::bench {
 
@@ -143,6 +147,68 @@ void BM_QtActivateAgainstLoop(benchmark::State& state) {
         std::chrono::duration<double>(adapterTime).count() / std::chrono::duration<double>(loopTime).count();
 }
 
+// The relations of one layer relating each mode to the actions it enables, as its action file
+// holds them: "mode<g> <+> a<i>", one line an action.
+QByteArray modeFile(const Window& window) {
+    QByteArray file;
+    for (std::size_t i = 0; i < window.all().size(); ++i) {
+        file += modeName(window.modeOf(i)).toUtf8() + " <+> " + window.all()[i]->objectName().toUtf8() + "\n";
+    }
+    return file;
+}
+
+// As BM_QtActivateAgainstLoop, the adapter's side a layer of ActionStates over the actions and the
+// modes' tags, its relations read from an action file, switched by setting the layer's state.
+void BM_QtLayersAgainstLoop(benchmark::State& state) {
+    const auto groupCount = static_cast<std::size_t>(state.range(0));
+    const auto actionCount = static_cast<std::size_t>(state.range(1));
+    const Window adapted(actionCount, groupCount);
+    const Window handWritten(actionCount, groupCount);
+    qt::ActionCollection collection;
+    collection.addActions(&adapted.parent());
+    for (std::size_t g = 0; g < groupCount; ++g) {
+        collection.addTag(modeName(g));
+    }
+    qt::ActionStates layers(collection);
+    QByteArray relations = modeFile(adapted);
+    QBuffer file(&relations);
+    file.open(QIODevice::ReadOnly);
+    if (!layers.addLayer(QStringLiteral("mode"), file, QStringLiteral("modes.txt"))) {
+        state.SkipWithError("the layer's relations did not read clean");
+        return;
+    }
+    const Modes modes = modesOf(handWritten);
+    const QString first = modeName(0);
+    const QString second = modeName(groupCount / 2);
+    const QStringList firstStates{first};
+    const QStringList secondStates{second};
+    // Both sides from the same states: the layer allows nothing until its state is set.
+    layers.setStates(QStringLiteral("mode"), secondStates);
+    activateByHand(modes, second);
+
+    Clock::duration adapterTime{};
+    Clock::duration loopTime{};
+    for (auto _ : state) {
+        const auto adapter = timeBatch(first, second, [&](const QString& name) {
+            return layers.setStates(QStringLiteral("mode"), name == first ? firstStates : secondStates);
+        });
+        const auto loop =
+            timeBatch(first, second, [&modes](const QString& name) { return activateByHand(modes, name); });
+        adapterTime += adapter;
+        loopTime += loop;
+        state.SetIterationTime(std::chrono::duration<double>(adapter).count() / kBatch);
+    }
+    if (!sameStates(adapted, handWritten)) {
+        state.SkipWithError("the layers and the hand-written loop left different states");
+        return;
+    }
+    const auto activations = static_cast<double>(state.iterations()) * kBatch;
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(1));
+    state.counters["loop_us"] = std::chrono::duration<double, std::micro>(loopTime).count() / activations;
+    state.counters["ratio"] =
+        std::chrono::duration<double>(adapterTime).count() / std::chrono::duration<double>(loopTime).count();
+}
+
 void shapes(benchmark::internal::Benchmark* bench) {
     for (const int groups : {8, 64, 1024}) {
         for (const int actions : {64, 1024, 16384}) {
@@ -159,6 +225,7 @@ void shapes(benchmark::internal::Benchmark* bench) {
 // The manual time is one activation of 2 * kBatch made per iteration: a shorter minimum keeps
 // the whole run to seconds.
 BENCHMARK(BM_QtActivateAgainstLoop)->Apply(shapes)->UseManualTime()->MinTime(0.02)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtLayersAgainstLoop)->Apply(shapes)->UseManualTime()->MinTime(0.02)->Unit(benchmark::kMicrosecond);
 
 }  // namespace quorvel::bench
 

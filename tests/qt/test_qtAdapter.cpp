@@ -19,6 +19,7 @@
 
 #include "qt/ActionCollection.h"
 #include "qt/ActionElement.h"
+#include "qt/StdString.h"
 
 #include "caughtMessages.h"
 #include "writeFile.h"
@@ -499,6 +500,41 @@ private slots:
         QCOMPARE(CaughtMessages::caught().front().category, QString("quorvel.actionfile"));
         QCOMPARE(CaughtMessages::caught().front().text,
                  QString("Action not added: the name \"zoom\" is a member already"));
+    }
+
+    // Names reach the library as QString::toStdString writes them, ASCII or not, whatever their
+    // length (the short ones fit std::string's own buffer); a tag of each such name is found and
+    // activated by it.
+    void namesReachTheLibraryAsUtf8_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("ASCII") << QString("editCut");
+        QTest::newRow("15 ASCII characters") << QString("abcdefghijklmno");
+        QTest::newRow("16 ASCII characters") << QString("abcdefghijklmnop");
+        QTest::newRow("long ASCII") << QString("a mode with a name far longer than the short buffer");
+        QTest::newRow("the last ASCII character") << QString("mode\x7f");
+        QTest::newRow("Latin-1") << (QChar(0xd6) + QString("ffnen"));
+        QTest::newRow("non-ASCII after ASCII") << QString::fromUtf8("mode \xc3\xa9t\xc3\xa9");
+        QTest::newRow("CJK") << QString::fromUtf8("\xe7\xb7\xa8\xe9\x9b\x86");
+        QTest::newRow("a surrogate pair") << QString::fromUtf8("mode \xf0\x9f\x93\x8b");
+        QTest::newRow("a lone surrogate") << (QString("mode") + QChar(0xd800));
+    }
+
+    void namesReachTheLibraryAsUtf8() {
+        QFETCH(QString, name);
+        QCOMPARE(quorvel::qt::stdString(name), name.toStdString());
+        if (name.isEmpty()) {
+            return;
+        }
+        Window window({"cut"});
+        QVERIFY(window.collection.addTag(name));
+        QVERIFY(window.collection.contains(name));
+        QVERIFY(window.collection.members().contains(name.toStdString()));
+        window.collection.members().getGroupManager().join(window.collection.members().find(name.toStdString()),
+                                                           window.collection.members().find("cut"));
+        window.action("cut")->setEnabled(false);
+        QVERIFY(window.collection.activate(name));
+        QVERIFY(window.action("cut")->isEnabled());
     }
 
     // Qt answers isEnabled() false for a hidden action and for one in a disabled QActionGroup;

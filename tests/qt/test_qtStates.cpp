@@ -272,6 +272,39 @@ private slots:
         QCOMPARE(editor.states.layers(), (QStringList{"mode", "selection", "reviewOnly"}));
     }
 
+    // A state named more than once is one state, at its first place, for a few names as for
+    // many.
+    void aStateGivenTwiceIsOneState_data() {
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("kept");
+        QTest::newRow("a few") << QStringList{"edit", "review", "edit"} << QStringList{"edit", "review"};
+        QStringList many;
+        QStringList manyOnce;
+        for (int i = 0; i < 12; ++i) {
+            many << QString("s%1").arg(i % 7) << QString("s%1").arg((i * 5) % 11);
+        }
+        for (const QString& name : many) {
+            if (!manyOnce.contains(name)) {
+                manyOnce << name;
+            }
+        }
+        QTest::newRow("many") << many << manyOnce;
+    }
+
+    void aStateGivenTwiceIsOneState() {
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, kept);
+        Editor editor;
+        for (int i = 0; i < 11; ++i) {
+            QVERIFY(editor.collection.addTag(QString("s%1").arg(i)));
+        }
+        editor.addEditorLayers();
+        QVERIFY(editor.states.setStates("mode", given));
+        QCOMPARE(editor.states.states("mode"), kept);
+        QVERIFY(editor.states.setLayerStates({{"selection", given}}));
+        QCOMPARE(editor.states.states("selection"), kept);
+    }
+
     // A statement naming no action is warned of by default, and the layer does not read clean.
     void aStatementNamingNoActionIsWarnedOf() {
         Editor editor;
