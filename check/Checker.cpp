@@ -2,12 +2,14 @@
 #include "check/Checker.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <map>
+#include <string>
 #include <utility>
 
 #include "actionGroup/ParseClusters.h"
 #include "check/DescriptorInput.h"
-#include "utils/intToString.h"
 
 namespace quorvel::check {
 
@@ -22,7 +24,7 @@ bool isControl(char c) {
 
 bool hasControl(const std::string& text) { return std::any_of(text.begin(), text.end(), isControl); }
 
-std::string where(const std::string& source, int line) { return gnuFileName(source) + ":" + utils::intToString(line); }
+std::string where(const std::string& source, int line) { return gnuFileName(source) + ":" + std::to_string(line); }
 
 // The operator code of "<+>", join.
 constexpr int kJoin = 0;
@@ -51,13 +53,19 @@ std::size_t memberships(const actionGroup::GroupManager<Item>& manager, const ac
     std::size_t count = 0;
     const auto counting = [&count](const actionGroup::Group<Item>* /*group*/) { ++count; };
     manager.forEachGroupHolding(a, counting);
-    if (b.getName() != a.getName()) {
+    if (nameOf(b) != nameOf(a)) {
         manager.forEachGroupHolding(b, counting);
     }
     return count;
 }
 
 }  // namespace
+
+void writeLine(std::ostream& os, std::string line) {
+    line += '\n';
+    os.write(line.data(), static_cast<std::streamsize>(line.size()));
+    os.flush();
+}
 
 std::string gnuFileName(const std::string& fileName) {
     std::string out;
@@ -96,6 +104,7 @@ Checker::Checker(std::optional<std::set<std::string>> names, Format messageForma
       layering(layers) {
     Handle::setNameMethod(&Item::getName);
     Handle::setStateMethod(&Item::setState);
+    stateMembers.assign(lint.states.size(), nullptr);
     if (names) {
         for (const std::string& name : *names) {
             add(name);
@@ -117,7 +126,7 @@ bool Checker::checkFile(const std::string& fileName) {
         [this, &clean](const actionGroup::Diagnostic& diagnostic) {
             clean = false;
             errorsReported = true;
-            errors << formatDiagnostic(diagnostic, format) << std::endl;
+            writeLine(errors, formatDiagnostic(diagnostic, format));
             if (lint.on && diagnostic.kind == actionGroup::DiagnosticKind::IncompleteStatement) {
                 const std::unique_ptr<actionGroup::ParseClusters::ActionToken> token(
                     actionGroup::ParseClusters::parseLine(diagnostic.rawLine, diagnostic.line));
@@ -156,7 +165,7 @@ bool Checker::checkUngrouped() {
     bool none = true;
     for (const auto& entry : members) {
         if (!states.explain(entry.first).grouped) {
-            errors << "quorvel-check: warning: " << entry.first << " is in no group" << std::endl;
+            writeLine(errors, "quorvel-check: warning: " + entry.first + " is in no group");
             none = false;
         }
     }
@@ -187,16 +196,16 @@ void Checker::apply(const std::string& layer, int operatorCode, const Handle& a,
     // A group comes to hold a state only when the state is a or b, or when a join unites the
     // groups of a and b; any other relation leaves every group's states as they were.
     const bool mayJoinStates =
-        !lint.states.empty() && (lint.states.count(a.getName()) != 0 || lint.states.count(b.getName()) != 0 ||
+        !lint.states.empty() && (lint.states.count(nameOf(a)) != 0 || lint.states.count(nameOf(b)) != 0 ||
                                  (operatorCode == kJoin && inDifferentGroups(manager, a, b)));
-    const StatePairs pairsBefore = mayJoinStates ? statePairs(manager, holders(manager, a, b)) : StatePairs();
+    const StatesHeld statesBefore = mayJoinStates ? statesHeld(manager, holders(manager, a, b)) : StatesHeld();
     states.applyStatement(layer, operatorCode, a, b, source, line);
     if (manager.getGroups().size() == groupsBefore && memberships(manager, a, b) == membershipsBefore) {
         warn("#Statement without effect", source, line, rawLine);
     }
     if (mayJoinStates) {
         const Holders after = holders(manager, a, b);
-        if (joinsStates(manager, after, pairsBefore, statePairs(manager, after))) {
+        if (joinsStates(manager, after, statesBefore, statesHeld(manager, after))) {
             warn("#Several states in one group", source, line, rawLine);
         }
     }
@@ -211,18 +220,14 @@ void Checker::lintNames(const std::string& left, const std::string& right, const
 
 void Checker::warn(const std::string& what, const std::string& source, int line, const std::string& rawLine) {
     warned = true;
-    const std::string message = what + " at line:" + utils::intToString(line) + " [" + rawLine + "]";
-    if (format == Format::Gnu) {
-        errors << where(source, line) << ": warning: " << message << std::endl;
-    } else {
-        errors << source << message << std::endl;
-    }
+    const std::string message = what + " at line:" + std::to_string(line) + " [" + rawLine + "]";
+    writeLine(errors, format == Format::Gnu ? where(source, line) + ": warning: " + message : source + message);
 }
 
 Checker::Holders Checker::holders(const Manager& manager, const Handle& a, const Handle& b) {
     Holders found;
     manager.forEachGroupHolding(a, [&found](const actionGroup::Group<Item>* group) { found.push_back(group); });
-    if (b.getName() != a.getName()) {
+    if (nameOf(b) != nameOf(a)) {
         manager.forEachGroupHolding(b, [&found](const actionGroup::Group<Item>* group) { found.push_back(group); });
     }
     std::sort(found.begin(), found.end());
@@ -230,70 +235,83 @@ Checker::Holders Checker::holders(const Manager& manager, const Handle& a, const
     return found;
 }
 
-Checker::StatePairs Checker::statePairs(const Manager& manager, const Holders& groups) const {
+Checker::StatesHeld Checker::statesHeld(const Manager& manager, const Holders& groups) const {
     // Each state's groups through the index, so that no group is searched by name.
-    std::map<const actionGroup::Group<Item>*, std::vector<std::string>> held;
-    for (const std::string& state : lint.states) {
-        const auto found = members.find(state);
-        if (found == members.end()) {
+    StatesHeld held(groups.size());
+    for (std::size_t state = 0; state < stateMembers.size(); ++state) {
+        if (stateMembers[state] == nullptr) {
             continue;
         }
-        manager.forEachGroupHolding(found->second, [&](const actionGroup::Group<Item>* group) {
-            if (std::binary_search(groups.begin(), groups.end(), group)) {
-                held[group].push_back(state);
+        manager.forEachGroupHolding(*stateMembers[state], [&](const actionGroup::Group<Item>* group) {
+            const auto at = std::lower_bound(groups.begin(), groups.end(), group);
+            if (at != groups.end() && *at == group) {
+                held[static_cast<std::size_t>(at - groups.begin())].push_back(state);
             }
         });
     }
-    StatePairs pairs;
-    // The states come in name order, so each pair does too.
-    for (const auto& entry : held) {
-        const std::vector<std::string>& names = entry.second;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            for (std::size_t j = i + 1; j < names.size(); ++j) {
-                pairs.emplace(names[i], names[j]);
-            }
-        }
-    }
-    return pairs;
+    return held;
 }
 
-bool Checker::joinsStates(const Manager& manager, const Holders& after, const StatePairs& pairsBefore,
-                          const StatePairs& pairsAfter) const {
-    for (const auto& pair : pairsAfter) {
-        if (pairsBefore.count(pair) != 0) {
+bool Checker::joinsStates(const Manager& manager, const Holders& after, const StatesHeld& before,
+                          const StatesHeld& now) const {
+    const auto holds = [](const std::vector<std::size_t>& held, std::size_t state) {
+        return std::binary_search(held.begin(), held.end(), state);
+    };
+    for (const std::vector<std::size_t>& together : now) {
+        // A group holding only states that one group held together before brings no pair
+        // together: the common case of a join into a group that holds its states already.
+        if (together.size() < 2 || std::any_of(before.begin(), before.end(), [&together](const auto& held) {
+                return std::includes(held.begin(), held.end(), together.begin(), together.end());
+            })) {
             continue;
         }
-        const Handle& first = members.at(pair.first);
-        const Handle& second = members.at(pair.second);
-        bool heldElsewhere = false;
-        manager.forEachGroupHolding(first, [&](const actionGroup::Group<Item>* group) {
-            heldElsewhere =
-                heldElsewhere || (!std::binary_search(after.begin(), after.end(), group) && group->contains(second));
-        });
-        if (!heldElsewhere) {
-            return true;
+        for (std::size_t i = 0; i < together.size(); ++i) {
+            for (std::size_t j = i + 1; j < together.size(); ++j) {
+                const std::size_t first = together[i];
+                const std::size_t second = together[j];
+                if (std::any_of(before.begin(), before.end(), [&](const std::vector<std::size_t>& held) {
+                        return holds(held, first) && holds(held, second);
+                    })) {
+                    continue;
+                }
+                if (!heldElsewhere(manager, after, *stateMembers[first], *stateMembers[second])) {
+                    return true;
+                }
+            }
         }
     }
     return false;
 }
 
+bool Checker::heldElsewhere(const Manager& manager, const Holders& after, const Handle& first, const Handle& second) {
+    bool held = false;
+    manager.forEachGroupHolding(first, [&](const actionGroup::Group<Item>* group) {
+        held = held || (!std::binary_search(after.begin(), after.end(), group) && group->contains(second));
+    });
+    return held;
+}
+
 const Item* Checker::item(const std::string& name) const {
-    const auto found = items.find(name);
-    return found == items.end() ? nullptr : found->second.get();
+    const auto found = members.find(name);
+    return found == members.end() ? nullptr : found->second.get();
 }
 
 const Checker::Handle* Checker::member(const std::string& name) {
-    if (everyNameCounts && members.find(name) == members.end()) {
-        add(name);
-    }
     const auto found = members.find(name);
-    return found == members.end() ? nullptr : &found->second;
+    if (found != members.end()) {
+        return &found->second;
+    }
+    return everyNameCounts ? &add(name) : nullptr;
 }
 
-void Checker::add(const std::string& name) {
-    Item* made = items.emplace(name, std::make_unique<Item>(name)).first->second.get();
-    members.emplace(name, Handle(made));
-    collection.add(Handle(made));
+const Checker::Handle& Checker::add(const std::string& name) {
+    items.emplace_back(name);
+    const Handle& made = collection.add(Handle(&items.back())).first->second;
+    const auto state = lint.states.find(name);
+    if (state != lint.states.end()) {
+        stateMembers[static_cast<std::size_t>(std::distance(lint.states.begin(), state))] = &made;
+    }
+    return made;
 }
 
 }  // namespace quorvel::check

@@ -1,6 +1,7 @@
 // Checker: reads action files with the library's reader and applies them to layers of groups.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,10 @@ enum class Format { Reader, Gnu };
 
 /// The diagnostic in the given form, without a line feed.
 std::string formatDiagnostic(const actionGroup::Diagnostic& diagnostic, Format format);
+
+/// Writes the line and a line feed at once and flushes, so that each diagnostic reaches the
+/// stream whole and as soon as it is made.
+void writeLine(std::ostream& os, std::string line);
 
 /// The file name as the gnu form writes it: control bytes escaped as \n, \t or \xHH, so that a
 /// message stays on one line; every other byte, ':' included, as it is.
@@ -90,12 +95,13 @@ public:
 private:
     using Handle = actionGroup::Member<Item>;
     using Manager = actionGroup::GroupManager<Item>;
-    using StatePairs = std::set<std::pair<std::string, std::string>>;
+    using StatesHeld = std::vector<std::vector<std::size_t>>;
     using Holders = std::vector<const actionGroup::Group<Item>*>;
 
     /// The member of that name, made first when every name counts; null when it is unknown.
     const Handle* member(const std::string& name);
-    void add(const std::string& name);
+    /// Makes the member of that name, which is none yet, and answers the collection's handle.
+    const Handle& add(const std::string& name);
 
     /// Applies one statement, warning under --lint of a statement that changes no group and of
     /// one that puts two states in a group for the first time.
@@ -107,15 +113,18 @@ private:
     void warn(const std::string& what, const std::string& source, int line, const std::string& rawLine);
     /// The groups that hold a or b, in list order, each once.
     static Holders holders(const Manager& manager, const Handle& a, const Handle& b);
-    /// Every pair of state names that one of the groups (sorted by address) holds, each pair in
-    /// name order.
-    StatePairs statePairs(const Manager& manager, const Holders& groups) const;
-    /// True when a statement on a and b that left the groups `after` holding them made some group
-    /// hold a pair of states that no group held before: a pair of `pairsAfter` not in `pairsBefore`
-    /// that no other group holds now. Only the groups holding a or b change in a relation, and a
-    /// group holding neither before that holds one now is new.
-    bool joinsStates(const Manager& manager, const Holders& after, const StatePairs& pairsBefore,
-                     const StatePairs& pairsAfter) const;
+    /// The states that each of the groups (sorted by address) holds, as positions in name order
+    /// among the states, ascending; one entry for each group.
+    StatesHeld statesHeld(const Manager& manager, const Holders& groups) const;
+    /// True when a statement on a and b that left the groups `after` holding them (sorted by
+    /// address; their states `now`) made some group hold a pair of states that no group held
+    /// before: a pair that none of the groups holding a or b before (their states `before`) held
+    /// and that no other group holds now. Only the groups holding a or b change in a relation, and
+    /// a group holding neither before that holds one now is new.
+    bool joinsStates(const Manager& manager, const Holders& after, const StatesHeld& before,
+                     const StatesHeld& now) const;
+    /// True when a group other than those of `after` (sorted by address) holds both members.
+    static bool heldElsewhere(const Manager& manager, const Holders& after, const Handle& first, const Handle& second);
 
     bool everyNameCounts;
     Format format;
@@ -124,9 +133,12 @@ private:
     Layers layering;
     bool warned = false;
     bool errorsReported = false;
-    std::map<std::string, std::unique_ptr<Item>> items;
-    std::map<std::string, Handle> members;
+    std::deque<Item> items;  // where each member's element stays while the collection holds it
     actionGroup::MemberCollection<Item> collection;
+    // The collection's own map, the one list of the members by name.
+    const std::map<std::string, Handle>& members = collection.getMemberMap();
+    // The member of each state, in name order among the states; null while there is none.
+    std::vector<const Handle*> stateMembers;
     actionGroup::ActionStates<Item> states{collection};
 };
 

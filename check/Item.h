@@ -12,7 +12,8 @@ class Item {
 public:
     explicit Item(std::string itemName) : name(std::move(itemName)) {}
 
-    std::string getName() const { return name; }
+    /// The name where the item keeps it, so that comparing two members copies no name.
+    const std::string& getName() const { return name; }
     void setState(bool on) { state = on; }
     bool isOn() const { return state; }
 
@@ -22,5 +23,12 @@ private:
     std::string name;
     bool state = true;
 };
+
+/// The name of the item a handle (a Member<Item>) designates, where the item keeps it: the
+/// handle's own getName answers a copy.
+template <typename Handle>
+const std::string& nameOf(const Handle& member) {
+    return member.get()->getName();
+}
 
 }  // namespace quorvel::check

@@ -1,26 +1,31 @@
 // StateTable: every action against every state of every layer, as a table and as checks.
 #include "check/StateTable.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <unordered_set>
 #include <utility>
 
-#include "utils/intToString.h"
+#include "check/Blocks.h"
 
 namespace quorvel::check {
 
 namespace {
 
-using Reasons = std::map<std::string, actionGroup::ActionStates<Item>::LayerReason>;
+using Reason = actionGroup::ActionStates<Item>::LayerReason;
 
-// The layers' reasons for the member, by layer name: the layers whose groups hold it.
-Reasons reasonsOf(Checker& checker, const std::string& name) {
-    Reasons reasons;
-    for (auto& reason : checker.getStates().explain(name).layers) {
-        std::string layer = reason.layer;
-        reasons.emplace(std::move(layer), std::move(reason));
-    }
-    return reasons;
+// The layers' reasons for the member, in layer order: the layers whose groups hold it.
+std::vector<Reason> reasonsOf(Checker& checker, const std::string& name) {
+    return checker.getStates().explain(name).layers;
+}
+
+// The reason of the layer of that name, or null when its groups do not hold the member.
+const Reason* reasonIn(const std::vector<Reason>& reasons, const std::string& layer) {
+    const auto found =
+        std::find_if(reasons.begin(), reasons.end(), [&layer](const Reason& reason) { return reason.layer == layer; });
+    return found == reasons.end() ? nullptr : &*found;
 }
 
 // A Markdown cell's text: a '|' would end the cell.
@@ -50,10 +55,10 @@ std::string field(const std::string& text) {
     return out + "\"";
 }
 
-std::string places(const actionGroup::ActionStates<Item>::LayerReason& reason) {
+std::string places(const Reason& reason) {
     std::string out;
     for (const auto& place : reason.statements) {
-        out += (out.empty() ? "" : ";") + place.source + ":" + utils::intToString(place.line);
+        out += (out.empty() ? "" : ";") + place.source + ":" + std::to_string(place.line);
     }
     return out;
 }
@@ -80,22 +85,43 @@ void writeMarkdown(std::ostream& os, const StateSpace& space) {
     }
 }
 
+// A layer of the CSV table with its fields quoted once.
+struct CsvLayer {
+    const StateSpace::Layer* layer;
+    std::string name;
+    std::vector<std::string> states;
+};
+
 void writeCsv(std::ostream& os, Checker& checker, const StateSpace& space) {
     os << "action,layer,state,allowed,lines\n";
+    std::vector<CsvLayer> csvLayers;
+    for (const StateSpace::Layer& layer : space.getLayers()) {
+        CsvLayer fields{&layer, field(layer.name), {}};
+        for (const std::string& state : layer.states) {
+            fields.states.push_back(field(state));
+        }
+        csvLayers.push_back(std::move(fields));
+    }
+    // An action's records are made whole and written at once.
+    std::string records;
     for (const std::string& action : space.getActions()) {
-        const Reasons reasons = reasonsOf(checker, action);
-        for (const StateSpace::Layer& layer : space.getLayers()) {
+        const std::vector<Reason> reasons = reasonsOf(checker, action);
+        const std::string actionField = field(action);
+        records.clear();
+        for (const CsvLayer& csvLayer : csvLayers) {
+            const StateSpace::Layer& layer = *csvLayer.layer;
             const auto held = layer.allowedBy.find(action);
             if (held == layer.allowedBy.end() || layer.states.empty()) {
                 continue;
             }
-            const auto reason = reasons.find(layer.name);
-            const std::string lines = reason == reasons.end() ? std::string() : places(reason->second);
+            const Reason* reason = reasonIn(reasons, layer.name);
+            const std::string lines = field(reason == nullptr ? std::string() : places(*reason));
             for (std::size_t i = 0; i < layer.states.size(); ++i) {
-                os << field(action) << "," << field(layer.name) << "," << field(layer.states[i]) << ","
-                   << (held->second[i] ? "1" : "0") << "," << field(lines) << "\n";
+                records.append(actionField).append(",").append(csvLayer.name).append(",");
+                records.append(csvLayer.states[i]).append(held->second[i] ? ",1," : ",0,").append(lines).append("\n");
             }
         }
+        os << records;
     }
 }
 
@@ -126,19 +152,23 @@ std::optional<std::string> choice(const StateSpace::Layer& layer, const std::vec
 
 // One warning after the files: "quorvel-check: warning: TEXT", or in the gnu form
 // "FILE:LINE: warning: TEXT" at the place given.
-void warnAt(Checker& checker, const std::string& text, const std::string& source, int line) {
+std::string warningAt(const Checker& checker, const std::string& text, const std::string& source, int line) {
     if (checker.getFormat() == Format::Gnu && !source.empty()) {
-        checker.getErrors() << gnuFileName(source) << ":" << utils::intToString(line) << ": warning: " << text
-                            << std::endl;
-    } else {
-        checker.getErrors() << "quorvel-check: warning: " << text << std::endl;
+        return gnuFileName(source) + ":" + std::to_string(line) + ": warning: " + text;
     }
+    return "quorvel-check: warning: " + text;
+}
+
+void warnAt(Checker& checker, const std::string& text, const std::string& source, int line) {
+    writeLine(checker.getErrors(), warningAt(checker, text, source, line));
 }
 
 // Warns of each action that some layer holding it allows in none of its states; in the gnu form
 // at the first statement naming it in the first such layer.
 bool checkNeverOn(Checker& checker, const StateSpace& space) {
     bool none = true;
+    // A burst of lines with nothing else written between them.
+    Blocks warnings(checker.getErrors());
     for (const std::string& action : space.getActions()) {
         for (const StateSpace::Layer& layer : space.getLayers()) {
             if (choice(layer, {action})) {
@@ -148,14 +178,14 @@ bool checkNeverOn(Checker& checker, const StateSpace& space) {
             std::string source;
             int line = 0;
             if (checker.getFormat() == Format::Gnu) {
-                const Reasons reasons = reasonsOf(checker, action);
-                const auto reason = reasons.find(layer.name);
-                if (reason != reasons.end() && !reason->second.statements.empty()) {
-                    source = reason->second.statements.front().source;
-                    line = reason->second.statements.front().line;
+                const std::vector<Reason> reasons = reasonsOf(checker, action);
+                const Reason* reason = reasonIn(reasons, layer.name);
+                if (reason != nullptr && !reason->statements.empty()) {
+                    source = reason->statements.front().source;
+                    line = reason->statements.front().line;
                 }
             }
-            warnAt(checker, action + " is never on", source, line);
+            warnings.line(warningAt(checker, action + " is never on", source, line));
             none = false;
             break;
         }
@@ -209,32 +239,43 @@ StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames
         const actionGroup::GroupManager<Item>& manager = *states.groupManager(name);
         Layer layer;
         layer.name = name;
-        std::set<std::string> held;
+        // The elements the layer's groups hold; their names come in order from the members.
+        std::unordered_set<const Item*> held;
         for (const actionGroup::Group<Item>* group : manager.getGroups()) {
             for (const actionGroup::Member<Item>& element : *group) {
-                held.insert(element.getName());
+                held.insert(element.get());
             }
         }
         for (const std::string& state : stateNames) {
-            if (held.count(state) != 0) {
+            const auto found = members.find(state);
+            if (found != members.end() && held.count(found->second.get()) != 0) {
                 layer.states.push_back(state);
             }
         }
-        for (const std::string& member : held) {
-            if (stateNames.count(member) == 0) {
-                layer.allowedBy.emplace(member, std::vector<bool>(layer.states.size(), false));
+        for (const auto& [member, handle] : members) {
+            if (held.count(handle.get()) != 0 && stateNames.count(member) == 0) {
+                layer.allowedBy.emplace_hint(layer.allowedBy.end(), member,
+                                             std::vector<bool>(layer.states.size(), false));
             }
         }
+        // Each group holding a state with the states it holds, so that a group holding several is
+        // walked once rather than once for each of them.
+        std::map<const actionGroup::Group<Item>*, std::vector<std::size_t>> statesOf;
         for (std::size_t i = 0; i < layer.states.size(); ++i) {
             manager.forEachGroupHolding(members.at(layer.states[i]),
-                                        [&layer, i](const actionGroup::Group<Item>* group) {
-                                            for (const actionGroup::Member<Item>& element : *group) {
-                                                const auto found = layer.allowedBy.find(element.getName());
-                                                if (found != layer.allowedBy.end()) {
-                                                    found->second[i] = true;
-                                                }
-                                            }
+                                        [&statesOf, i](const actionGroup::Group<Item>* group) {
+                                            statesOf[group].push_back(i);
                                         });
+        }
+        for (const auto& [group, allowing] : statesOf) {
+            for (const actionGroup::Member<Item>& element : *group) {
+                const auto found = layer.allowedBy.find(nameOf(element));
+                if (found != layer.allowedBy.end()) {
+                    for (const std::size_t i : allowing) {
+                        found->second[i] = true;
+                    }
+                }
+            }
         }
         layers.push_back(std::move(layer));
     }

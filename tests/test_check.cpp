@@ -1010,6 +1010,102 @@ TEST_F(CheckTool, LintWarningsFollowFromTheGroupsOfRandomFiles) {
     }
 }
 
+// Every pair of states, in name order, that one of the groups holds.
+std::set<std::pair<std::string, std::string>> heldPairs(const std::vector<std::set<std::string>>& groups,
+                                                        const std::set<std::string>& states) {
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (const std::set<std::string>& group : groups) {
+        for (auto first = group.begin(); first != group.end(); ++first) {
+            for (auto second = std::next(first); second != group.end(); ++second) {
+                if (states.count(*first) != 0 && states.count(*second) != 0) {
+                    pairs.emplace(*first, *second);
+                }
+            }
+        }
+    }
+    return pairs;
+}
+
+// Random layer files over four states, whose groups come to hold several states at once, merge
+// and part again: the lint of each line and the never-on warnings after the files are what the
+// layers' groups, listed before and after each line, say.
+TEST_F(CheckTool, LayeredLintFollowsFromTheGroupsListedAroundEachLine) {
+    const std::vector<std::string> names{"s1", "s2", "s3", "s4", "a", "b", "c", "d"};
+    const std::set<std::string> states{"s1", "s2", "s3", "s4"};
+    const char* const operators[] = {"<+>", "<+>", "<->", "<*>", "<%>"};
+    std::mt19937 random(20261225);
+    const auto pick = [&random](std::size_t size) {
+        return std::uniform_int_distribution<std::size_t>(0, size - 1)(random);
+    };
+    std::size_t joinedStates = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<std::string> files;
+        std::vector<std::vector<std::set<std::string>>> layers;  // each layer's groups after its file
+        std::string want;
+        for (std::size_t layer = 0; layer < 1 + pick(3); ++layer) {
+            files.push_back("layer" + std::to_string(layer) + ".txt");
+            std::string file;
+            std::string before = check({"--groups", "empty.txt"}).out;
+            for (std::size_t line = 1; line <= 4 + pick(9); ++line) {
+                const std::string statement =
+                    names[pick(names.size())] + " " + operators[pick(5)] + " " + names[pick(names.size())];
+                file += statement + "\n";
+                quorvel::test::writeFile(dir.path() / files.back(), file);
+                const std::string after = check({"--groups", files.back()}).out;
+                const std::string tail = " at line:" + std::to_string(line) + " [" + statement + "]\n";
+                if (after == before) {
+                    want += files.back() + "#Statement without effect" + tail;
+                }
+                const auto pairsBefore = heldPairs(listedGroups(before), states);
+                const auto pairsAfter = heldPairs(listedGroups(after), states);
+                if (!std::includes(pairsBefore.begin(), pairsBefore.end(), pairsAfter.begin(), pairsAfter.end())) {
+                    want += files.back() + "#Several states in one group" + tail;
+                    ++joinedStates;
+                }
+                before = after;
+            }
+            layers.push_back(listedGroups(before));
+        }
+        // After the files: each grouped action that some layer holding it lets no state turn on.
+        std::set<std::string> actions;
+        for (const auto& groups : layers) {
+            for (const std::set<std::string>& group : groups) {
+                for (const std::string& name : group) {
+                    if (states.count(name) == 0) {
+                        actions.insert(name);
+                    }
+                }
+            }
+        }
+        for (const std::string& action : actions) {
+            const bool neverOn = std::any_of(layers.begin(), layers.end(), [&](const auto& groups) {
+                bool held = false;
+                bool allowed = false;
+                for (const std::set<std::string>& group : groups) {
+                    if (group.count(action) != 0) {
+                        held = true;
+                        allowed = allowed ||
+                                  std::any_of(group.begin(), group.end(),
+                                              [&states](const std::string& name) { return states.count(name) != 0; });
+                    }
+                }
+                return held && !allowed;
+            });
+            if (neverOn) {
+                want += "quorvel-check: warning: " + action + " is never on\n";
+            }
+        }
+        std::vector<std::string> args{"--layers", "--lint", "--states", "s1,s2,s3,s4"};
+        args.insert(args.end(), files.begin(), files.end());
+        const ProcessResult result = check(args);
+        EXPECT_EQ(result.err, want);
+        EXPECT_EQ(result.exitCode, want.empty() ? 0 : 1);
+    }
+    // The rounds bring states together often enough to tell a lint that never warns.
+    EXPECT_GE(joinedStates, 10u);
+}
+
 // The fields of one CSV record as RFC 4180 quotes them; the names here hold no line break.
 std::vector<std::string> csvFields(const std::string& record) {
     std::vector<std::string> fields(1);
