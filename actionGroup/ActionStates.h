@@ -496,10 +496,10 @@ private:
         std::vector<std::size_t> outside;
         std::size_t priorsChecked = 0;
         std::uint64_t priorsEpoch = 0;
-        // Per element: 1 once its prior is known to be kept, while no prior was forgotten since
-        // knownEpoch, so that a switch does not look it up again.
+        // Per element: 1 once its prior is known to be kept, so that a switch does not look it up
+        // again. Good for the plan's life: a planned element's prior is forgotten only when it
+        // leaves the collection, which moves the version.
         std::vector<unsigned char> priorKnown;
-        std::uint64_t knownEpoch = 0;
     };
 
     static std::string join(const std::vector<std::string>& parts) {
@@ -619,17 +619,8 @@ private:
 
     std::unique_ptr<Plan> planFor() {
         hearOfManagers();
-        const bool repeated = lastDecided == groupsVersion;
-        lastDecided = groupsVersion;
-        if (plan && plan->version == groupsVersion) {
-            return std::move(plan);
-        }
-        if (!repeated) {
-            return nullptr;
-        }
-        std::unique_ptr<Plan> work = plan ? std::move(plan) : std::make_unique<Plan>();
-        buildPlan(*work);
-        return work;
+        return detail::takePlan(plan, lastDecided, groupsVersion, &Plan::version,
+                                [this](Plan& work) { buildPlan(work); });
     }
 
     void buildPlan(Plan& work) {
@@ -679,7 +670,6 @@ private:
         work.priorsChecked = 0;
         work.priorsEpoch = priorsEpoch;
         work.priorKnown.assign(work.elements.size(), 0);
-        work.knownEpoch = priorsEpoch;
         work.version = groupsVersion;
     }
 
@@ -833,10 +823,6 @@ private:
     // As makeSwitches, for the plan's elements in its order: everything it calls inlined (the
     // compilers leave Member's calls out of so long a function), as tight as a caller's own loop.
     [[gnu::flatten]] bool switchPlanned(Plan& work, std::uint64_t deciding) {
-        if (work.knownEpoch != priorsEpoch) {
-            std::fill(work.priorKnown.begin(), work.priorKnown.end(), static_cast<unsigned char>(0));
-            work.knownEpoch = priorsEpoch;
-        }
         const std::size_t count = work.elements.size();
         for (std::size_t position = 0; position < count; ++position) {
             T* const element = work.elements[position];

@@ -1,9 +1,11 @@
 // ElementTable<T>: marks kept per element address in one flat table, for the activations;
-// PositionTable<T>: a position given to each element address, for the activations' plans.
+// PositionTable<T>: a position given to each element address, for the activations' plans; takePlan:
+// when a plan is kept, made or left out.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -232,5 +234,25 @@ private:
     std::size_t count = 0;
     std::size_t nullPosition = kNone;
 };
+
+/// The plan for this use, taken out of `kept`: the one kept when it was made for `stamp` (its
+/// field `planned`), else a new one made by `build` when this use repeats the last one's stamp,
+/// else none, for the first use after a change, which decides directly (a plan made for one use
+/// costs more than it saves). `last` holds the stamp of the last use.
+template <typename Plan, typename Build>
+std::unique_ptr<Plan> takePlan(std::unique_ptr<Plan>& kept, std::uint64_t& last, std::uint64_t stamp,
+                               std::uint64_t Plan::*planned, const Build& build) {
+    const bool repeated = last == stamp;
+    last = stamp;
+    if (kept && (*kept).*planned == stamp) {
+        return std::move(kept);
+    }
+    if (!repeated) {
+        return nullptr;
+    }
+    std::unique_ptr<Plan> work = kept ? std::move(kept) : std::make_unique<Plan>();
+    build(*work);
+    return work;
+}
 
 }  // namespace quorvel::actionGroup::detail

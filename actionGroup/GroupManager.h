@@ -624,20 +624,12 @@ private:
     // after a change, which decides directly (a plan made for one activation costs more than it
     // saves), nor while a list handed out may still be edited.
     std::unique_ptr<Plan> planFor() {
-        const bool repeated = lastActivated == generation;
-        lastActivated = generation;
         if (listHandedOut) {
+            lastActivated = generation;
             return nullptr;
         }
-        if (plan && plan->generation == generation) {
-            return std::move(plan);
-        }
-        if (!repeated) {
-            return nullptr;
-        }
-        std::unique_ptr<Plan> work = plan ? std::move(plan) : std::make_unique<Plan>();
-        buildPlan(*work);
-        return work;
+        return detail::takePlan(plan, lastActivated, generation, &Plan::generation,
+                                [this](Plan& work) { buildPlan(work); });
     }
 
     // Kept for the next activation, replacing any a nested activation left; a plan whose list

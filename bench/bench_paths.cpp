@@ -154,6 +154,13 @@ void BM_PathJoinGrowingGroup(benchmark::State& state) {
     finish(state, groups);
 }
 
+// A group of its own for each of the first N menus (separate with itself).
+void groupEach(Manager& manager, const Menus& menus, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        manager.separate(menus.handles()[i], menus.handles()[i]);
+    }
+}
+
 // One member included into each of N one-member groups in a shuffled order, then excluded from
 // them in another: a member held by many groups.
 void BM_PathMemberInManyGroups(benchmark::State& state) {
@@ -165,9 +172,7 @@ void BM_PathMemberInManyGroups(benchmark::State& state) {
     std::size_t groups = 0;
     for (auto _ : state) {
         Manager manager;
-        for (std::size_t i = 0; i < n; ++i) {
-            manager.separate(menus.handles()[i], menus.handles()[i]);  // a group of its own
-        }
+        groupEach(manager, menus, n);
         for (const MenuMember& owner : into) {
             if (owner.get() != shared.get()) {
                 manager.include(shared, owner);
@@ -187,9 +192,7 @@ void BM_PathMemberInManyGroups(benchmark::State& state) {
 // in list order.
 Manager memberInEveryGroup(const Menus& menus, std::size_t n) {
     Manager manager;
-    for (std::size_t i = 0; i < n; ++i) {
-        manager.separate(menus.handles()[i], menus.handles()[i]);
-    }
+    groupEach(manager, menus, n);
     for (std::size_t i = 0; i < n; ++i) {
         manager.include(menus.handles()[n], menus.handles()[i]);
     }

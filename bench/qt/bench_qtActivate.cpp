@@ -112,24 +112,16 @@ bool sameStates(const Window& left, const Window& right) {
     return true;
 }
 
-// Two windows of the same shape, one switched through the adapter and one by hand, so that
-// both make the same changes of state; the manual time is the adapter's, per activation.
-void BM_QtActivateAgainstLoop(benchmark::State& state) {
-    const auto groupCount = static_cast<std::size_t>(state.range(0));
-    const auto actionCount = static_cast<std::size_t>(state.range(1));
-    const Window adapted(actionCount, groupCount);
-    const Window handWritten(actionCount, groupCount);
-    qt::ActionCollection collection;
-    relate(collection, adapted, groupCount);
-    const Modes modes = modesOf(handWritten);
-    const QString first = modeName(0);
-    const QString second = modeName(groupCount / 2);
-
+// Times batches of the adapter's side (`adapted`, switched by `switchTo`) and of the hand-written
+// loop over `modes` (`handWritten`'s), alternating between the modes `first` and `second`; the
+// manual time is the adapter's per switch, `ratio` adapter time / loop time.
+template <typename SwitchTo>
+void againstTheLoop(benchmark::State& state, const Window& adapted, const Window& handWritten, const Modes& modes,
+                    const QString& first, const QString& second, const SwitchTo& switchTo) {
     Clock::duration adapterTime{};
     Clock::duration loopTime{};
     for (auto _ : state) {
-        const auto adapter =
-            timeBatch(first, second, [&collection](const QString& name) { return collection.activate(name); });
+        const auto adapter = timeBatch(first, second, switchTo);
         const auto loop =
             timeBatch(first, second, [&modes](const QString& name) { return activateByHand(modes, name); });
         adapterTime += adapter;
@@ -145,6 +137,23 @@ void BM_QtActivateAgainstLoop(benchmark::State& state) {
     state.counters["loop_us"] = std::chrono::duration<double, std::micro>(loopTime).count() / activations;
     state.counters["ratio"] =
         std::chrono::duration<double>(adapterTime).count() / std::chrono::duration<double>(loopTime).count();
+}
+
+// Two windows of the same shape, one switched through the adapter and one by hand, so that
+// both make the same changes of state; the manual time is the adapter's, per activation.
+void BM_QtActivateAgainstLoop(benchmark::State& state) {
+    const auto groupCount = static_cast<std::size_t>(state.range(0));
+    const auto actionCount = static_cast<std::size_t>(state.range(1));
+    const Window adapted(actionCount, groupCount);
+    const Window handWritten(actionCount, groupCount);
+    qt::ActionCollection collection;
+    relate(collection, adapted, groupCount);
+    const Modes modes = modesOf(handWritten);
+    const QString first = modeName(0);
+    const QString second = modeName(groupCount / 2);
+
+    againstTheLoop(state, adapted, handWritten, modes, first, second,
+                   [&collection](const QString& name) { return collection.activate(name); });
 }
 
 // The relations of one layer relating each mode to the actions it enables, as its action file
@@ -186,27 +195,9 @@ void BM_QtLayersAgainstLoop(benchmark::State& state) {
     layers.setStates(QStringLiteral("mode"), secondStates);
     activateByHand(modes, second);
 
-    Clock::duration adapterTime{};
-    Clock::duration loopTime{};
-    for (auto _ : state) {
-        const auto adapter = timeBatch(first, second, [&](const QString& name) {
-            return layers.setStates(QStringLiteral("mode"), name == first ? firstStates : secondStates);
-        });
-        const auto loop =
-            timeBatch(first, second, [&modes](const QString& name) { return activateByHand(modes, name); });
-        adapterTime += adapter;
-        loopTime += loop;
-        state.SetIterationTime(std::chrono::duration<double>(adapter).count() / kBatch);
-    }
-    if (!sameStates(adapted, handWritten)) {
-        state.SkipWithError("the layers and the hand-written loop left different states");
-        return;
-    }
-    const auto activations = static_cast<double>(state.iterations()) * kBatch;
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(1));
-    state.counters["loop_us"] = std::chrono::duration<double, std::micro>(loopTime).count() / activations;
-    state.counters["ratio"] =
-        std::chrono::duration<double>(adapterTime).count() / std::chrono::duration<double>(loopTime).count();
+    againstTheLoop(state, adapted, handWritten, modes, first, second, [&](const QString& name) {
+        return layers.setStates(QStringLiteral("mode"), name == first ? firstStates : secondStates);
+    });
 }
 
 void shapes(benchmark::internal::Benchmark* bench) {
