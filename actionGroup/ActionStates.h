@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <map>
 #include <memory>
@@ -89,6 +90,14 @@ public:
         std::string layer;                        ///< The layer's name.
         std::vector<std::string> allowedBy;       ///< Active members sharing a group with it, in byte order.
         std::vector<StatementSource> statements;  ///< The layer's applied statements naming it, in the order applied.
+        /// Where the layer does not allow it: the layer's declared states that would (they share
+        /// a group with it), in byte order; empty where it allows it or no declared state would.
+        std::vector<std::string> enabledBy;
+        /// Where the layer does not allow it: the hints ("#:" texts) of the statements naming it,
+        /// in the order applied, each once.
+        std::vector<std::string> hints;
+        /// The labels of the enabledBy states that have one, in the order of enabledBy.
+        std::vector<std::string> enabledByLabels;
 
         /// True when some active member of the layer shares a group with the member.
         bool allowed() const { return !allowedBy.empty(); }
@@ -101,6 +110,9 @@ public:
         bool grouped = false;             ///< False when no layer's groups hold it: it keeps its state.
         bool on = false;                  ///< The state the rule gives it; meaningful when grouped.
         std::vector<LayerReason> layers;  ///< The layers whose groups hold it, in layer order.
+        /// For a member that is off: what a person reads of why, hintsOf(*this) untranslated.
+        /// None for one that is on, in no group, or no member.
+        std::vector<std::string> hints;
 
         /// "NAME: on" or "NAME: off", then a line per layer ("  mode: allowed by edit (modes.txt:3)",
         /// "  selection: not allowed (sel.txt:1)"); "NAME: in no group"; "NAME: no such member".
@@ -127,6 +139,52 @@ public:
             return out;
         }
     };
+
+    /// Turns a message id (a hint, a label, one of the texts a hint is made of) into the text
+    /// shown, as a translation catalogue does; an empty one leaves every text as it is.
+    using Translate = std::function<std::string(const std::string& messageId)>;
+
+    /// The texts a hint made from states' labels is built of, in the files' language, each a
+    /// message id for translators: "%1" stands for the list of labels, "%1"/"%2" for its parts.
+    static constexpr const char* kAvailableIn = "Available in %1";
+    static constexpr const char* kListPair = "%1, %2";    ///< Two labels of a longer list.
+    static constexpr const char* kListLast = "%1 or %2";  ///< The last two labels of a list.
+
+    /// What a person reads of why the explained member is off: for each layer that does not
+    /// allow it, in layer order, the layer's own hints for it; where it has none, "Available in
+    /// LABEL", LABELs those of the states that would allow it ("A or B", "A, B or C"), and
+    /// nothing where no such state has a label. Each text once, each translated by `translate`.
+    /// Member names and file names never appear. None for a member that is on, in no group or no
+    /// member.
+    static std::vector<std::string> hintsOf(const Explanation& explanation, const Translate& translate = Translate()) {
+        std::vector<std::string> out;
+        if (!explanation.member || !explanation.grouped || explanation.on) {
+            return out;
+        }
+        const auto shown = [&translate](const std::string& id) { return translate ? translate(id) : id; };
+        const auto add = [&out](std::string text) {
+            if (!text.empty() && std::find(out.begin(), out.end(), text) == out.end()) {
+                out.push_back(std::move(text));
+            }
+        };
+        for (const LayerReason& reason : explanation.layers) {
+            if (reason.allowed()) {
+                continue;
+            }
+            for (const std::string& hint : reason.hints) {
+                add(shown(hint));
+            }
+            if (reason.hints.empty() && !reason.enabledByLabels.empty()) {
+                std::string list = shown(reason.enabledByLabels.front());
+                for (std::size_t i = 1; i < reason.enabledByLabels.size(); ++i) {
+                    const bool last = i + 1 == reason.enabledByLabels.size();
+                    list = filled(shown(last ? kListLast : kListPair), list, shown(reason.enabledByLabels[i]));
+                }
+                add(filled(shown(kAvailableIn), list, std::string()));
+            }
+        }
+        return out;
+    }
 
     /// Layers over the members of `collection` (not owned; it must outlive every call of this
     /// object, not the object itself), told of its removals. `method` switches an element; null stands for the state
@@ -211,7 +269,8 @@ public:
             return false;
         }
         const Changing changing(*this);
-        found->manager.applyActionFile(members.getMemberMap(), fileName, sink, recorder(found->statements));
+        ParseClusters reader(fileName, sink);
+        readInto(found->manager, reader, found->recorded);
         return true;
     }
 
@@ -224,7 +283,8 @@ public:
             return false;
         }
         const Changing changing(*this);
-        found->manager.applyActionFile(members.getMemberMap(), input, name, sink, recorder(found->statements));
+        ParseClusters reader(input, name, sink);
+        readInto(found->manager, reader, found->recorded);
         return true;
     }
 
@@ -248,7 +308,7 @@ public:
         GroupManager<T> fresh;
         fresh.setLog(found->manager.getLog());
         fresh.setVerbose(found->manager.isLogging());
-        Statements statements;
+        Recorded recorded;
         bool whole = true;
         bool clean = true;
         const DiagnosticSink watching(
@@ -260,13 +320,14 @@ public:
                 sink.report(diagnostic);
             },
             sink.wants(DiagnosticKind::UnknownMember));
-        fresh.applyActionFile(members.getMemberMap(), input, name, watching, recorder(statements));
+        ParseClusters reader(input, name, watching);
+        readInto(fresh, reader, recorded);
         if (!whole) {
             return Replace::Kept;
         }
         const Changing changing(*this);
         found->manager = std::move(fresh);
-        found->statements.swap(statements);
+        found->recorded.swap(recorded);
         return clean ? Replace::Replaced : Replace::ReplacedWithDiagnostics;
     }
 
@@ -284,7 +345,7 @@ public:
         statement.operatorCode = static_cast<int>(relation);
         const Changing changing(*this);
         found->manager.applyStatement(statement.operatorCode, a, b);
-        recorder(found->statements)(source, line, statement);
+        recorder(found->recorded)(source, line, statement);
         return true;
     }
 
@@ -421,16 +482,55 @@ public:
                 }
             }
             std::sort(reason.allowedBy.begin(), reason.allowedBy.end());
-            const auto recorded = layer.statements.find(name);
-            if (recorded != layer.statements.end()) {
+            const auto recorded = layer.recorded.statements.find(name);
+            if (recorded != layer.recorded.statements.end()) {
                 reason.statements = recorded->second;
+            }
+            if (!reason.allowed()) {
+                blockedIn(layer, name, holding, reason);
             }
             on = on && reason.allowed();
             explanation.layers.push_back(std::move(reason));
         }
         explanation.grouped = !explanation.layers.empty();
         explanation.on = explanation.grouped && on;
+        explanation.hints = hintsOf(explanation);
         return explanation;
+    }
+
+    /// explain() of every member of the collection, in name order: what a list of every command
+    /// shows (its state, its hints, the states that would turn it on).
+    std::vector<Explanation> explainAll() const {
+        std::vector<Explanation> all;
+        all.reserve(members.getMemberMap().size());
+        for (const auto& entry : members.getMemberMap()) {
+            all.push_back(explain(entry.first));
+        }
+        return all;
+    }
+
+    /// Declares the program's own states of the layer, each with its label for people (a message
+    /// id; empty for none), in place of those it declared before; an empty map declares none.
+    /// They count for enabledBy and the hints made from labels, beside the states the layer's
+    /// files declare ("#: NAME = TEXT"); where both label a state, the program's label stands.
+    /// False for no such layer.
+    bool declareStates(const std::string& layer, std::map<std::string, std::string> labels) {
+        Layer* found = find(layer);
+        if (found == nullptr) {
+            return false;
+        }
+        found->declared = std::move(labels);
+        return true;
+    }
+
+    /// The layer's declared states, the files' and the program's, each with its label (empty
+    /// for none), in byte order; none for no such layer.
+    std::map<std::string, std::string> stateLabels(const std::string& layer) const {
+        const Layer* found = find(layer);
+        if (found == nullptr) {
+            return {};
+        }
+        return labelsOf(*found);
     }
 
 private:
@@ -450,11 +550,30 @@ private:
         bool state;
     };
 
+    // What a layer's reading recorded for explain(): by member name, each statement under both
+    // its names, with the statements' hints; and the states its comment lines declared.
+    struct Recorded {
+        Statements statements;
+        std::map<std::string, std::vector<std::string>> hints;
+        std::map<std::string, std::string> labels;
+
+        void swap(Recorded& other) noexcept {
+            statements.swap(other.statements);
+            hints.swap(other.hints);
+            labels.swap(other.labels);
+        }
+        void forget(const std::string& name) {
+            statements.erase(name);
+            hints.erase(name);
+        }
+    };
+
     struct Layer {
         std::string name;
         GroupManager<T> manager;
         std::vector<std::string> active;
-        Statements statements;  // by member name, each statement under both its names
+        Recorded recorded;
+        std::map<std::string, std::string> declared;  // the program's states and their labels
         // The manager's generation as the last update heard of it.
         std::uint64_t heardAt = 0;
     };
@@ -524,13 +643,108 @@ private:
         return out;
     }
 
-    static typename GroupManager<T>::AppliedHandler recorder(Statements& statements) {
-        return [&statements](const std::string& source, int line, const ParseClusters::ActionToken& statement) {
-            statements[statement.left].push_back({source, line});
-            if (statement.right != statement.left) {
-                statements[statement.right].push_back({source, line});
+    static typename GroupManager<T>::AppliedHandler recorder(Recorded& recorded) {
+        return [&recorded](const std::string& source, int line, const ParseClusters::ActionToken& statement) {
+            const std::string hint = hintText(statement.comment);
+            for (const std::string* name : {&statement.left, &statement.right}) {
+                if (name == &statement.right && statement.right == statement.left) {
+                    break;
+                }
+                recorded.statements[*name].push_back({source, line});
+                if (!hint.empty()) {
+                    recorded.hints[*name].push_back(hint);
+                }
             }
         };
+    }
+
+    // Applies the reader's statements to `manager`, recording them, their hints and the states
+    // that its comment lines declare ("#: NAME = TEXT"; the last label of a name stands).
+    void readInto(GroupManager<T>& manager, ParseClusters& reader, Recorded& recorded) {
+        reader.setCommentHandler([&recorded](int, const std::string& comment) {
+            const std::string text = hintText(comment);
+            const std::size_t equals = text.find('=');
+            if (equals == std::string::npos) {
+                return;
+            }
+            std::string state = trimmedHint(text.substr(0, equals));
+            if (!state.empty()) {
+                recorded.labels[std::move(state)] = trimmedHint(text.substr(equals + 1));
+            }
+        });
+        manager.applyActionFile(members.getMemberMap(), reader, recorder(recorded));
+    }
+
+    // A comment's hint for people: what follows a leading "#:", trimmed; empty for any other comment.
+    static std::string hintText(const std::string& comment) {
+        if (comment.size() < 2 || comment[0] != '#' || comment[1] != ':') {
+            return std::string();
+        }
+        return trimmedHint(comment.substr(2));
+    }
+
+    // Without blanks, tabs and the carriage return of a CRLF file at either end: a hint is read by
+    // people, who see none of them.
+    static std::string trimmedHint(const std::string& text) {
+        const char* const spaces = " \t\r";
+        const std::size_t first = text.find_first_not_of(spaces);
+        if (first == std::string::npos) {
+            return std::string();
+        }
+        return text.substr(first, text.find_last_not_of(spaces) - first + 1);
+    }
+
+    // "%1" in `pattern` replaced by `first`, "%2" by `second`, each once.
+    static std::string filled(std::string pattern, const std::string& first, const std::string& second) {
+        const std::size_t one = pattern.find("%1");
+        const std::size_t two = pattern.find("%2");
+        std::string out;
+        for (std::size_t at = 0; at < pattern.size(); ++at) {
+            if (at == one || at == two) {
+                out += at == one ? first : second;
+                ++at;
+            } else {
+                out += pattern[at];
+            }
+        }
+        return out;
+    }
+
+    // The layer's declared states with their labels: the files', then the program's over them.
+    static std::map<std::string, std::string> labelsOf(const Layer& layer) {
+        std::map<std::string, std::string> labels = layer.recorded.labels;
+        for (const auto& [state, label] : layer.declared) {
+            std::string& kept = labels[state];
+            if (!label.empty() || kept.empty()) {
+                kept = label;
+            }
+        }
+        return labels;
+    }
+
+    // What a layer that does not allow the member `name` says of it: its declared states that
+    // share one of the `holding` groups with it, their labels, and its statements' hints.
+    void blockedIn(const Layer& layer, const std::string& name, const std::vector<const Group<T>*>& holding,
+                   LayerReason& reason) const {
+        for (const auto& [state, label] : labelsOf(layer)) {
+            const Member<T>* stateMember = members.tryFind(state);
+            if (stateMember != nullptr &&
+                std::any_of(holding.begin(), holding.end(),
+                            [stateMember](const Group<T>* group) { return group->contains(*stateMember); })) {
+                reason.enabledBy.push_back(state);
+                if (!label.empty()) {
+                    reason.enabledByLabels.push_back(label);
+                }
+            }
+        }
+        const auto hinted = layer.recorded.hints.find(name);
+        if (hinted != layer.recorded.hints.end()) {
+            for (const std::string& hint : hinted->second) {
+                if (std::find(reason.hints.begin(), reason.hints.end(), hint) == reason.hints.end()) {
+                    reason.hints.push_back(hint);
+                }
+            }
+        }
     }
 
     const Layer* find(const std::string& layer) const { return findIn(layers, layer); }
@@ -566,7 +780,7 @@ private:
             if (callersListOut) {
                 static_cast<void>(layer->manager.getGroups());
             }
-            layer->statements.erase(removed.getName());
+            layer->recorded.forget(removed.getName());
         }
         forgetPrior(removed.get());
         ++generation;

@@ -411,6 +411,13 @@ public:
         applyStatements(members, reader, onApplied);
     }
 
+    /// As above, walking a reader the caller made (to hear of its comment lines, say); it is
+    /// read to its end.
+    void applyActionFile(const std::map<std::string, Member<T>>& members, ParseClusters& reader,
+                         const AppliedHandler& onApplied) {
+        applyStatements(members, reader, onApplied);
+    }
+
     /// The relation an action file's operator code names: 0 join, 1 separate, 2 include,
     /// 3 exclude; any other code does nothing.
     void applyStatement(int operatorCode, const Member<T>& a, const Member<T>& b) {

@@ -29,7 +29,8 @@ public:
     /// Name to member, in name order.
     using MemberMap = std::map<std::string, Member<T>>;
 
-    /// Told of each member that remove() takes out, with the stored handle, before it leaves the map.
+    /// Told of each member that remove() takes out, with the stored handle, before it leaves the
+    /// map, and of each member an assignment replaces.
     using RemovalHook = std::function<void(const Member<T>& member)>;
 
     /// An empty collection with the next number; no log stream, reporting off.
@@ -38,14 +39,21 @@ public:
     /// A new collection (new number) assigned from `source`; writes no report.
     MemberCollection(const MemberCollection& source) : MemberCollection() { *this = source; }
 
-    /// Copies the members and, deeply, the groups, log stream and switch; the number stays.
+    /// Copies the members and, deeply, the groups, log stream and switch; the number stays. The
+    /// attached hooks hear of each member held before as of a removal.
     MemberCollection& operator=(const MemberCollection& source) {
         logLine(") Creating a Copy!");
         if (this == &source) {
             return *this;
         }
         MemberMap copy = source.members;
-        groupManager = source.groupManager;
+        GroupManager<T> groups = source.groupManager;
+        // Every member held so far leaves, as remove() takes one out: the layers over this
+        // collection let go of the elements, which the caller may free once they are replaced.
+        for (const auto& entry : members) {
+            tellRemoved(entry.second);
+        }
+        groupManager = std::move(groups);
         members.swap(copy);
         return *this;
     }
@@ -123,11 +131,7 @@ public:
             throw std::domain_error("#Error: Member not found in collection!");
         }
         groupManager.removeFromGroups(member);
-        for (std::size_t i = 0; i < removalHooks.size(); ++i) {
-            if (const std::shared_ptr<RemovalHook> hook = removalHooks[i].lock()) {
-                (*hook)(found->second);
-            }
-        }
+        tellRemoved(found->second);
         members.erase(found);
     }
 
@@ -192,6 +196,14 @@ public:
     }
 
 private:
+    void tellRemoved(const Member<T>& stored) {
+        for (std::size_t i = 0; i < removalHooks.size(); ++i) {
+            if (const std::shared_ptr<RemovalHook> hook = removalHooks[i].lock()) {
+                (*hook)(stored);
+            }
+        }
+    }
+
     void logLine(const char* text) {
         if (isLogging()) {
             *getLog() << "MC: ID(" << id << text << std::endl;

@@ -468,6 +468,10 @@ bool ParseClusters::iterator::readNext() {
             current = token.get();
             return true;
         }
+        if (!named && !token->comment.empty() && reader->onComment) {
+            reader->onComment(lineNumber, token->comment);
+            continue;
+        }
         if (named && reader->sink.wants(DiagnosticKind::IncompleteStatement)) {
             reader->sink.report(
                 lineDiagnostic(DiagnosticKind::IncompleteStatement, reader->fileName, lineNumber, getLine()));

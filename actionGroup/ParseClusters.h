@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <iterator>
 #include <memory>
@@ -83,6 +84,12 @@ public:
     /// Where the reader's diagnostics go.
     const DiagnosticSink& getSink() const { return sink; }
 
+    /// Told of each line that holds a comment alone: its number and its text from the "#" on.
+    using CommentHandler = std::function<void(int lineNumber, const std::string& comment)>;
+    /// Tells `handler` of each comment line read from now on (an empty one tells nobody); what it
+    /// throws leaves the walk as a sink's exception does.
+    void setCommentHandler(CommentHandler handler) { onComment = std::move(handler); }
+
 private:
     friend class iterator;
 
@@ -108,6 +115,7 @@ private:
     std::ifstream input;
     std::istream* source;  // `input`, or the caller's stream
     DiagnosticSink sink;
+    CommentHandler onComment;
     std::string spill;                 // a line that runs past the end of the stream's buffer
     bool spilling = false;             // `spill` holds the start of the line being read
     Next ending = Next::End;           // why the last nextLine() found no line

@@ -894,3 +894,34 @@ TEST(ActionStates, SetActiveOverLayersAndRemoveLayer) {
 }
 
 }  // namespace
+
+namespace {
+
+// An assignment replaces every member: the layers let go of the old elements, which may be freed.
+TEST(ActionStates, AnAssignedCollectionLeavesTheLayersNoOldElement) {
+    for (const bool withRead : {false, true}) {
+        SCOPED_TRACE(withRead ? "with a read method" : "without one");
+        Editor editor(withRead ? &Switch::isOn : nullptr);
+        editor.addModesAndSelection();
+        ASSERT_TRUE(editor.states.setActive("mode", {"edit"}));
+        // Elements of the same names, but new ones: the old ones go once the assignment is made.
+        std::map<std::string, std::unique_ptr<Switch>> fresh;
+        MemberCollection<Switch> other;
+        for (const auto& entry : editor.elements) {
+            fresh[entry.first] = std::make_unique<Switch>(entry.first);
+            other.add(Member<Switch>(fresh.at(entry.first).get()));
+        }
+        editor.collection = other;
+        editor.elements.clear();
+        EXPECT_EQ(editor.states.explain("cut").text(), "cut: in no group");
+        std::istringstream modes(kModes);
+        ASSERT_TRUE(editor.states.replaceActionFile("mode", modes, "modes.txt"));
+        ASSERT_TRUE(editor.states.setActive("mode", {"review"}));  // switches the new elements alone
+        EXPECT_TRUE(editor.states.isApplied());
+        EXPECT_FALSE(fresh.at("cut")->isOn());
+        EXPECT_TRUE(fresh.at("copy")->isOn());
+        EXPECT_EQ(editor.states.explain("cut").text(), "cut: off\n  mode: not allowed (modes.txt:1)");
+    }
+}
+
+}  // namespace

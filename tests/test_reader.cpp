@@ -700,3 +700,21 @@ TEST(ReaderStreams, FlushTheTiedStreamBeforeEveryLineThatReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A comment line reaches the handler with its number and its text; a statement's comment stays its own.
+TEST(ReaderComments, EachCommentLineReachesTheHandler) {
+    std::istringstream input("# first\n  #: edit = Edit mode\nm1 <+> m2  # not a comment line\n\n#\n");
+    ParseClusters reader(input, "c.txt");
+    std::vector<std::pair<int, std::string>> heard;
+    reader.setCommentHandler([&heard](int line, const std::string& comment) { heard.emplace_back(line, comment); });
+    Statements statements;
+    for (const ParseClusters::ActionToken& token : reader) {
+        statements.push_back(describe(token) + " " + token.comment);
+    }
+    EXPECT_EQ(heard, (std::vector<std::pair<int, std::string>>{{1, "# first"}, {2, "#: edit = Edit mode"}, {5, "#"}}));
+    EXPECT_EQ(statements, (Statements{"m1|0|m2 # not a comment line"}));
+}
+
+}  // namespace
