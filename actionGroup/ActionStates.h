@@ -456,55 +456,18 @@ public:
     /// Why the member of that name is on or off under the layers' groups and active members as
     /// they are now; for a name that is no member of the collection, `member` is false.
     Explanation explain(const std::string& name) const {
-        Explanation explanation;
-        explanation.name = name;
-        const Member<T>* member = members.tryFind(name);
-        if (member == nullptr) {
-            return explanation;
-        }
-        explanation.member = true;
-        bool on = true;
-        for (const auto& each : layers) {
-            const Layer& layer = *each;
-            std::vector<const Group<T>*> holding;
-            layer.manager.forEachGroupHolding(*member, [&holding](const Group<T>* group) { holding.push_back(group); });
-            if (holding.empty()) {
-                continue;
-            }
-            LayerReason reason;
-            reason.layer = layer.name;
-            for (const std::string& activeName : layer.active) {
-                const Member<T>* activeMember = members.tryFind(activeName);
-                if (activeMember != nullptr &&
-                    std::any_of(holding.begin(), holding.end(),
-                                [activeMember](const Group<T>* group) { return group->contains(*activeMember); })) {
-                    reason.allowedBy.push_back(activeName);
-                }
-            }
-            std::sort(reason.allowedBy.begin(), reason.allowedBy.end());
-            const auto recorded = layer.recorded.statements.find(name);
-            if (recorded != layer.recorded.statements.end()) {
-                reason.statements = recorded->second;
-            }
-            if (!reason.allowed()) {
-                blockedIn(layer, name, holding, reason);
-            }
-            on = on && reason.allowed();
-            explanation.layers.push_back(std::move(reason));
-        }
-        explanation.grouped = !explanation.layers.empty();
-        explanation.on = explanation.grouped && on;
-        explanation.hints = hintsOf(explanation);
-        return explanation;
+        const std::vector<LayerContext> contexts = contextsOfLayers();
+        return explainWith(name, members.tryFind(name), contexts);
     }
 
     /// explain() of every member of the collection, in name order: what a list of every command
     /// shows (its state, its hints, the states that would turn it on).
     std::vector<Explanation> explainAll() const {
+        const std::vector<LayerContext> contexts = contextsOfLayers();
         std::vector<Explanation> all;
         all.reserve(members.getMemberMap().size());
-        for (const auto& entry : members.getMemberMap()) {
-            all.push_back(explain(entry.first));
+        for (const auto& [name, member] : members.getMemberMap()) {
+            all.push_back(explainWith(name, &member, contexts));
         }
         return all;
     }
@@ -722,23 +685,104 @@ private:
         return labels;
     }
 
-    // What a layer that does not allow the member `name` says of it: its declared states that
-    // share one of the `holding` groups with it, their labels, and its statements' hints.
-    void blockedIn(const Layer& layer, const std::string& name, const std::vector<const Group<T>*>& holding,
-                   LayerReason& reason) const {
-        for (const auto& [state, label] : labelsOf(layer)) {
-            const Member<T>* stateMember = members.tryFind(state);
-            if (stateMember != nullptr &&
-                std::any_of(holding.begin(), holding.end(),
-                            [stateMember](const Group<T>* group) { return group->contains(*stateMember); })) {
-                reason.enabledBy.push_back(state);
-                if (!label.empty()) {
-                    reason.enabledByLabels.push_back(label);
+    // What explain() asks of each layer, found once for any number of members: the groups of
+    // the layer's active members and of its declared states, each with the name that holds it.
+    struct LayerContext {
+        const Layer* layer = nullptr;
+        std::vector<std::pair<const Group<T>*, const std::string*>> activeGroups;
+        std::map<std::string, std::string> labels;
+        std::vector<std::pair<const Group<T>*, const std::string*>> stateGroups;  // states in byte order
+    };
+
+    std::vector<LayerContext> contextsOfLayers() const {
+        std::vector<LayerContext> contexts;
+        contexts.reserve(layers.size());
+        for (const auto& each : layers) {
+            LayerContext context;
+            context.layer = each.get();
+            const Layer& layer = *each;
+            const auto groupsOf = [this, &layer](const std::string& name, auto& into) {
+                if (const Member<T>* member = members.tryFind(name)) {
+                    layer.manager.forEachGroupHolding(*member, [&into, &name](const Group<T>* group) {
+                        into.emplace_back(group, &name);
+                    });
                 }
+            };
+            for (const std::string& name : layer.active) {
+                groupsOf(name, context.activeGroups);
+            }
+            context.labels = labelsOf(layer);
+            for (const auto& entry : context.labels) {
+                groupsOf(entry.first, context.stateGroups);
+            }
+            contexts.push_back(std::move(context));
+        }
+        return contexts;
+    }
+
+    // The names of `named` whose group is one of `holding`, each once, in the order of `named`.
+    static std::vector<std::string> namesIn(const std::vector<std::pair<const Group<T>*, const std::string*>>& named,
+                                            const std::vector<const Group<T>*>& holding) {
+        std::vector<std::string> names;
+        for (const auto& [group, name] : named) {
+            if (std::find(holding.begin(), holding.end(), group) != holding.end() &&
+                std::find(names.begin(), names.end(), *name) == names.end()) {
+                names.push_back(*name);
             }
         }
-        const auto hinted = layer.recorded.hints.find(name);
-        if (hinted != layer.recorded.hints.end()) {
+        return names;
+    }
+
+    Explanation explainWith(const std::string& name, const Member<T>* member,
+                            const std::vector<LayerContext>& contexts) const {
+        Explanation explanation;
+        explanation.name = name;
+        if (member == nullptr) {
+            return explanation;
+        }
+        explanation.member = true;
+        bool on = true;
+        std::vector<const Group<T>*> holding;
+        for (const LayerContext& context : contexts) {
+            const Layer& layer = *context.layer;
+            holding.clear();
+            layer.manager.forEachGroupHolding(*member, [&holding](const Group<T>* group) { holding.push_back(group); });
+            if (holding.empty()) {
+                continue;
+            }
+            LayerReason reason;
+            reason.layer = layer.name;
+            reason.allowedBy = namesIn(context.activeGroups, holding);
+            std::sort(reason.allowedBy.begin(), reason.allowedBy.end());
+            const auto recorded = layer.recorded.statements.find(name);
+            if (recorded != layer.recorded.statements.end()) {
+                reason.statements = recorded->second;
+            }
+            if (!reason.allowed()) {
+                blockedIn(context, name, holding, reason);
+            }
+            on = on && reason.allowed();
+            explanation.layers.push_back(std::move(reason));
+        }
+        explanation.grouped = !explanation.layers.empty();
+        explanation.on = explanation.grouped && on;
+        explanation.hints = hintsOf(explanation);
+        return explanation;
+    }
+
+    // What a layer that does not allow the member `name` says of it: its declared states that
+    // share one of the `holding` groups with it, their labels, and its statements' hints.
+    static void blockedIn(const LayerContext& context, const std::string& name,
+                          const std::vector<const Group<T>*>& holding, LayerReason& reason) {
+        reason.enabledBy = namesIn(context.stateGroups, holding);
+        for (const std::string& state : reason.enabledBy) {
+            const std::string& label = context.labels.at(state);
+            if (!label.empty()) {
+                reason.enabledByLabels.push_back(label);
+            }
+        }
+        const auto hinted = context.layer->recorded.hints.find(name);
+        if (hinted != context.layer->recorded.hints.end()) {
             for (const std::string& hint : hinted->second) {
                 if (std::find(reason.hints.begin(), reason.hints.end(), hint) == reason.hints.end()) {
                     reason.hints.push_back(hint);
