@@ -444,6 +444,7 @@ TEST(ActionStates, AnotherStateMethodSwitchesAnotherProperty) {
 //   set LAYER a,b | add LAYER a | clear LAYER | sets LAYER=a,b/LAYER=c | drop LAYER | update
 //   remove NAME (from the collection) | destroy NAME (the element freed) | readd NAME (a new element)
 //   reread LAYER [TEXT with | for line feeds] (replaceActionFile, the file first read when no TEXT)
+//   apply LAYER [TEXT] (applyActionFile over the layer's groups, named as the file first read)
 //   on NAME | off NAME (the program sets the state itself) | applied yes|no | active LAYER a,b
 //   hook NAME STEP;STEP... (run once, from NAME's state method at its next switch)
 //   throw (from a hook: the state method throws) | try STEP (from a hook: its exception caught)
@@ -491,11 +492,13 @@ public:
             editor.elements.erase(first);
         } else if (verb == "readd") {
             editor.add(first);
-        } else if (verb == "reread") {
+        } else if (verb == "reread" || verb == "apply") {
             std::string text = rest.empty() ? editor.files.at(first).first : rest;
             std::replace(text.begin(), text.end(), '|', '\n');
             std::istringstream input(text);
-            EXPECT_TRUE(editor.states.replaceActionFile(first, input, editor.files.at(first).second));
+            const std::string& source = editor.files.at(first).second;
+            EXPECT_TRUE(verb == "reread" ? editor.states.replaceActionFile(first, input, source)
+                                         : editor.states.applyActionFile(first, input, source));
         } else if (verb == "on" || verb == "off") {
             editor.at(first).force(verb == "on");
         } else if (verb == "applied") {
@@ -615,6 +618,10 @@ TEST(ActionStates, AMemberRemovedFromTheCollectionLeavesEveryLayer) {
           "reread mode", "reread selection", "update"},
          kUnderEditAndSel,
          {{"cut", "cut: on\n  mode: allowed by edit (modes.txt:1)\n  selection: allowed by sel (sel.txt:1)"}}},
+        {"added again, then its line applied again: the statements from before are gone",
+         {"set mode edit", "remove cut", "destroy cut", "readd cut", "apply mode edit <+> cut", "update"},
+         "about:on copy:off cut:on edit:on find:on paste:on read:off review:on sel:off ",
+         {{"cut", "cut: on\n  mode: allowed by edit (modes.txt:1)"}}},
         {"removed but alive: keeps the state it has and is switched no more",
          {"set mode read", "remove cut", "set mode edit", "set selection sel"},
          "about:on copy:on cut:off edit:on find:on paste:on read:off review:on sel:on ",
@@ -714,6 +721,10 @@ TEST(ActionStates, AMemberTheLayersLeaveGetsBackItsEarlierState) {
           "set mode edit", std::string("reread mode ") + withoutPaste, "update"},
          "about:on copy:off cut:off edit:on find:on paste:off read:off review:on sel:off ",
          {}},
+        {"removed from the collection once the layers left it: keeps the state they gave it",
+         {"set mode read", std::string("reread mode ") + withoutPaste, "remove paste", "update"},
+         "about:on copy:off cut:off edit:off find:on paste:off read:on review:off sel:off ",
+         {{"paste", "paste: no such member"}}},
         {"a removed layer's members follow the others or come back",
          {"set mode edit", "drop selection"},
          "about:on copy:on cut:on edit:on find:on paste:on read:off review:on sel:on ",

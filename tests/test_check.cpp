@@ -638,6 +638,14 @@ const Case kTableCases[] = {
      "\"say \"\"hi\"\"\",*,view,0,quoting.txt:3\n",
      "",
      0},
+    // A carriage return, which a CRLF file leaves in the name before the line feed, is a line
+    // break to a CSV reader: the field is quoted.
+    {"CsvQuotesACarriageReturn",
+     {"--table", "--format", "csv", "--states", "edit", "crlf-table.txt"},
+     "action,layer,state,allowed,lines\n"
+     "\"cut\r\",*,edit,1,crlf-table.txt:1\n",
+     "",
+     0},
     {"MarkdownEscapesABar",
      {"--table", "--states", "edit,view", "quoting.txt"},
      "| action | *: edit | *: view |\n"

@@ -230,4 +230,45 @@ TEST(GroupIndex, FindsTheOneMemberGroupsOfANameHeldByManyGroupsAsThePlainScansDo
     }
 }
 
+// A name held by two groups leaves one of them, so that the other no longer shares it; when that
+// group then keeps one name only, it holds that name alone, and separate(a, a) finds it instead of
+// appending a group. "m1" is held by many groups or few (its first {m1, m2}, the others each with
+// an extra menu), and "m2" by the group of "m10" too.
+TEST(GroupIndex, AGroupLeftAloneWithANameCountsItAsNoLongerShared) {
+    struct SequenceCase {
+        const char* name;
+        std::size_t holders;  // the groups holding "m1"
+        bool m10First;        // the group of "m10" before those of "m1"
+    };
+    const SequenceCase cases[] = {
+        {"manyHoldersTheOtherGroupLast", 40, false},
+        {"manyHoldersTheOtherGroupFirst", 40, true},
+        {"fewHoldersTheOtherGroupLast", 4, false},
+    };
+    for (const SequenceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelationTwins twins(false, 40);
+        const std::vector<Step> m10Group = {{Separate, kM10, kM10}, {Include, kM2, kM10}};
+        std::vector<Step> steps;
+        if (c.m10First) {
+            steps = m10Group;
+        }
+        steps.push_back({Separate, kM1, kM1});
+        steps.push_back({Include, kM2, kM1});
+        for (std::size_t i = 1; i < c.holders; ++i) {
+            const std::uint8_t extra = e(static_cast<int>(i));
+            steps.push_back({Separate, extra, extra});
+            steps.push_back({Include, kM1, extra});
+        }
+        if (!c.m10First) {
+            steps.insert(steps.end(), m10Group.begin(), m10Group.end());
+        }
+        // "m2" leaves the group of "m10", then the first group of "m1", which holds "m1" alone then.
+        steps.insert(steps.end(), {{Exclude, kM2, kM10}, {Exclude, kM2, kM1}, {Separate, kM1, kM1}});
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            ASSERT_EQ(twins.step(steps[i].code, steps[i].a, steps[i].b), "") << "step " << i;
+        }
+    }
+}
+
 }  // namespace

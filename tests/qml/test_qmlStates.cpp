@@ -90,6 +90,8 @@ private slots:
     void resources();
     void ownBindingsStay();
     void typoWarnedOnce();
+    void objectsMadeLaterAreCheckedByTheirNames_data();
+    void objectsMadeLaterAreCheckedByTheirNames();
     void liveReload();
     void aFolderMadeAgainIsWatchedAgain_data();
     void aFolderMadeAgainIsWatchedAgain();
@@ -240,6 +242,52 @@ void QmlStatesTest::typoWarnedOnce() {
     QVERIFY(typo->property("enabled").toBool());
     QVERIFY(typo->property("visible").toBool());
     QVERIFY(!typo->property("related").toBool());
+}
+
+// An object that createObject makes once the layers have loaded is checked by the name it has
+// when QML has made it: its Quorvel.name comes after the first look, and is the name asked about.
+void QmlStatesTest::objectsMadeLaterAreCheckedByTheirNames_data() {
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QStringList>("warned");
+    QTest::newRow("an id no file relates, a related Quorvel.name")
+        << QStringLiteral(R"(QtObject { id: stray; Quorvel.name: "cut"; property bool enabled: Quorvel.enabled })")
+        << QStringList();
+    QTest::newRow("a related id") << QStringLiteral(R"(QtObject { id: cut; property bool enabled: Quorvel.enabled })")
+                                  << QStringList();
+    QTest::newRow("a related id, a Quorvel.name no file relates")
+        << QStringLiteral(R"(QtObject { id: cut; Quorvel.name: "cutt"; property bool enabled: Quorvel.enabled })")
+        << QStringList{"cutt"};
+}
+
+void QmlStatesTest::objectsMadeLaterAreCheckedByTheirNames() {
+    QFETCH(QString, object);
+    QFETCH(QStringList, warned);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString text = QStringLiteral(R"(
+import QtQuick
+import Quorvel
+Item {
+    id: root
+    ActionStates {
+        Layer { name: "mode"; source: "%1/modes.txt"; active: ["edit"] }
+    }
+    Component { id: later; %2 }
+    function make() { later.createObject(root) }
+}
+)")
+                             .arg(kData, object);
+    const QString main = writeFile(folder.filePath("main.qml"), text.toUtf8());
+    const CategoryMessages messages("quorvel.qml");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    QTest::qWait(10);
+    QVERIFY(QMetaObject::invokeMethod(root.get(), "make"));
+    QTest::qWait(10);
+    QCOMPARE(messages.count(QStringLiteral("no layer's file relates the name")), warned.size());
+    for (const QString& name : warned) {
+        QCOMPARE(messages.count(QStringLiteral("relates the name \"%1\"").arg(name)), 1);
+    }
 }
 
 void QmlStatesTest::liveReload() {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QKeySequence>
 #include <QMap>
+#include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStringList>
@@ -112,6 +113,8 @@ using Pick = std::function<void(QAction*)>;
 using Slot = std::function<void()>;
 using Arrange = std::function<void(ActionStates*, const Editor&, QActionGroup*, const Slot&)>;
 using Call = std::function<void(ActionStates*, QActionGroup*)>;
+// The parent of an action, made in or below one of two windows.
+using Place = std::function<QObject*(QWidget& window, QWidget& otherWindow)>;
 
 }  // namespace
 
@@ -119,6 +122,7 @@ Q_DECLARE_METATYPE(Move)
 Q_DECLARE_METATYPE(Pick)
 Q_DECLARE_METATYPE(Arrange)
 Q_DECLARE_METATYPE(Call)
+Q_DECLARE_METATYPE(Place)
 
 class TestQtStates : public QObject {
     Q_OBJECT
@@ -691,6 +695,43 @@ private slots:
         for (const CaughtMessages::Message& message : CaughtMessages::caught()) {
             QCOMPARE(message.category, QString("quorvel.actionfile"));
         }
+    }
+
+    // An action of a popup menu takes part in the shortcuts of the window the menu opens from, a
+    // submenu's too: it clashes with that window's actions, and not with another window's.
+    void aPopupMenuSharesTheShortcutsOfItsWindow_data() {
+        QTest::addColumn<Place>("place");
+        QTest::addColumn<QStringList>("told");
+        const QStringList clash{"copy and menuCopy share the shortcut Ctrl+C and are both enabled and visible"};
+        QTest::newRow("the window itself")
+            << Place([](QWidget& window, QWidget&) -> QObject* { return &window; }) << clash;
+        QTest::newRow("a menu of the window")
+            << Place([](QWidget& window, QWidget&) -> QObject* { return new QMenu(&window); }) << clash;
+        QTest::newRow("a submenu of a menu of the window")
+            << Place([](QWidget& window, QWidget&) -> QObject* { return new QMenu(new QMenu(&window)); }) << clash;
+        QTest::newRow("a menu of another window")
+            << Place([](QWidget&, QWidget& otherWindow) -> QObject* { return new QMenu(&otherWindow); })
+            << QStringList();
+    }
+
+    void aPopupMenuSharesTheShortcutsOfItsWindow() {
+        QFETCH(Place, place);
+        QFETCH(QStringList, told);
+        QWidget window;
+        QWidget otherWindow;
+        auto* const copy = new QAction(&window);
+        copy->setObjectName("copy");
+        auto* const menuCopy = new QAction(place(window, otherWindow));
+        menuCopy->setObjectName("menuCopy");
+        ActionCollection collection;
+        for (QAction* const action : {copy, menuCopy}) {
+            action->setShortcut(QKeySequence("Ctrl+C"));
+            QVERIFY(collection.addAction(action));
+        }
+        ActionStates states(collection);
+        const CaughtMessages caught;
+        states.update();
+        QCOMPARE(CaughtMessages::containing("share the shortcut"), told);
     }
 
     // A watched file whose folder is removed and made again: a warning while it is gone, and
