@@ -25,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using quorvel::test::findOnPath;
 using quorvel::test::ProcessResult;
 using quorvel::test::readFile;
 using quorvel::test::runProcess;
@@ -1567,21 +1568,6 @@ TEST_F(CheckTool, DotOfLayersHoldsTheGroupsOfEveryLayer) {
     EXPECT_EQ(graph.edges.size(), 4u + 3u + 3u);
     EXPECT_NE(result.out.find(R"("group:3" [shape=box, label="group 3"];)"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(R"("group:2" [shape=box, label="view"];)"), std::string::npos) << result.out;
-}
-
-// The full path of a program found on PATH, or "" when there is none.
-std::string findOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const fs::path candidate = fs::path(folder.empty() ? "." : folder) / program;
-        std::error_code ignored;
-        if (fs::is_regular_file(candidate, ignored) && access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-    }
-    return "";
 }
 
 std::size_t countOf(const std::string& text, const std::string& part) {
