@@ -1523,6 +1523,17 @@ TEST_F(CheckTool, TheReadmeShowsWhatLayersExplain) {
     expectReadmeShows(dir.path(), {"mode.txt", "selection.txt"}, args, result.out);
 }
 
+TEST_F(CheckTool, TheReadmeShowsWhatHintsSay) {
+    const std::vector<std::string> args{"--layers",    "--states", "selected", "--activate",
+                                        "view",        "--hint",   "cut",      "--hint",
+                                        "copy",        "--hint",   "zoom",     "modes-labelled.txt",
+                                        "selected.txt"};
+    const ProcessResult result = check(args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    expectReadmeShows(dir.path(), {"modes-labelled.txt", "selected.txt"}, args, result.out);
+}
+
 // The README's table of its own mode and selection files, in a session and rendered, and the
 // warnings of their states.
 TEST_F(CheckTool, TheReadmeShowsTheTableOfItsFiles) {
