@@ -516,12 +516,12 @@ public:
     /// They count for enabledBy and the hints made from labels, beside the states the layer's
     /// files declare ("#: NAME = TEXT"); where both label a state, the program's label stands.
     /// False for no such layer.
-    bool declareStates(const std::string& layer, std::map<std::string, std::string> labels) {
+    bool declareStates(const std::string& layer, const std::map<std::string, std::string>& labels) {
         Layer* found = find(layer);
         if (found == nullptr) {
             return false;
         }
-        found->declared = std::move(labels);
+        found->declared = labels;
         return true;
     }
 
@@ -539,7 +539,7 @@ public:
     /// "#:", without blanks, tabs and carriage returns at either end; empty for any other comment.
     static std::string hintText(const std::string& comment) {
         if (comment.size() < 2 || comment[0] != '#' || comment[1] != ':') {
-            return std::string();
+            return {};
         }
         return trimmedHint(comment.substr(2));
     }
@@ -568,7 +568,7 @@ private:
         const char* const spaces = " \t\r";
         const std::size_t first = text.find_first_not_of(spaces);
         if (first == std::string::npos) {
-            return std::string();
+            return {};
         }
         return text.substr(first, text.find_last_not_of(spaces) - first + 1);
     }

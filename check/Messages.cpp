@@ -2,6 +2,7 @@
 #include "check/Messages.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <map>
 #include <utility>
@@ -31,13 +32,13 @@ struct Phrase {
 };
 
 // The texts that hintsOf makes a hint of states' labels with, translated as the labels are.
-const Phrase kPhrases[] = {
+const std::array<Phrase, 3> kPhrases{{
     {States::kAvailableIn,
      "Why an action is off, made of the labels of the states that would turn it on: %1 is their list, "
      "joined with the two phrases below."},
     {States::kListPair, "Joins the labels of a list but the last: %1 is the list so far, %2 the next label."},
     {States::kListLast, "Joins the last label to a list: %1 is the list so far, %2 the last label."},
-};
+}};
 
 std::vector<Entry> entriesOf(const std::vector<Message>& messages) {
     std::vector<Entry> entries;

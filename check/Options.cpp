@@ -1,7 +1,9 @@
 // Options: the command line of quorvel-check.
 #include "check/Options.h"
 
+#include <array>
 #include <fstream>
+#include <utility>
 
 #include "actionGroup/ParseClusters.h"
 #include "check/Form.h"
@@ -90,13 +92,13 @@ void checkCatalogueAlone(const Options& options) {
     if (!options.messages) {
         return;
     }
-    const std::pair<bool, const char*> kOutputs[] = {{options.groups, "--groups"},
-                                                     {options.dot, "--dot"},
-                                                     {options.table, "--table"},
-                                                     {!options.activate.empty(), "--activate"},
-                                                     {!options.explain.empty(), "--explain"},
-                                                     {!options.hints.empty(), "--hint"}};
-    for (const auto& [given, option] : kOutputs) {
+    const std::array<std::pair<bool, const char*>, 6> outputs{{{options.groups, "--groups"},
+                                                               {options.dot, "--dot"},
+                                                               {options.table, "--table"},
+                                                               {!options.activate.empty(), "--activate"},
+                                                               {!options.explain.empty(), "--explain"},
+                                                               {!options.hints.empty(), "--hint"}}};
+    for (const auto& [given, option] : outputs) {
         if (given) {
             throw UsageError(std::string("--messages writes the catalogue alone, without ") + option);
         }

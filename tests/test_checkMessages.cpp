@@ -189,9 +189,9 @@ TEST_F(CheckTexts, CarriageReturnsAndBlanksAroundATextAreNoPartOfIt) {
          {std::vector<std::string>{"--hint", "cut", "--hint", "copy"}, std::vector<std::string>{"--messages", "pot"}}) {
         SCOPED_TRACE(args.front());
         std::vector<std::string> lf = args;
-        lf.push_back("lf.txt");
+        lf.emplace_back("lf.txt");
         std::vector<std::string> crlf = args;
-        crlf.push_back("crlf.txt");
+        crlf.emplace_back("crlf.txt");
         const ProcessResult fromLf = check(lf);
         const ProcessResult fromCrlf = check(crlf);
         EXPECT_EQ(fromLf.exitCode, 0);
@@ -434,8 +434,8 @@ std::vector<std::string> moOriginals(const std::string& mo) {
 
 // The texts of the escaping fixture as written in it, which every catalogue must give back.
 const std::vector<std::string> kTexts = {
-    "Edit \"mode\"", "Say \"hi\" to C:\\temp\\", "<b>Select</b> text & then 'cut', grüß",
-    "tab\there",     "Available in %1",          "%1, %2",
+    "Edit \"mode\"", R"(Say "hi" to C:\temp\)", "<b>Select</b> text & then 'cut', grüß",
+    "tab\there",     "Available in %1",         "%1, %2",
     "%1 or %2"};
 
 const char* const kTextsFile =
