@@ -23,6 +23,15 @@ using quorvel::test::writeFile;
 
 const std::string kUsageHint = "Try 'quorvel-check --help'.\n";
 
+// A command line, and what the checker writes and answers.
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    std::string out;
+    std::string err;
+    int exitCode;
+};
+
 // Runs quorvel-check in a fresh folder holding copies of the fixtures, so that messages name the
 // files by the short names given.
 class CheckTexts : public ::testing::Test {
@@ -35,18 +44,19 @@ protected:
         return runProcess(QUORVEL_CHECK_EXE, args, dir.path());
     }
 
+    template <std::size_t N>
+    void expectCases(const Case (&cases)[N]) const {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const ProcessResult result = check(c.args);
+            EXPECT_EQ(result.out, c.out);
+            EXPECT_EQ(result.err, c.err);
+            EXPECT_EQ(result.exitCode, c.exitCode);
+        }
+    }
+
     TempDir dir;
 };
-
-struct Case {
-    const char* name;
-    std::vector<std::string> args;
-    std::string out;
-    std::string err;
-    int exitCode;
-};
-
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // The states listed by --activate view over hints-mode.txt and hints-selection.txt, where only
 // view's group is on.
@@ -165,18 +175,7 @@ const Case kHintCases[] = {
      2},
 };
 
-class CheckHints : public CheckTexts, public ::testing::WithParamInterface<Case> {};
-
-TEST_P(CheckHints, PrintsAndExitsAsExpected) {
-    const Case& c = GetParam();
-    const ProcessResult result = check(c.args);
-    EXPECT_EQ(result.out, c.out);
-    EXPECT_EQ(result.err, c.err);
-    EXPECT_EQ(result.exitCode, c.exitCode);
-}
-
-INSTANTIATE_TEST_SUITE_P(Check, CheckHints, ::testing::ValuesIn(kHintCases),
-                         [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+TEST_F(CheckTexts, HintsAsTheTableSays) { expectCases(kHintCases); }
 
 // A CRLF file and blanks or tabs around a text give the texts of the LF file, as the library
 // reads them.
@@ -402,13 +401,7 @@ const Case kCatalogueUsageCases[] = {
 
 TEST_F(CheckTexts, CatalogueUsage) {
     writeFile(dir.path() / "bad.txt", "a <+ b #: Lost\na <+> b #: A hint\n");
-    for (const Case& c : kCatalogueUsageCases) {
-        SCOPED_TRACE(c.name);
-        const ProcessResult result = check(c.args);
-        EXPECT_EQ(result.out, c.out);
-        EXPECT_EQ(result.err, c.err);
-        EXPECT_EQ(result.exitCode, c.exitCode);
-    }
+    expectCases(kCatalogueUsageCases);
 }
 
 // The original strings of a GNU .mo catalogue, in its order (by bytes): what gettext read.

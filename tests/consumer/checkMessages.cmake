@@ -5,14 +5,9 @@ cmake_minimum_required(VERSION 3.25)
 set(source "${WORK_DIR}/source")
 set(build "${WORK_DIR}/build")
 
-function(build expectPass)
-    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" RESULT_VARIABLE result OUTPUT_VARIABLE out
-                    ERROR_VARIABLE out)
-    if(expectPass AND NOT result EQUAL 0)
-        message(FATAL_ERROR "the build failed:\n${out}")
-    elseif(NOT expectPass AND result EQUAL 0)
-        message(FATAL_ERROR "the build passed:\n${out}")
-    endif()
+# A build that must pass, its output in the test's log.
+function(build)
+    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
 # expectIn(<file> <text>...): the file in the build folder holds each text.
@@ -33,7 +28,7 @@ execute_process(COMMAND "${CMAKE_COMMAND}" -S "${source}" -B "${build}" -G "${GE
 if(NOT result EQUAL 0)
     message(FATAL_ERROR "configuring failed:\n${out}")
 endif()
-build(TRUE)
+build()
 expectIn(po/app.pot "#: modes.txt:2\nmsgid \"Browse mode\"\nmsgstr \"\"\n"
          "#: selection.txt:1\nmsgid \"Select some text first\"\nmsgstr \"\"\n" "msgid \"Available in %1\"\n")
 file(READ "${build}/po/app.pot" template)
@@ -45,13 +40,16 @@ expectIn(app.ts "<name>quorvel</name>"
 
 # A new hint is extracted at the next build.
 file(APPEND "${source}/modes.txt" "edit <+> editPaste  #: Switch to \"Edit\" & paste\n")
-build(TRUE)
+build()
 expectIn(po/app.pot "#: modes.txt:7\nmsgid \"Switch to \\\"Edit\\\" & paste\"\n")
 expectIn(app.ts "<source>Switch to \"Edit\" &amp; paste</source>")
 
 # A file the check fails on leaves the catalogues as they were.
 file(APPEND "${source}/modes.txt" "edit <+ editFind  #: Find text\n")
-build(FALSE)
+execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+if(result EQUAL 0)
+    message(FATAL_ERROR "the build passed with a malformed line")
+endif()
 file(READ "${build}/po/app.pot" after)
 string(FIND "${after}" "Find text" at)
 if(NOT at EQUAL -1)
