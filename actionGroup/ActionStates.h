@@ -332,9 +332,10 @@ public:
     }
 
     /// Applies one relation to the layer's groups and records it as standing at source:line, for
-    /// programs that run a reader of their own. Does not update. False when there is no such layer.
+    /// programs that run a reader of their own; `comment`, the statement's as the reader gives it,
+    /// is its hint when it begins with "#:". Does not update. False when there is no such layer.
     bool applyStatement(const std::string& layer, Relation relation, const Member<T>& a, const Member<T>& b,
-                        const std::string& source, int line) {
+                        const std::string& source, int line, const std::string& comment = std::string()) {
         Layer* found = find(layer);
         if (found == nullptr) {
             return false;
@@ -343,6 +344,7 @@ public:
         statement.left = a.getName();
         statement.right = b.getName();
         statement.operatorCode = static_cast<int>(relation);
+        statement.comment = comment;
         const Changing changing(*this);
         found->manager.applyStatement(statement.operatorCode, a, b);
         recorder(found->recorded)(source, line, statement);
@@ -352,11 +354,11 @@ public:
     /// As above with the relation's operator code as in an action file (0 to 3); false, applying
     /// and recording nothing, for any other code.
     bool applyStatement(const std::string& layer, int operatorCode, const Member<T>& a, const Member<T>& b,
-                        const std::string& source, int line) {
+                        const std::string& source, int line, const std::string& comment = std::string()) {
         if (operatorCode < static_cast<int>(Relation::Join) || operatorCode > static_cast<int>(Relation::Exclude)) {
             return false;
         }
-        return applyStatement(layer, static_cast<Relation>(operatorCode), a, b, source, line);
+        return applyStatement(layer, static_cast<Relation>(operatorCode), a, b, source, line, comment);
     }
 
     /// Makes `names` the layer's active members (a name given twice counts once) and updates.
@@ -477,12 +479,12 @@ public:
     /// They count for enabledBy and the hints made from labels, beside the states the layer's
     /// files declare ("#: NAME = TEXT"); where both label a state, the program's label stands.
     /// False for no such layer.
-    bool declareStates(const std::string& layer, std::map<std::string, std::string> labels) {
+    bool declareStates(const std::string& layer, const std::map<std::string, std::string>& labels) {
         Layer* found = find(layer);
         if (found == nullptr) {
             return false;
         }
-        found->declared = std::move(labels);
+        found->declared = labels;
         return true;
     }
 
@@ -496,8 +498,43 @@ public:
         return labelsOf(*found);
     }
 
+    /// A statement's comment as the reader gives it, as a hint for people: what follows a leading
+    /// "#:", without blanks, tabs and carriage returns at either end; empty for any other comment.
+    static std::string hintText(const std::string& comment) {
+        if (comment.size() < 2 || comment[0] != '#' || comment[1] != ':') {
+            return {};
+        }
+        return trimmedHint(comment.substr(2));
+    }
+
+    /// The state and label a comment line "#: NAME = TEXT" declares, each trimmed as a hint is;
+    /// both empty where the line declares none (no "=", or nothing before it).
+    static std::pair<std::string, std::string> declaredState(const std::string& comment) {
+        const std::string text = hintText(comment);
+        const std::size_t equals = text.find('=');
+        if (equals == std::string::npos) {
+            return {};
+        }
+        std::string state = trimmedHint(text.substr(0, equals));
+        if (state.empty()) {
+            return {};
+        }
+        return {std::move(state), trimmedHint(text.substr(equals + 1))};
+    }
+
 private:
     using Statements = std::map<std::string, std::vector<StatementSource>>;
+
+    // Without blanks, tabs and the carriage return of a CRLF file at either end: a hint is read by
+    // people, who see none of them.
+    static std::string trimmedHint(const std::string& text) {
+        const char* const spaces = " \t\r";
+        const std::size_t first = text.find_first_not_of(spaces);
+        if (first == std::string::npos) {
+            return {};
+        }
+        return text.substr(first, text.find_last_not_of(spaces) - first + 1);
+    }
 
     // One decided switch; a restoring one gives an element the layers left its state from before them.
     struct Decided {
@@ -625,36 +662,12 @@ private:
     // that its comment lines declare ("#: NAME = TEXT"; the last label of a name stands).
     void readInto(GroupManager<T>& manager, ParseClusters& reader, Recorded& recorded) {
         reader.setCommentHandler([&recorded](int, const std::string& comment) {
-            const std::string text = hintText(comment);
-            const std::size_t equals = text.find('=');
-            if (equals == std::string::npos) {
-                return;
-            }
-            std::string state = trimmedHint(text.substr(0, equals));
+            auto [state, label] = declaredState(comment);
             if (!state.empty()) {
-                recorded.labels[std::move(state)] = trimmedHint(text.substr(equals + 1));
+                recorded.labels[std::move(state)] = std::move(label);
             }
         });
         manager.applyActionFile(members.getMemberMap(), reader, recorder(recorded));
-    }
-
-    // A comment's hint for people: what follows a leading "#:", trimmed; empty for any other comment.
-    static std::string hintText(const std::string& comment) {
-        if (comment.size() < 2 || comment[0] != '#' || comment[1] != ':') {
-            return std::string();
-        }
-        return trimmedHint(comment.substr(2));
-    }
-
-    // Without blanks, tabs and the carriage return of a CRLF file at either end: a hint is read by
-    // people, who see none of them.
-    static std::string trimmedHint(const std::string& text) {
-        const char* const spaces = " \t\r";
-        const std::size_t first = text.find_first_not_of(spaces);
-        if (first == std::string::npos) {
-            return std::string();
-        }
-        return text.substr(first, text.find_last_not_of(spaces) - first + 1);
     }
 
     // "%1" in `pattern` replaced by `first`, "%2" by `second`, each once.

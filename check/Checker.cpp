@@ -141,11 +141,27 @@ bool Checker::checkFile(const std::string& fileName) {
     std::unique_ptr<actionGroup::ParseClusters> reader =
         standardInput ? std::make_unique<actionGroup::ParseClusters>(*input, "<stdin>", sink)
                       : std::make_unique<actionGroup::ParseClusters>(fileName.c_str(), sink);
+    // The texts as the library reads them, with its own helpers: the same trimming, the same rules.
+    using States = actionGroup::ActionStates<Item>;
+    reader->setCommentHandler([this, &layer, &reader](int line, const std::string& comment) {
+        auto [state, label] = States::declaredState(comment);
+        if (state.empty()) {
+            return;
+        }
+        if (!label.empty()) {
+            messages.push_back({label, reader->getFileName(), line, true});
+        }
+        fileStates[layer][std::move(state)] = std::move(label);
+    });
     for (auto statement = reader->begin(); statement != reader->end(); ++statement) {
         const Handle* a = member(statement->left);
         const Handle* b = member(statement->right);
         const std::string& source = reader->getFileName();
         const int line = statement.getLineNumber();
+        std::string hint = States::hintText(statement->comment);
+        if (!hint.empty()) {
+            messages.push_back({std::move(hint), source, line, false});
+        }
         if (a == nullptr || b == nullptr) {
             sink.report(actionGroup::lineDiagnostic(actionGroup::DiagnosticKind::UnknownMember, source, line,
                                                     statement.getLine()));
@@ -153,7 +169,7 @@ bool Checker::checkFile(const std::string& fileName) {
             continue;
         }
         lintNames(statement->left, statement->right, source, line, statement.getLine());
-        apply(layer, statement->operatorCode, *a, *b, source, line, statement.getLine());
+        apply(layer, statement->operatorCode, *a, *b, source, line, statement.getLine(), statement->comment);
     }
     return clean && !warned;
 }
@@ -181,9 +197,9 @@ std::vector<const actionGroup::GroupManager<Item>*> Checker::getManagers() {
 }
 
 void Checker::apply(const std::string& layer, int operatorCode, const Handle& a, const Handle& b,
-                    const std::string& source, int line, const std::string& rawLine) {
+                    const std::string& source, int line, const std::string& rawLine, const std::string& comment) {
     if (!lint.on) {
-        states.applyStatement(layer, operatorCode, a, b, source, line);
+        states.applyStatement(layer, operatorCode, a, b, source, line, comment);
         return;
     }
     // The list is read through a const reference, so that the manager keeps its index of names.
@@ -199,7 +215,7 @@ void Checker::apply(const std::string& layer, int operatorCode, const Handle& a,
         !lint.states.empty() && (lint.states.count(nameOf(a)) != 0 || lint.states.count(nameOf(b)) != 0 ||
                                  (operatorCode == kJoin && inDifferentGroups(manager, a, b)));
     const StatesHeld statesBefore = mayJoinStates ? statesHeld(manager, holders(manager, a, b)) : StatesHeld();
-    states.applyStatement(layer, operatorCode, a, b, source, line);
+    states.applyStatement(layer, operatorCode, a, b, source, line, comment);
     if (manager.getGroups().size() == groupsBefore && memberships(manager, a, b) == membershipsBefore) {
         warn("#Statement without effect", source, line, rawLine);
     }
@@ -289,6 +305,16 @@ bool Checker::heldElsewhere(const Manager& manager, const Holders& after, const 
         held = held || (!std::binary_search(after.begin(), after.end(), group) && group->contains(second));
     });
     return held;
+}
+
+void Checker::declareStates(const std::set<std::string>& names) {
+    for (const std::string& layer : states.layerNames()) {
+        std::map<std::string, std::string> labels = fileStates[layer];
+        for (const std::string& name : names) {
+            labels.emplace(name, std::string());
+        }
+        states.declareStates(layer, std::move(labels));
+    }
 }
 
 const Item* Checker::item(const std::string& name) const {

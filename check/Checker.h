@@ -17,6 +17,7 @@
 #include "actionGroup/Member.h"
 #include "actionGroup/MemberCollection.h"
 #include "check/Item.h"
+#include "check/Messages.h"
 
 namespace quorvel::check {
 
@@ -92,6 +93,12 @@ public:
     /// The element of that name, or null.
     const Item* item(const std::string& name) const;
 
+    /// The "#:" texts of the files read, in reading order: statements' hints and states' labels.
+    const std::vector<Message>& getMessages() const { return messages; }
+    /// Declares to every layer its states, for the hints: the `names` and the states its files
+    /// declare ("#: NAME = TEXT"), with the files' labels.
+    void declareStates(const std::set<std::string>& names);
+
 private:
     using Handle = actionGroup::Member<Item>;
     using Manager = actionGroup::GroupManager<Item>;
@@ -106,7 +113,7 @@ private:
     /// Applies one statement, warning under --lint of a statement that changes no group and of
     /// one that puts two states in a group for the first time.
     void apply(const std::string& layer, int operatorCode, const Handle& a, const Handle& b, const std::string& source,
-               int line, const std::string& rawLine);
+               int line, const std::string& rawLine, const std::string& comment);
     /// Warns when a name of the statement holds a control byte.
     void lintNames(const std::string& left, const std::string& right, const std::string& source, int line,
                    const std::string& rawLine);
@@ -140,6 +147,9 @@ private:
     // The member of each state, in name order among the states; null while there is none.
     std::vector<const Handle*> stateMembers;
     actionGroup::ActionStates<Item> states{collection};
+    std::vector<Message> messages;
+    // By layer, the states its files declare with their labels; the last label of a state stands.
+    std::map<std::string, std::map<std::string, std::string>> fileStates;
 };
 
 }  // namespace quorvel::check

@@ -1,7 +1,9 @@
 // Options: the command line of quorvel-check.
 #include "check/Options.h"
 
+#include <array>
 #include <fstream>
+#include <utility>
 
 #include "actionGroup/ParseClusters.h"
 #include "check/Form.h"
@@ -77,6 +79,32 @@ bool asksForTable(const std::vector<std::string>& args) {
     return false;
 }
 
+void addCatalogue(Options& options, const std::string& form) {
+    Catalogue named = Catalogue::Pot;
+    if (!catalogueNamed(form, named)) {
+        throw UsageError("unknown message catalogue '" + form + "' (pot or ts)");
+    }
+    options.messages = named;
+}
+
+// A catalogue is the whole of standard output, so that it can be written to a file as it is.
+void checkCatalogueAlone(const Options& options) {
+    if (!options.messages) {
+        return;
+    }
+    const std::array<std::pair<bool, const char*>, 6> outputs{{{options.groups, "--groups"},
+                                                               {options.dot, "--dot"},
+                                                               {options.table, "--table"},
+                                                               {!options.activate.empty(), "--activate"},
+                                                               {!options.explain.empty(), "--explain"},
+                                                               {!options.hints.empty(), "--hint"}}};
+    for (const auto& [given, option] : outputs) {
+        if (given) {
+            throw UsageError(std::string("--messages writes the catalogue alone, without ") + option);
+        }
+    }
+}
+
 }  // namespace
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -92,7 +120,7 @@ Options parseOptions(const std::vector<std::string>& args) {
         const std::string option = arg.substr(0, equals);
         const bool takesValue = option == "--members" || option == "--members-file" || option == "--activate" ||
                                 option == "--format" || option == "--states" || option == "--explain" ||
-                                option == "--form";
+                                option == "--form" || option == "--hint" || option == "--messages";
         if (!takesValue && equals != std::string::npos) {
             throw UsageError("option '" + option + "' takes no value");
         }
@@ -123,6 +151,10 @@ Options parseOptions(const std::vector<std::string>& args) {
                 }
             } else if (option == "--form") {
                 options.forms.push_back(value);
+            } else if (option == "--hint") {
+                options.hints.push_back(value);
+            } else if (option == "--messages") {
+                addCatalogue(options, value);
             } else {
                 if (!options.members) {
                     options.members.emplace();
@@ -176,6 +208,7 @@ Options parseOptions(const std::vector<std::string>& args) {
     if (options.csv && !options.table) {
         throw UsageError("--format csv is the form of --table, which is not given");
     }
+    checkCatalogueAlone(options);
     // After the options, so that the --states names are known: they are the tags the program adds
     // beside the form's actions.
     for (const std::string& form : options.forms) {
@@ -223,6 +256,25 @@ const char* helpText() {
            "                      with it, in byte order, and the lines of the statements naming it;\n"
            "                      \"  in no group\" when no layer's groups hold it. Without --layers\n"
            "                      the one layer is written *. Without --activate no member is active\n"
+           "  --hint NAME         after the explanations, print what a person reads of why NAME is\n"
+           "                      off (repeatable, in the order given): \"NAME: TEXT\" for each of\n"
+           "                      its hints as the library makes them (in each layer that does not\n"
+           "                      allow it, the \"#:\" texts of the statements naming it, else\n"
+           "                      \"Available in LABEL\" of the labels of the states that would),\n"
+           "                      then \"NAME: on in LAYER: S1, S2\" for each such layer with states\n"
+           "                      that would allow it, in byte order; \"NAME: no hint\" when there is\n"
+           "                      neither. A layer's states are the --states names and those its\n"
+           "                      files declare with a comment line \"#: STATE = LABEL\"\n"
+           "  --messages FORM     write a catalogue of the files' \"#:\" texts for translators, in\n"
+           "                      place of any other output: the statements' hints and the states'\n"
+           "                      labels, each once at its first place, with every FILE:LINE it\n"
+           "                      stands at, and where some label is declared the three phrases the\n"
+           "                      library makes hints of labels with (\"Available in %1\", \"%1, %2\",\n"
+           "                      \"%1 or %2\"). FORM pot: a gettext template, its texts without a\n"
+           "                      context, as GLib's g_dgettext looks them up; ts: a Qt Linguist\n"
+           "                      file, its texts in the context \"quorvel\", as Qt's translate looks\n"
+           "                      them up. The files are checked as always; beside --groups, --dot,\n"
+           "                      --table, --activate, --explain or --hint it is a usage error\n"
            "  --layers            each FILE is a layer of its own, named by the FILE as given (each\n"
            "                      FILE once); --groups prints each layer's groups after a \"FILE:\"\n"
            "                      line, --dot every layer's groups in one graph\n"
@@ -304,8 +356,8 @@ const char* helpText() {
            "Exit status: 0 when every file is clean; 1 when a file has a malformed line or an\n"
            "incomplete statement, is missing, empty or fails to read, or names an unknown member,\n"
            "or under --lint when there was a warning (unless --warnings-do-not-fail); 2 for a\n"
-           "usage error, or an --activate or --explain NAME that is not a member; 3 when standard\n"
-           "output could not be written.\n";
+           "usage error, or an --activate, --explain or --hint NAME that is not a member; 3 when\n"
+           "standard output could not be written.\n";
 }
 
 }  // namespace quorvel::check

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "check/Messages.h"
+
 namespace quorvel::check {
 
 /// A command line that cannot be run; what() says why.
@@ -56,12 +58,17 @@ struct Options {
     std::map<std::string, Shortcut> shortcuts;
     /// --warnings-do-not-fail: under --lint, warnings leave the exit status as it is.
     bool warningsDoNotFail = false;
+    /// The members whose hints to print after the explanations, in the order given.
+    std::vector<std::string> hints;
+    /// --messages: the catalogue of the files' "#:" texts to write, in place of every other output.
+    std::optional<Catalogue> messages;
 };
 
 /// Reads the arguments (without the program name); reads the members files and forms it names.
 /// Throws UsageError for an unknown option or format, a missing value, a members file or form that
 /// cannot be read whole (missing, a folder, failing partway, a form that is no well-formed XML), no
-/// FILE, with --layers a FILE given twice, --table without --states, or --format csv without --table.
+/// FILE, with --layers a FILE given twice, --table without --states, --format csv without --table, an
+/// unknown --messages form, or --messages beside another output.
 Options parseOptions(const std::vector<std::string>& args);
 
 /// The text of --help.

@@ -10,6 +10,8 @@
 
 #include "check/Checker.h"
 #include "check/Dot.h"
+#include "check/Hints.h"
+#include "check/Messages.h"
 #include "check/Options.h"
 #include "check/StateTable.h"
 #include "utils/flushStandardOutput.h"
@@ -110,14 +112,18 @@ int run(const quorvel::check::Options& options) {
     if (options.table) {
         quorvel::check::writeTable(std::cout, checker, *space, options.csv);
     }
+    if (options.messages) {
+        quorvel::check::writeCatalogue(std::cout, checker.getMessages(), *options.messages);
+    }
     // Warnings that do not fail leave the status to the errors.
     const bool failed = options.warningsDoNotFail ? checker.hadErrors() : !clean;
     const int status = failed ? kReported : kClean;
-    if (options.activate.empty() && options.explain.empty()) {
+    if (options.activate.empty() && options.explain.empty() && options.hints.empty()) {
         return status;
     }
     for (const auto& [option, names] :
-         {std::pair{"--activate", &options.activate}, std::pair{"--explain", &options.explain}}) {
+         {std::pair{"--activate", &options.activate}, std::pair{"--explain", &options.explain},
+          std::pair{"--hint", &options.hints}}) {
         if (const std::string* unknown = firstUnknown(checker, *names)) {
             std::cerr << "quorvel-check: " << option << ": no member named '" << *unknown << "'" << std::endl;
             return kUsage;
@@ -132,6 +138,12 @@ int run(const quorvel::check::Options& options) {
     }
     for (const std::string& name : options.explain) {
         printExplanation(checker, name);
+    }
+    if (!options.hints.empty()) {
+        checker.declareStates(options.states);
+    }
+    for (const std::string& name : options.hints) {
+        quorvel::check::writeHints(std::cout, states.explain(name));
     }
     return status;
 }

@@ -1,17 +1,20 @@
 # quorvel_check_action_files(TARGET <target> FILES <file>... [LAYERS] [STATES <name>...]
 #                            [FORMS <form.ui>...] [MEMBERS <name>...] [TABLE <file>]
-#                            [WARNINGS_DO_NOT_FAIL])
+#                            [MESSAGES <file.pot|file.ts>...] [WARNINGS_DO_NOT_FAIL])
 # Makes checking action files a step of building <target>: quorvel-check (the package's
 # quorvel::quorvel-check, or the tree's own under add_subdirectory) runs with --lint and --format gnu
 # on the FILES (each a layer of its own with LAYERS), against the STATES, the FORMS' actions and
 # menus and the MEMBERS, whenever one of them or the checker changed. Every finding is written as
 # FILE:LINE: error|warning: TEXT, with the files' absolute paths, and fails the build; with
 # WARNINGS_DO_NOT_FAIL the lint warnings are written without failing it. TABLE writes the --table
-# Markdown there (relative to the build folder; needs STATES), the files named as given.
+# Markdown there (relative to the build folder; needs STATES), the files named as given. MESSAGES
+# writes the catalogue of the files' "#:" texts for translators to each file, --messages pot for a
+# .pot (gettext, for GLib's g_dgettext) and ts for a .ts (Qt Linguist), the files named as given.
 # Run with cmake -P and QUORVEL_CHECK_RUN, this file runs one such check.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     cmake_minimum_required(VERSION 3.25)
-    # QUORVEL_CHECK_RUN sets checker, arguments, folder, table, tableArguments and stamp.
+    # QUORVEL_CHECK_RUN sets checker, arguments, folder, table, tableArguments, catalogues (each
+    # file followed by its form), catalogueArguments and stamp.
     include("${QUORVEL_CHECK_RUN}")
     execute_process(COMMAND "${checker}" ${arguments} RESULT_VARIABLE result)
     if(NOT result EQUAL 0)
@@ -22,6 +25,14 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
                         OUTPUT_FILE "${table}.new" ERROR_QUIET RESULT_VARIABLE result)
         file(RENAME "${table}.new" "${table}")
     endif()
+    while(catalogues)
+        list(POP_FRONT catalogues catalogue form)
+        cmake_path(GET catalogue PARENT_PATH into)
+        file(MAKE_DIRECTORY "${into}")
+        execute_process(COMMAND "${checker}" --messages ${form} ${catalogueArguments} WORKING_DIRECTORY "${folder}"
+                        OUTPUT_FILE "${catalogue}.new" ERROR_QUIET RESULT_VARIABLE result)
+        file(RENAME "${catalogue}.new" "${catalogue}")
+    endwhile()
     file(TOUCH "${stamp}")
     return()
 endif()
@@ -29,7 +40,7 @@ endif()
 set_property(GLOBAL PROPERTY QUORVEL_CHECK_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
 function(quorvel_check_action_files)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "LAYERS;WARNINGS_DO_NOT_FAIL" "TARGET;TABLE" "FILES;STATES;FORMS;MEMBERS")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "LAYERS;WARNINGS_DO_NOT_FAIL" "TARGET;TABLE" "FILES;STATES;FORMS;MEMBERS;MESSAGES")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "quorvel_check_action_files: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -106,6 +117,23 @@ function(quorvel_check_action_files)
         list(APPEND outputs "${table}")
         string(APPEND run "set(table [==[${table}]==])\nset(tableArguments")
         foreach(argument IN LISTS options ITEMS --table -- ${arg_FILES})
+            string(APPEND run " [==[${argument}]==]")
+        endforeach()
+        string(APPEND run ")\n")
+    endif()
+    if(arg_MESSAGES)
+        string(APPEND run "set(catalogues")
+        foreach(catalogue IN LISTS arg_MESSAGES)
+            if(NOT catalogue MATCHES "\\.(pot|ts)$")
+                message(FATAL_ERROR "quorvel_check_action_files: MESSAGES '${catalogue}' is neither a .pot nor a .ts file")
+            endif()
+            set(form "${CMAKE_MATCH_1}")
+            cmake_path(ABSOLUTE_PATH catalogue BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
+            list(APPEND outputs "${catalogue}")
+            string(APPEND run " [==[${catalogue}]==] ${form}")
+        endforeach()
+        string(APPEND run ")\nset(catalogueArguments")
+        foreach(argument IN LISTS options ITEMS -- ${arg_FILES})
             string(APPEND run " [==[${argument}]==]")
         endforeach()
         string(APPEND run ")\n")

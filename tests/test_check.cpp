@@ -25,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using quorvel::test::findOnPath;
 using quorvel::test::ProcessResult;
 using quorvel::test::readFile;
 using quorvel::test::runProcess;
@@ -1530,6 +1531,17 @@ TEST_F(CheckTool, TheReadmeShowsWhatLayersExplain) {
     expectReadmeShows(dir.path(), {"mode.txt", "selection.txt"}, args, result.out);
 }
 
+TEST_F(CheckTool, TheReadmeShowsWhatHintsSay) {
+    const std::vector<std::string> args{"--layers",    "--states", "selected", "--activate",
+                                        "view",        "--hint",   "cut",      "--hint",
+                                        "copy",        "--hint",   "zoom",     "modes-labelled.txt",
+                                        "selected.txt"};
+    const ProcessResult result = check(args);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.err, "");
+    expectReadmeShows(dir.path(), {"modes-labelled.txt", "selected.txt"}, args, result.out);
+}
+
 // The README's table of its own mode and selection files, in a session and rendered, and the
 // warnings of their states.
 TEST_F(CheckTool, TheReadmeShowsTheTableOfItsFiles) {
@@ -1575,21 +1587,6 @@ TEST_F(CheckTool, DotOfLayersHoldsTheGroupsOfEveryLayer) {
     EXPECT_EQ(graph.edges.size(), 4u + 3u + 3u);
     EXPECT_NE(result.out.find(R"("group:3" [shape=box, label="group 3"];)"), std::string::npos) << result.out;
     EXPECT_NE(result.out.find(R"("group:2" [shape=box, label="view"];)"), std::string::npos) << result.out;
-}
-
-// The full path of a program found on PATH, or "" when there is none.
-std::string findOnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path != nullptr ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const fs::path candidate = fs::path(folder.empty() ? "." : folder) / program;
-        std::error_code ignored;
-        if (fs::is_regular_file(candidate, ignored) && access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-    }
-    return "";
 }
 
 std::size_t countOf(const std::string& text, const std::string& part) {

@@ -286,6 +286,73 @@ TEST(Hints, ExplainAllListsEveryMemberAsExplainDoes) {
     EXPECT_EQ(names, sorted);
 }
 
+// A program that runs a reader of its own gives each statement's comment to applyStatement and
+// declares the states of the comment lines: it then has the hints that applyActionFile gives.
+TEST(Hints, AReaderOfOnesOwnGivesTheHintsOfTheFile) {
+    const std::string text = kModes + "view <+> cut  #:  Switch to editing\t\r\n#:\tview = View mode \r\n";
+    World read(kNames);
+    read.layer("mode", text);
+    World byHand(kNames);
+    ASSERT_TRUE(byHand.states.addLayer("mode"));
+    std::istringstream input(text);
+    quorvel::actionGroup::ParseClusters reader(input, "mode.txt");
+    std::map<std::string, std::string> labels;
+    reader.setCommentHandler([&labels](int, const std::string& comment) {
+        auto [state, label] = States::declaredState(comment);
+        if (!state.empty()) {
+            labels[state] = label;
+        }
+    });
+    for (auto statement = reader.begin(); statement != reader.end(); ++statement) {
+        ASSERT_TRUE(byHand.states.applyStatement("mode", statement->operatorCode,
+                                                 byHand.collection.find(statement->left),
+                                                 byHand.collection.find(statement->right), "mode.txt",
+                                                 statement.getLineNumber(), statement->comment));
+    }
+    ASSERT_TRUE(byHand.states.declareStates("mode", labels));
+    EXPECT_EQ(byHand.states.stateLabels("mode"), read.states.stateLabels("mode"));
+    for (const Strings& active : {Strings{"browse"}, Strings{"quit"}}) {
+        ASSERT_TRUE(read.states.setActive("mode", active));
+        ASSERT_TRUE(byHand.states.setActive("mode", active));
+        for (const std::string& name : kNames) {
+            SCOPED_TRACE(active.front() + " " + name);
+            const States::Explanation want = read.states.explain(name);
+            const States::Explanation got = byHand.states.explain(name);
+            EXPECT_EQ(got.text(), want.text());
+            EXPECT_EQ(got.hints, want.hints);
+            ASSERT_EQ(got.layers.size(), want.layers.size());
+            for (std::size_t i = 0; i < got.layers.size(); ++i) {
+                EXPECT_EQ(got.layers[i].enabledBy, want.layers[i].enabledBy);
+            }
+        }
+    }
+    ASSERT_TRUE(read.states.setActive("mode", {"browse"}));
+    EXPECT_EQ(read.states.explain("cut").hints, (Strings{"Switch to editing"}));
+}
+
+TEST(Hints, OnlyACommentBeginningWithTheMarkIsAHint) {
+    struct Text {
+        const char* comment;
+        std::string hint;
+        std::pair<std::string, std::string> declared;
+    };
+    const Text kTexts[] = {
+        {"#: Select some text first \t\r", "Select some text first", {}},
+        {"# Select some text first", "", {}},
+        {"#:", "", {}},
+        {"#:\tedit =  Edit mode\r", "edit =  Edit mode", {"edit", "Edit mode"}},
+        {"#: edit =", "edit =", {"edit", ""}},
+        {"#: = Edit mode", "= Edit mode", {}},
+        {"#: a = b = c", "a = b = c", {"a", "b = c"}},
+        {"", "", {}},
+    };
+    for (const Text& t : kTexts) {
+        SCOPED_TRACE(t.comment);
+        EXPECT_EQ(States::hintText(t.comment), t.hint);
+        EXPECT_EQ(States::declaredState(t.comment), t.declared);
+    }
+}
+
 TEST(Hints, DeclaringStatesOfNoLayerIsRefused) {
     World world(kNames);
     EXPECT_FALSE(world.states.declareStates("mode", {{"edit", "Edit mode"}}));

@@ -165,7 +165,8 @@ add_test(NAME consumer.components
         -P "${CMAKE_CURRENT_SOURCE_DIR}/consumer/component.cmake")
 
 # quorvel_check_action_files in a consumer's build, once from the installed package and once under
-# add_subdirectory: a planted typo fails the build with the gnu message, and mended it passes.
+# add_subdirectory: a planted typo fails the build with the gnu message, and mended it passes; and
+# the catalogues MESSAGES writes.
 foreach(mode IN ITEMS package subdirectory)
     set(work "${QUORVEL_CONSUMER_DIR}/check-${mode}")
     set(options "-DQUORVEL_CONSUMER_MODE=${mode}" ${QUORVEL_CONSUMER_OPTIONS})
@@ -181,7 +182,13 @@ foreach(mode IN ITEMS package subdirectory)
     endforeach()
     set_tests_properties(consumer.check.${mode}.typo PROPERTIES FIXTURES_SETUP quorvel-check-${mode}-typo TIMEOUT 600)
     set_tests_properties(consumer.check.${mode}.mended PROPERTIES FIXTURES_REQUIRED quorvel-check-${mode}-typo TIMEOUT 600)
+    # MESSAGES: the catalogues are written, and written again when a file changes.
+    add_test(NAME consumer.check.${mode}.messages
+        COMMAND "${CMAKE_COMMAND}" -DWORK_DIR=${QUORVEL_CONSUMER_DIR}/messages-${mode} -DGENERATOR=${CMAKE_GENERATOR}
+            "-DOPTIONS=${options}" -P "${CMAKE_CURRENT_SOURCE_DIR}/consumer/checkMessages.cmake")
+    set_tests_properties(consumer.check.${mode}.messages PROPERTIES TIMEOUT 600)
     if(mode STREQUAL "package")
-        set_tests_properties(consumer.check.${mode}.typo PROPERTIES FIXTURES_REQUIRED quorvel-installed)
+        set_tests_properties(consumer.check.${mode}.typo consumer.check.${mode}.messages
+                             PROPERTIES FIXTURES_REQUIRED quorvel-installed)
     endif()
 endforeach()

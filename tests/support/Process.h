@@ -99,6 +99,21 @@ inline ProcessResult runProcess(const std::string& program, const std::vector<st
     return result;
 }
 
+/// The full path of a program found on PATH, or "" when there is none.
+inline std::string findOnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path != nullptr ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::filesystem::path candidate = std::filesystem::path(folder.empty() ? "." : folder) / program;
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(candidate, ignored) && access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
+    }
+    return "";
+}
+
 /// A fresh empty folder under the system's temporary folder, removed with the object.
 class TempDir {
 public:
