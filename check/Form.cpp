@@ -1,11 +1,13 @@
 // Form: the actions and menus of a Qt Designer form, read with libexpat.
 #include "check/Form.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "check/Options.h"
 #include "utils/intToString.h"
@@ -114,12 +116,12 @@ private:
             const std::string name = attribute(attributes, "name");
             if (!name.empty()) {
                 actionDepth = depth;
-                form.actions.push_back({name, "", currentLine()});
+                form.actions.push_back({name, "", currentLine(), currentLine()});
             }
         } else if (std::strcmp(element, "widget") == 0 && attribute(attributes, "class") == "QMenu") {
             const std::string name = attribute(attributes, "name");
             if (!name.empty()) {
-                form.menus.push_back(name);
+                form.menus.push_back({name, currentLine()});
             }
         } else if (actionDepth != 0 && depth == actionDepth + 1 && std::strcmp(element, "property") == 0 &&
                    attribute(attributes, "name") == "shortcut") {
@@ -167,7 +169,7 @@ struct ParserFree {
 bool formsSupported() { return true; }
 
 Form readForm(const std::string& fileName) {
-    const UsageError unreadable("cannot read the form '" + fileName + "'");
+    const FileError unreadable("cannot read the form '" + fileName + "'", {fileName, 0}, "cannot read the form");
     std::ifstream input(fileName, std::ios::binary);
     if (!input) {
         throw unreadable;
@@ -180,19 +182,33 @@ Form readForm(const std::string& fileName) {
     XML_SetUserData(parser.get(), &reading);
     XML_SetElementHandler(parser.get(), &FormParser::start, &FormParser::end);
     XML_SetCharacterDataHandler(parser.get(), &FormParser::text);
-    std::array<char, 16384> buffer{};
+    // Expat parses a token that a block leaves unfinished again from its start with the next
+    // block (unless its reparse deferral, of expat 2.6 on, waits), so blocks of one size make a
+    // long token (a comment, an attribute of megabytes) cost its length squared. A block twice as
+    // long as the bytes still pending makes a token's parses cost a few times its length at most.
+    constexpr std::streamsize kBlock = 16384;
+    constexpr std::streamsize kLargestBlock = std::streamsize(1) << 30;
+    std::vector<char> buffer(static_cast<std::size_t>(kBlock));
+    XML_Index fed = 0;
     for (;;) {
-        input.read(buffer.data(), buffer.size());
+        const XML_Index pending = fed - XML_GetCurrentByteIndex(parser.get());
+        const std::streamsize wanted =
+            std::clamp<std::streamsize>(2 * static_cast<std::streamsize>(pending), kBlock, kLargestBlock);
+        buffer.resize(static_cast<std::size_t>(wanted));
+        input.read(buffer.data(), wanted);
         // A folder opens but fails its first read, and a file may fail partway: neither is a form.
         if (input.bad()) {
             throw unreadable;
         }
         const auto count = static_cast<int>(input.gcount());
+        fed += count;
         const bool last = input.eof();
         if (XML_Parse(parser.get(), buffer.data(), count, last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
-            throw UsageError("the form '" + fileName + "' is no well-formed XML at line " +
-                             utils::intToString(static_cast<int>(XML_GetCurrentLineNumber(parser.get()))) + ": " +
-                             XML_ErrorString(XML_GetErrorCode(parser.get())));
+            const int line = static_cast<int>(XML_GetCurrentLineNumber(parser.get()));
+            const std::string error = XML_ErrorString(XML_GetErrorCode(parser.get()));
+            throw FileError("the form '" + fileName + "' is no well-formed XML at line " + utils::intToString(line) +
+                                ": " + error,
+                            {fileName, line}, "the form is no well-formed XML: " + error);
         }
         if (last) {
             return reading.takeForm();

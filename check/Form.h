@@ -13,6 +13,14 @@ struct FormAction {
     std::string shortcut;
     /// The line of the form where the shortcut is given, or of the action without one.
     int line = 0;
+    /// The line of the <action> element itself.
+    int elementLine = 0;
+};
+
+/// A named menu of a form, at the line of its <widget> element.
+struct FormMenu {
+    std::string name;
+    int line = 0;
 };
 
 /// What a form makes members of, as the Qt adapter's addActions adds them from the widgets.
@@ -20,14 +28,14 @@ struct Form {
     /// Every <action> with a name, in the order of the form; the first of a name counts.
     std::vector<FormAction> actions;
     /// Every <widget class="QMenu"> with a name, in the order of the form.
-    std::vector<std::string> menus;
+    std::vector<FormMenu> menus;
 };
 
 /// False when the program was built without libexpat, so that no form can be read.
 bool formsSupported();
 
-/// Reads the form. Throws UsageError when it cannot be read whole or is no well-formed XML, and
-/// when forms are not supported.
+/// Reads the form, in time linear in its size whatever its tokens' lengths. Throws FileError when
+/// it cannot be read whole or is no well-formed XML, and UsageError when forms are not supported.
 Form readForm(const std::string& fileName);
 
 /// The key that Qt gives a QAction for a standard key on its generic platform: "Ctrl+S" for

@@ -10,19 +10,23 @@ namespace quorvel::check {
 
 namespace {
 
-// Names are trimmed as the parser trims them, so that " m1" in a list matches m1 in a file.
-void addName(std::set<std::string>& names, const std::string& text) {
+// Names are trimmed as the parser trims them, so that " m1" in a list matches m1 in a file; the
+// first place a name is given is where a warning of it points.
+void addName(Options& options, const std::string& text, const Origin& origin) {
     const std::string name = actionGroup::ParseClusters::trim(text);
     if (!name.empty()) {
-        names.insert(name);
+        options.members->insert(name);
+        options.warnUngrouped.emplace(name, origin);
     }
 }
 
-void addList(std::set<std::string>& names, const std::string& list) {
+// Calls `take` with each comma-separated piece of the list.
+template <typename Take>
+void forEachListed(const std::string& list, Take take) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = list.find(',', start);
-        addName(names, list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        take(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) {
             return;
         }
@@ -30,15 +34,20 @@ void addList(std::set<std::string>& names, const std::string& list) {
     }
 }
 
-void addFile(std::set<std::string>& names, const std::string& fileName) {
+void addFile(Options& options, const std::string& fileName) {
     const UsageError unreadable("cannot read the members file '" + fileName + "'");
     std::ifstream input(fileName);
     if (!input) {
         throw unreadable;
     }
     std::string line;
+    int number = 0;
     while (std::getline(input, line)) {
-        addName(names, line);
+        // A list of names saved with CRLF line ends is the same list.
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        addName(options, line, {fileName, ++number});
     }
     // A folder opens but fails its first read, and a file may fail partway: either is a list
     // that was not read, not a shorter one.
@@ -54,14 +63,24 @@ void addForm(Options& options, const std::string& fileName) {
     if (!options.members) {
         options.members.emplace();
     }
+    // A form's name in no group keeps its state, as designed; it is warned of only on request.
+    const auto warnOfUngrouped = [&options, &fileName](const std::string& name, int line) {
+        if (options.warnUngroupedForm) {
+            options.warnUngrouped.emplace(name, Origin{fileName, line});
+        }
+    };
     for (const FormAction& action : form.actions) {
         options.members->insert(action.name);
+        warnOfUngrouped(action.name, action.elementLine);
         // The first action of a name is the one added; a later one under that name is refused.
         if (options.formActions.insert(action.name).second && !action.shortcut.empty()) {
             options.shortcuts.emplace(action.name, Shortcut{action.shortcut, fileName, action.line});
         }
     }
-    options.members->insert(form.menus.begin(), form.menus.end());
+    for (const FormMenu& menu : form.menus) {
+        options.members->insert(menu.name);
+        warnOfUngrouped(menu.name, menu.line);
+    }
 }
 
 // Whether --table is among the options, for the message of an unknown format.
@@ -106,7 +125,12 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw UsageError("option '" + option + "' needs a value");
             }
             if (option == "--states") {
-                addList(options.states, value);
+                forEachListed(value, [&options](const std::string& text) {
+                    const std::string name = actionGroup::ParseClusters::trim(text);
+                    if (!name.empty()) {
+                        options.states.insert(name);
+                    }
+                });
             } else if (option == "--activate") {
                 options.activate.push_back(value);
             } else if (option == "--explain") {
@@ -128,9 +152,9 @@ Options parseOptions(const std::vector<std::string>& args) {
                     options.members.emplace();
                 }
                 if (option == "--members") {
-                    addList(*options.members, value);
+                    forEachListed(value, [&options](const std::string& text) { addName(options, text, {}); });
                 } else {
-                    addFile(*options.members, value);
+                    addFile(options, value);
                 }
             }
         } else if (option == "--groups") {
@@ -148,6 +172,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             options.table = true;
         } else if (option == "--warnings-do-not-fail") {
             options.warningsDoNotFail = true;
+        } else if (option == "--warn-ungrouped-form") {
+            options.warnUngroupedForm = true;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
         } else if (option == "--") {
@@ -179,10 +205,18 @@ Options parseOptions(const std::vector<std::string>& args) {
     // After the options, so that the --states names are known: they are the tags the program adds
     // beside the form's actions.
     for (const std::string& form : options.forms) {
-        addForm(options, form);
+        try {
+            addForm(options, form);
+        } catch (FileError& error) {
+            error.setGnuForm(options.gnuFormat);
+            throw;
+        }
     }
     if (!options.forms.empty()) {
-        options.members->insert(options.states.begin(), options.states.end());
+        for (const std::string& state : options.states) {
+            options.members->insert(state);
+            options.warnUngrouped.emplace(state, Origin());
+        }
     }
     return options;
 }

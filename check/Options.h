@@ -6,7 +6,10 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "check/Item.h"
 
 namespace quorvel::check {
 
@@ -14,6 +17,27 @@ namespace quorvel::check {
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+/// A file of the command line that cannot be read as it must be: a usage error at a place of the
+/// file (line 0 for the whole file), which the gnu form writes as "FILE:LINE: error: REASON".
+class FileError : public UsageError {
+public:
+    FileError(const std::string& what, Origin where, std::string why)
+        : UsageError(what), place(std::move(where)), reason(std::move(why)) {}
+
+    /// Where the fault is.
+    const Origin& getPlace() const { return place; }
+    /// The fault without the file's name.
+    const std::string& getReason() const { return reason; }
+    /// True when the command line asked for the gnu form.
+    bool inGnuForm() const { return gnu; }
+    void setGnuForm(bool on) { gnu = on; }
+
+private:
+    Origin place;
+    std::string reason;
+    bool gnu = false;
 };
 
 /// An action's shortcut as a form gives it: its key text, and where the form gives it.
@@ -56,6 +80,12 @@ struct Options {
     std::map<std::string, Shortcut> shortcuts;
     /// --warnings-do-not-fail: under --lint, warnings leave the exit status as it is.
     bool warningsDoNotFail = false;
+    /// The names that --lint warns of when no group holds them, with where each was given: the
+    /// --members and --members-file names, the --states beside a form, and with
+    /// --warn-ungrouped-form the forms' own names.
+    std::map<std::string, Origin> warnUngrouped;
+    /// --warn-ungrouped-form: the forms' actions and menus in no group are warned of too.
+    bool warnUngroupedForm = false;
 };
 
 /// Reads the arguments (without the program name); reads the members files and forms it names.

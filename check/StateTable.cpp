@@ -2,6 +2,7 @@
 #include "check/StateTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -28,16 +29,51 @@ const Reason* reasonIn(const std::vector<Reason>& reasons, const std::string& la
     return found == reasons.end() ? nullptr : &*found;
 }
 
-// A Markdown cell's text: a '|' would end the cell.
+// A Markdown cell that renders as the text: a '|' would end the cell, and the characters of inline
+// syntax (escapes, entities, HTML, links; emphasis, strikethrough and code where the cell holds two
+// of the character, since one alone opens nothing) are escaped as CommonMark allows for any ASCII
+// punctuation. A control byte, which would end the row or vanish, is written as its character
+// reference.
 std::string cell(const std::string& text) {
+    static const std::string kPaired = "*_~`";
+    std::array<std::size_t, 4> counts{};
+    for (const char c : text) {
+        const std::size_t at = kPaired.find(c);
+        if (at != std::string::npos) {
+            ++counts[at];
+        }
+    }
     std::string out;
     for (const char c : text) {
-        if (c == '|') {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) {
+            out += "&#" + std::to_string(byte) + ";";
+            continue;
+        }
+        const std::size_t pairable = kPaired.find(c);
+        const bool paired = pairable != std::string::npos && counts[pairable] > 1;
+        if (paired || std::string("\\|&<[]").find(c) != std::string::npos) {
             out += '\\';
         }
         out += c;
     }
     return out;
+}
+
+// Calls `row` with each row's name in byte order, and whether it is a kept member's.
+template <typename Row>
+void forEachRow(const StateSpace& space, Row row) {
+    const std::vector<std::string>& actions = space.getActions();
+    const std::vector<std::string>& kept = space.getKept();
+    auto action = actions.begin();
+    auto keptOne = kept.begin();
+    while (action != actions.end() || keptOne != kept.end()) {
+        if (keptOne == kept.end() || (action != actions.end() && *action < *keptOne)) {
+            row(*action++, false);
+        } else {
+            row(*keptOne++, true);
+        }
+    }
 }
 
 // A CSV field, quoted as RFC 4180 says when it holds a comma, a quote or a line break.
@@ -73,16 +109,16 @@ void writeMarkdown(std::ostream& os, const StateSpace& space) {
         }
     }
     os << header << "\n" << rule << "\n";
-    for (const std::string& action : space.getActions()) {
+    forEachRow(space, [&os, &space](const std::string& action, bool kept) {
         std::string row = "| " + cell(action) + " |";
         for (const StateSpace::Layer& layer : space.getLayers()) {
             const auto held = layer.allowedBy.find(action);
             for (std::size_t i = 0; i < layer.states.size(); ++i) {
-                row += held == layer.allowedBy.end() ? " - |" : held->second[i] ? " on |" : " off |";
+                row += kept ? " kept |" : held == layer.allowedBy.end() ? " - |" : held->second[i] ? " on |" : " off |";
             }
         }
         os << row << "\n";
-    }
+    });
 }
 
 // A layer of the CSV table with its fields quoted once.
@@ -104,9 +140,13 @@ void writeCsv(std::ostream& os, Checker& checker, const StateSpace& space) {
     }
     // An action's records are made whole and written at once.
     std::string records;
-    for (const std::string& action : space.getActions()) {
-        const std::vector<Reason> reasons = reasonsOf(checker, action);
+    forEachRow(space, [&](const std::string& action, bool kept) {
         const std::string actionField = field(action);
+        if (kept) {
+            os << actionField << ",,,kept,\n";
+            return;
+        }
+        const std::vector<Reason> reasons = reasonsOf(checker, action);
         records.clear();
         for (const CsvLayer& csvLayer : csvLayers) {
             const StateSpace::Layer& layer = *csvLayer.layer;
@@ -122,7 +162,7 @@ void writeCsv(std::ostream& os, Checker& checker, const StateSpace& space) {
             }
         }
         os << records;
-    }
+    });
 }
 
 // The first state of the layer, in byte order, that allows every one of the actions its groups
@@ -232,7 +272,7 @@ bool checkClashes(Checker& checker, const StateSpace& space, const std::map<std:
 
 }  // namespace
 
-StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames) {
+StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames, Ungrouped ungrouped) {
     const auto& members = checker.getMembers();
     auto& states = checker.getStates();
     for (const std::string& name : states.layerNames()) {
@@ -280,11 +320,12 @@ StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames
         layers.push_back(std::move(layer));
     }
     for (const auto& entry : members) {
-        for (const Layer& layer : layers) {
-            if (layer.allowedBy.count(entry.first) != 0) {
-                actions.push_back(entry.first);
-                break;
-            }
+        const bool held = std::any_of(layers.begin(), layers.end(),
+                                      [&entry](const Layer& layer) { return layer.allowedBy.count(entry.first) != 0; });
+        if (held) {
+            actions.push_back(entry.first);
+        } else if (ungrouped == Ungrouped::Kept && stateNames.count(entry.first) == 0) {
+            kept.push_back(entry.first);
         }
     }
 }
