@@ -5,10 +5,12 @@
 #include <array>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include "check/KeySequence.h"
 #include "check/Options.h"
 #include "utils/intToString.h"
 
@@ -95,8 +97,21 @@ public:
         }
     }
 
-    /// The form read so far, taken once the parse is done.
-    Form takeForm() { return std::move(form); }
+    /// The form read so far, taken once the parse is done; an action added to widgets before its
+    /// own element is given them here.
+    Form takeForm() {
+        std::map<std::string, std::vector<std::size_t>> widgetsOf;
+        for (const auto& [name, widget] : additions) {
+            widgetsOf[name].push_back(widget);
+        }
+        for (FormAction& action : form.actions) {
+            const auto found = widgetsOf.find(action.name);
+            if (found != widgetsOf.end()) {
+                action.widgets = found->second;
+            }
+        }
+        return std::move(form);
+    }
 
 private:
     static std::string attribute(const XML_Char** attributes, const char* wanted) {
@@ -116,18 +131,22 @@ private:
             const std::string name = attribute(attributes, "name");
             if (!name.empty()) {
                 actionDepth = depth;
-                form.actions.push_back({name, "", currentLine(), currentLine()});
+                form.actions.push_back({name, "", currentLine(), currentLine(), ShortcutContext::Window, {}});
             }
-        } else if (std::strcmp(element, "widget") == 0 && attribute(attributes, "class") == "QMenu") {
+        } else if (std::strcmp(element, "widget") == 0) {
+            form.widgetParents.push_back(widgets.empty() ? Form::kNoWidget : widgets.back().first);
+            widgets.emplace_back(form.widgetParents.size() - 1, depth);
             const std::string name = attribute(attributes, "name");
-            if (!name.empty()) {
+            if (!name.empty() && attribute(attributes, "class") == "QMenu") {
                 form.menus.push_back({name, currentLine()});
             }
-        } else if (actionDepth != 0 && depth == actionDepth + 1 && std::strcmp(element, "property") == 0 &&
-                   attribute(attributes, "name") == "shortcut") {
-            shortcutDepth = depth;
-            shortcutLine = currentLine();
-        } else if (shortcutDepth != 0 && depth == shortcutDepth + 1 &&
+        } else if (std::strcmp(element, "addaction") == 0 && !widgets.empty()) {
+            additions.emplace_back(attribute(attributes, "name"), widgets.back().first);
+        } else if (actionDepth != 0 && depth == actionDepth + 1 && std::strcmp(element, "property") == 0) {
+            property = attribute(attributes, "name");
+            propertyDepth = depth;
+            propertyLine = currentLine();
+        } else if (propertyDepth != 0 && depth == propertyDepth + 1 &&
                    (std::strcmp(element, "string") == 0 || std::strcmp(element, "enum") == 0)) {
             collecting = true;
             isEnum = std::strcmp(element, "enum") == 0;
@@ -136,28 +155,49 @@ private:
     }
 
     void onEnd(const char* /*element*/) {
-        if (collecting && depth == shortcutDepth + 1) {
+        if (collecting && depth == propertyDepth + 1) {
             collecting = false;
             FormAction& action = form.actions.back();
-            action.shortcut = isEnum ? standardKeyText(value) : value;
-            action.line = shortcutLine;
-        } else if (depth == shortcutDepth) {
-            shortcutDepth = 0;
+            if (property == "shortcut") {
+                action.shortcut = isEnum ? standardKeyText(value) : readKeySequence(value);
+                action.line = propertyLine;
+            } else if (property == "shortcutContext" && isEnum) {
+                action.context = contextOf(value);
+            }
+        } else if (depth == propertyDepth) {
+            propertyDepth = 0;
         } else if (depth == actionDepth) {
             actionDepth = 0;
+        } else if (!widgets.empty() && depth == widgets.back().second) {
+            widgets.pop_back();
         }
         --depth;
+    }
+
+    // "Qt::WidgetShortcut" or "WidgetShortcut" and the others; the window for any other text.
+    static ShortcutContext contextOf(const std::string& text) {
+        const std::string name = text.rfind("Qt::", 0) == 0 ? text.substr(4) : text;
+        if (name == "WidgetShortcut") {
+            return ShortcutContext::Widget;
+        }
+        if (name == "WidgetWithChildrenShortcut") {
+            return ShortcutContext::WidgetWithChildren;
+        }
+        return name == "ApplicationShortcut" ? ShortcutContext::Application : ShortcutContext::Window;
     }
 
     XML_Parser parser;
     Form form;
     int depth = 0;
     int actionDepth = 0;    // the depth of the <action> being read, 0 outside one
-    int shortcutDepth = 0;  // the depth of its shortcut <property>, 0 outside one
-    int shortcutLine = 0;
+    int propertyDepth = 0;  // the depth of its <property> being read, 0 outside one
+    std::string property;
+    int propertyLine = 0;
     bool collecting = false;
     bool isEnum = false;
     std::string value;
+    std::vector<std::pair<std::size_t, int>> widgets;            // the open widgets: place and depth
+    std::vector<std::pair<std::string, std::size_t>> additions;  // <addaction> names and their widgets
 };
 
 struct ParserFree {

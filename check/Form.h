@@ -1,8 +1,11 @@
 // Form: the actions and menus of a Qt Designer form, read with libexpat.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "check/Options.h"
 
 namespace quorvel::check {
 
@@ -15,6 +18,10 @@ struct FormAction {
     int line = 0;
     /// The line of the <action> element itself.
     int elementLine = 0;
+    /// Its "shortcutContext" property; the window without one.
+    ShortcutContext context = ShortcutContext::Window;
+    /// The widgets (their places in Form::widgetParents) it is added to with <addaction>.
+    std::vector<std::size_t> widgets;
 };
 
 /// A named menu of a form, at the line of its <widget> element.
@@ -29,6 +36,10 @@ struct Form {
     std::vector<FormAction> actions;
     /// Every <widget class="QMenu"> with a name, in the order of the form.
     std::vector<FormMenu> menus;
+    /// For every <widget>, in the order of the form, the place of the widget it is in (kNoWidget
+    /// for the form's top widget).
+    std::vector<std::size_t> widgetParents;
+    static constexpr std::size_t kNoWidget = static_cast<std::size_t>(-1);
 };
 
 /// False when the program was built without libexpat, so that no form can be read.

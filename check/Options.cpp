@@ -56,6 +56,22 @@ void addFile(Options& options, const std::string& fileName) {
     }
 }
 
+// The widgets whose focus makes the action's widget shortcut active: those it is added to, and
+// with WidgetWithChildrenShortcut every widget inside them.
+std::set<std::size_t> focusWidgets(const Form& form, const FormAction& action) {
+    std::set<std::size_t> widgets(action.widgets.begin(), action.widgets.end());
+    if (action.context == ShortcutContext::WidgetWithChildren) {
+        // A widget comes after the widget it is in, so one pass in form order finds every child.
+        for (std::size_t widget = 0; widget < form.widgetParents.size(); ++widget) {
+            const std::size_t parent = form.widgetParents[widget];
+            if (parent != Form::kNoWidget && widgets.count(parent) != 0) {
+                widgets.insert(widget);
+            }
+        }
+    }
+    return widgets;
+}
+
 // The form's actions and menus are members, as addActions makes them; the first action of a name
 // keeps its shortcut, and a menu under an action's name is that action.
 void addForm(Options& options, const std::string& fileName) {
@@ -74,7 +90,8 @@ void addForm(Options& options, const std::string& fileName) {
         warnOfUngrouped(action.name, action.elementLine);
         // The first action of a name is the one added; a later one under that name is refused.
         if (options.formActions.insert(action.name).second && !action.shortcut.empty()) {
-            options.shortcuts.emplace(action.name, Shortcut{action.shortcut, fileName, action.line});
+            options.shortcuts.emplace(action.name, Shortcut{action.shortcut, fileName, action.line, action.context,
+                                                            focusWidgets(form, action)});
         }
     }
     for (const FormMenu& menu : form.menus) {

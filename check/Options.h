@@ -40,11 +40,21 @@ private:
     bool gnu = false;
 };
 
-/// An action's shortcut as a form gives it: its key text, and where the form gives it.
+/// Where a shortcut is active, as Qt::ShortcutContext says: while the focus is in one of the
+/// widgets the action is added to (WidgetShortcut), in them or their children, in the action's
+/// window (the default), or in any window of the program.
+enum class ShortcutContext { Widget, WidgetWithChildren, Window, Application };
+
+/// An action's shortcut as a form gives it: its key text as Qt reads it, where the form gives it,
+/// and where it is active.
 struct Shortcut {
     std::string key;
     std::string form;
     int line = 0;
+    ShortcutContext context = ShortcutContext::Window;
+    /// With a widget context, the form's widgets (by their place in the form) whose focus makes it
+    /// active.
+    std::set<std::size_t> widgets;
 };
 
 struct Options {

@@ -233,6 +233,29 @@ bool checkNeverOn(Checker& checker, const StateSpace& space) {
     return none;
 }
 
+// Whether Qt can find both shortcuts active at once: an application shortcut wherever the other is
+// active, two others only in one form, a widget shortcut only while the focus is in one of its
+// widgets, which a window shortcut of its form shares and a widget shortcut must share.
+bool activeTogether(const Shortcut& first, const Shortcut& second) {
+    const auto inWidgets = [](const Shortcut& shortcut) {
+        return shortcut.context == ShortcutContext::Widget || shortcut.context == ShortcutContext::WidgetWithChildren;
+    };
+    if ((inWidgets(first) && first.widgets.empty()) || (inWidgets(second) && second.widgets.empty())) {
+        return false;
+    }
+    if (first.context == ShortcutContext::Application || second.context == ShortcutContext::Application) {
+        return true;
+    }
+    if (first.form != second.form) {
+        return false;
+    }
+    if (!inWidgets(first) || !inWidgets(second)) {
+        return true;
+    }
+    return std::any_of(first.widgets.begin(), first.widgets.end(),
+                       [&second](std::size_t widget) { return second.widgets.count(widget) != 0; });
+}
+
 // Warns of each pair of actions with one shortcut that one state per layer turns on together,
 // naming the state chosen in each layer that holds either; in the gnu form at the second's shortcut.
 bool checkClashes(Checker& checker, const StateSpace& space, const std::map<std::string, Shortcut>& shortcuts) {
@@ -244,6 +267,9 @@ bool checkClashes(Checker& checker, const StateSpace& space, const std::map<std:
     for (const auto& [key, names] : byKey) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             for (std::size_t j = i + 1; j < names.size(); ++j) {
+                if (!activeTogether(shortcuts.at(names[i]), shortcuts.at(names[j]))) {
+                    continue;
+                }
                 std::string chosen;
                 bool possible = true;
                 for (const StateSpace::Layer& layer : space.getLayers()) {

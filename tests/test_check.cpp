@@ -927,6 +927,20 @@ const Case kFormCases[] = {
      "quorvel-check: warning: helpAbout and helpContents share the shortcut F1 and can be on at once "
      "(any states)\n",
      1},
+    // docks.ui: Del in each dock, active in the dock's widgets (a list's own Del in the scenes
+    // dock meets the scenes'), F2 in the scenes list alone (which the window's f2 meets; one added
+    // to no widget is never active), keys written as Qt reads them (ctrl+s, Shift+Ctrl+E). The
+    // window shortcuts of two forms never meet; an application shortcut (dialog.ui's F1) meets
+    // any form's.
+    {"ShortcutsClashWhereQtFindsBothActive",
+     {"--lint", "--format", "gnu", "--states", "edit", "--form", "docks.ui", "--form", "dialog.ui", "docks.txt"},
+     "",
+     "docks.ui:75: warning: fileExport and fileExportAs share the shortcut Ctrl+Shift+E and can be on at once "
+     "(any states)\n"
+     "dialog.ui:11: warning: helpContents and helpShow share the shortcut F1 and can be on at once (any states)\n"
+     "docks.ui:20: warning: listRemove and sceneRemove share the shortcut Del and can be on at once (any states)\n"
+     "docks.ui:44: warning: sceneEdit and sceneRename share the shortcut F2 and can be on at once (any states)\n",
+     1},
     {"FormThatIsNoXmlInTheGnuFormAtExpatsLine",
      {"--format", "gnu", "--form", "broken.ui", "mode.txt"},
      "",
