@@ -127,6 +127,13 @@ private:
 
     void onStart(const char* element, const XML_Char** attributes) {
         ++depth;
+        if (depth == 1) {
+            builder = std::strcmp(element, "interface") == 0;
+        }
+        if (builder) {
+            onBuilderStart(element, attributes);
+            return;
+        }
         if (std::strcmp(element, "action") == 0 && actionDepth == 0) {
             const std::string name = attribute(attributes, "name");
             if (!name.empty()) {
@@ -154,7 +161,12 @@ private:
         }
     }
 
-    void onEnd(const char* /*element*/) {
+    void onEnd(const char* element) {
+        if (builder) {
+            onBuilderEnd(element);
+            --depth;
+            return;
+        }
         if (collecting && depth == propertyDepth + 1) {
             collecting = false;
             FormAction& action = form.actions.back();
@@ -172,6 +184,74 @@ private:
             widgets.pop_back();
         }
         --depth;
+    }
+
+    // A GtkBuilder file: the action names of widgets' "action-name" and of menu items, each item's
+    // accel its action's shortcut, and the triggers of GtkShortcut objects that activate an action.
+    void onBuilderStart(const char* element, const XML_Char** attributes) {
+        const std::string name = attribute(attributes, "name");
+        if (std::strcmp(element, "item") == 0) {
+            item = BuilderItem{depth, {}, {}, 0, 0};
+        } else if (std::strcmp(element, "object") == 0 && attribute(attributes, "class") == "GtkShortcut") {
+            shortcutObject = BuilderItem{depth, {}, {}, 0, 0};
+        } else if ((std::strcmp(element, "attribute") == 0 && (name == "action" || name == "accel")) ||
+                   (std::strcmp(element, "property") == 0 &&
+                    (name == "action-name" || name == "trigger" || name == "action"))) {
+            property = name;
+            propertyLine = currentLine();
+            collecting = true;
+            value.clear();
+        }
+    }
+
+    void onBuilderEnd(const char* /*element*/) {
+        if (collecting) {
+            collecting = false;
+            BuilderItem* owner = shortcutObject.depth != 0 ? &shortcutObject : item.depth != 0 ? &item : nullptr;
+            if (property == "action-name") {
+                addBuilderAction(value, propertyLine, "", 0);
+            } else if (owner != nullptr && (property == "action" || property == "accel")) {
+                (property == "accel" ? owner->accel : owner->action) = value;
+                (property == "accel" ? owner->accelLine : owner->actionLine) = propertyLine;
+            } else if (owner != nullptr && property == "trigger") {
+                owner->accel = value;
+                owner->accelLine = propertyLine;
+            }
+        } else if (depth == item.depth) {
+            addBuilderAction(item.action, item.actionLine, item.accel, item.accelLine);
+            item = BuilderItem();
+        } else if (depth == shortcutObject.depth) {
+            // "action(win.save)" activates an action; "activate", "signal(...)" and "nothing" none.
+            const std::string& named = shortcutObject.action;
+            if (named.rfind("action(", 0) == 0 && named.size() > 8 && named.back() == ')') {
+                // A trigger may offer alternatives ("<Control>s|<Control>S"): the first is the one shown.
+                const std::string trigger = shortcutObject.accel.substr(0, shortcutObject.accel.find('|'));
+                addBuilderAction(named.substr(7, named.size() - 8), shortcutObject.actionLine, trigger,
+                                 shortcutObject.accelLine);
+            }
+            shortcutObject = BuilderItem();
+        }
+    }
+
+    // An action of a GtkBuilder file, once however many widgets and items name it; the first
+    // accelerator given for it is its shortcut.
+    void addBuilderAction(const std::string& name, int line, const std::string& accelerator, int acceleratorLine) {
+        if (name.empty()) {
+            return;
+        }
+        const std::string key = accelerator.empty() ? std::string() : readAccelerator(accelerator);
+        const auto known = builderActions.find(name);
+        if (known == builderActions.end()) {
+            builderActions.emplace(name, form.actions.size());
+            form.actions.push_back(
+                {name, key, key.empty() ? line : acceleratorLine, line, ShortcutContext::Window, {}});
+            return;
+        }
+        FormAction& action = form.actions[known->second];
+        if (action.shortcut.empty() && !key.empty()) {
+            action.shortcut = key;
+            action.line = acceleratorLine;
+        }
     }
 
     // "Qt::WidgetShortcut" or "WidgetShortcut" and the others; the window for any other text.
@@ -196,6 +276,19 @@ private:
     bool collecting = false;
     bool isEnum = false;
     std::string value;
+    // A GtkBuilder menu item or GtkShortcut being read: its depth (0 outside one), its action and
+    // its accelerator with their lines.
+    struct BuilderItem {
+        int depth = 0;
+        std::string action;
+        std::string accel;
+        int actionLine = 0;
+        int accelLine = 0;
+    };
+    bool builder = false;
+    BuilderItem item;
+    BuilderItem shortcutObject;
+    std::map<std::string, std::size_t> builderActions;           // each action's place in form.actions
     std::vector<std::pair<std::size_t, int>> widgets;            // the open widgets: place and depth
     std::vector<std::pair<std::string, std::size_t>> additions;  // <addaction> names and their widgets
 };

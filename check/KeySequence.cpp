@@ -1,6 +1,7 @@
 // KeySequence: key texts read as Qt 6 reads them, without Qt.
 #include "check/KeySequence.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -118,6 +119,47 @@ std::string keyName(const std::string& key) {
     return length == key.size() ? key : "";
 }
 
+// GTK's modifiers, matched without regard to case, and Qt's names for them.
+constexpr std::array<std::pair<const char*, const char*>, 11> kGtkModifiers{{
+    {"<Control>", "Ctrl"},
+    {"<Ctrl>", "Ctrl"},
+    {"<Ctl>", "Ctrl"},
+    {"<Primary>", "Ctrl"},
+    {"<Shift>", "Shift"},
+    {"<Shft>", "Shift"},
+    {"<Alt>", "Alt"},
+    {"<Mod1>", "Alt"},
+    {"<Super>", "Meta"},
+    {"<Meta>", "Meta"},
+    {"<Hyper>", "Meta"},
+}};
+
+// GDK's names of keys that Qt names otherwise; others (F1, Home, Left, a letter) are Qt's too.
+constexpr std::array<std::pair<const char*, const char*>, 22> kGdkKeys{{
+    {"Delete", "Del"},
+    {"BackSpace", "Backspace"},
+    {"KP_Enter", "Enter"},
+    {"Escape", "Esc"},
+    {"ISO_Left_Tab", "Backtab"},
+    {"Insert", "Ins"},
+    {"Page_Up", "PgUp"},
+    {"Prior", "PgUp"},
+    {"Page_Down", "PgDown"},
+    {"Next", "PgDown"},
+    {"space", "Space"},
+    {"plus", "+"},
+    {"minus", "-"},
+    {"equal", "="},
+    {"comma", ","},
+    {"period", "."},
+    {"slash", "/"},
+    {"backslash", "\\"},
+    {"semicolon", ";"},
+    {"apostrophe", "'"},
+    {"bracketleft", "["},
+    {"bracketright", "]"},
+}};
+
 }  // namespace
 
 std::string readKeySequence(const std::string& text) {
@@ -168,6 +210,39 @@ std::string readKeySequence(const std::string& text) {
         out += (i == 0 ? "" : ", ") + keys[i];
     }
     return out;
+}
+
+std::string readAccelerator(const std::string& accelerator) {
+    std::string modifiers;
+    std::size_t at = 0;
+    while (at < accelerator.size() && accelerator[at] == '<') {
+        const std::size_t close = accelerator.find('>', at);
+        if (close == std::string::npos) {
+            return "";
+        }
+        const std::string modifier = accelerator.substr(at, close + 1 - at);
+        const auto known = std::find_if(kGtkModifiers.begin(), kGtkModifiers.end(), [&modifier](const auto& entry) {
+            return modifier.size() == std::char_traits<char>::length(entry.first) &&
+                   sameLetters(modifier, 0, entry.first);
+        });
+        if (known == kGtkModifiers.end()) {
+            return "";
+        }
+        modifiers += std::string(known->second) + "+";
+        at = close + 1;
+    }
+    std::string key = accelerator.substr(at);
+    for (const auto& [gdk, qt] : kGdkKeys) {
+        if (key == gdk) {
+            key = qt;
+            break;
+        }
+    }
+    // A ',' within a key would end Qt's combination there; no GDK name holds one.
+    if (key.empty() || (key != "," && key.find(',') != std::string::npos)) {
+        return "";
+    }
+    return readKeySequence(modifiers + key);
 }
 
 }  // namespace quorvel::check

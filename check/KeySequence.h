@@ -12,4 +12,9 @@ namespace quorvel::check {
 /// around the text, a modifier without a key).
 std::string readKeySequence(const std::string& text);
 
+/// A GTK accelerator ("<Control>s", "<Primary><Shift>z", "Delete"), as gtk_accelerator_parse reads
+/// it, in the reading of readKeySequence ("Ctrl+S", "Ctrl+Shift+Z", "Del"), so that the two
+/// toolkits' keys compare; empty for a text that names no key.
+std::string readAccelerator(const std::string& accelerator);
+
 }  // namespace quorvel::check

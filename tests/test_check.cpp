@@ -941,6 +941,29 @@ const Case kFormCases[] = {
      "docks.ui:20: warning: listRemove and sceneRemove share the shortcut Del and can be on at once (any states)\n"
      "docks.ui:44: warning: sceneEdit and sceneRename share the shortcut F2 and can be on at once (any states)\n",
      1},
+    // builder.ui, a GtkBuilder file: menu items' actions and accels, a button's action-name, a
+    // GtkShortcut's trigger (its first alternative) and action; a shortcut that activates no action
+    // is none.
+    {"GtkBuilderActionsAndShortcuts",
+     {"--lint", "--format", "gnu", "--states", "edit", "--form", "builder.ui", "builder.txt", "builder-typo.txt"},
+     "",
+     "builder-typo.txt:2: error: #Unknown member at line:2 [edit <+> win.sav]\n"
+     "builder.ui:28: warning: win.export and win.share share the shortcut Ctrl+Shift+E and can be on at once "
+     "(*: edit)\n",
+     1},
+    {"GtkBuilderNamesInNoGroupOnRequest",
+     {"--lint", "--warn-ungrouped-form", "--format", "gnu", "--states", "edit", "--form", "builder.ui",
+      "builder-typo.txt"},
+     "",
+     "builder-typo.txt:2: error: #Unknown member at line:2 [edit <+> win.sav]\n"
+     "quorvel-check: warning: edit is in no group\n"
+     "builder.ui:21: warning: win.cut is in no group\n"
+     "builder.ui:14: warning: win.export is in no group\n"
+     "builder.ui:8: warning: win.save is in no group\n"
+     "builder.ui:29: warning: win.share is in no group\n"
+     "builder.ui:28: warning: win.export and win.share share the shortcut Ctrl+Shift+E and can be on at once "
+     "(any states)\n",
+     1},
     {"FormThatIsNoXmlInTheGnuFormAtExpatsLine",
      {"--format", "gnu", "--form", "broken.ui", "mode.txt"},
      "",

@@ -78,4 +78,29 @@ TEST(KeySequence, ReadsKeysAsQtDoes) {
     }
 }
 
+// GTK's accelerators, read as GTK reads them and written as the Qt form's keys are, so that they compare.
+TEST(KeySequence, ReadsGtkAcceleratorsAsQtKeys) {
+    const Case cases[] = {
+        {"<Control>s", "Ctrl+S"},
+        {"<Primary><Shift>z", "Ctrl+Shift+Z"},
+        {"<shift><ctrl>Z", "Ctrl+Shift+Z"},
+        {"<Alt>Page_Down", "Alt+PgDown"},
+        {"<Mod1>Left", "Alt+Left"},
+        {"<Super>plus", "Meta++"},
+        {"<Control>comma", "Ctrl+,"},
+        {"Delete", "Del"},
+        {"<Control>BackSpace", "Ctrl+Backspace"},
+        {"F11", "F11"},
+        {"<Hyper>Escape", "Meta+Esc"},
+        {"<Control>", ""},
+        {"<Control", ""},
+        {"<Foo>s", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(quorvel::check::readAccelerator(c.text), c.read);
+    }
+}
+
 }  // namespace
