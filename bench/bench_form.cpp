@@ -2,6 +2,8 @@
 // attribute), beside one as long in short comments: all three grow linearly.
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -17,26 +19,31 @@ enum class Token { Comment, Attribute, ShortComments };
 
 // A form of one action after `bytes` bytes of the token's kind, written once per size and kind.
 std::filesystem::path writeForm(Token token, std::int64_t bytes) {
-    const char* kinds[] = {"comment", "attribute", "short"};
-    const std::filesystem::path path =
-        scratchFolder() / ("form-" + std::string(kinds[static_cast<int>(token)]) + std::to_string(bytes) + ".ui");
+    const std::array<const char*, 3> kinds{"comment", "attribute", "short"};
+    std::filesystem::path path = scratchFolder() / ("form-" + std::string(kinds.at(static_cast<std::size_t>(token))) +
+                                                    std::to_string(bytes) + ".ui");
     if (std::filesystem::exists(path)) {
         return path;
     }
     std::ofstream out(path, std::ios::binary);
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<ui version=\"4.0\">\n";
+    out << R"(<?xml version="1.0" encoding="UTF-8"?>)"
+        << "\n"
+        << R"(<ui version="4.0">)"
+        << "\n";
     const std::string filler(static_cast<std::size_t>(bytes), 'x');
     if (token == Token::Comment) {
         out << "<!--" << filler << "-->\n";
     } else if (token == Token::Attribute) {
-        out << "<widget class=\"QWidget\" name=\"" << filler << "\"/>\n";
+        out << R"(<widget class="QWidget" name=")" << filler << R"("/>)"
+            << "\n";
     } else {
         const std::string comment = "<!--" + std::string(100, 'x') + "-->\n";
         for (std::int64_t written = 0; written < bytes; written += static_cast<std::int64_t>(comment.size())) {
             out << comment;
         }
     }
-    out << "<action name=\"fileSave\"/>\n</ui>\n";
+    out << R"(<action name="fileSave"/>)"
+        << "\n</ui>\n";
     return path;
 }
 

@@ -339,9 +339,9 @@ Form readForm(const std::string& fileName) {
         if (XML_Parse(parser.get(), buffer.data(), count, last ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
             const int line = static_cast<int>(XML_GetCurrentLineNumber(parser.get()));
             const std::string error = XML_ErrorString(XML_GetErrorCode(parser.get()));
-            throw FileError("the form '" + fileName + "' is no well-formed XML at line " + utils::intToString(line) +
-                                ": " + error,
-                            {fileName, line}, "the form is no well-formed XML: " + error);
+            std::string what = "the form '" + fileName + "' is no well-formed XML at line " + utils::intToString(line);
+            what.append(": ").append(error);
+            throw FileError(what, {fileName, line}, "the form is no well-formed XML: " + error);
         }
         if (last) {
             return reading.takeForm();

@@ -93,7 +93,9 @@ bool sameLetters(const std::string& text, std::size_t at, const std::string& nam
 // The portable name of one key's text, or empty for a name Qt does not know.
 std::string keyName(const std::string& key) {
     if (key.size() == 1) {
-        return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(key[0]))));
+        std::string letter = key;
+        letter[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+        return letter;
     }
     for (const auto& [name, portable] : kKeyNames) {
         if (key.size() == std::char_traits<char>::length(name) && sameLetters(key, 0, name)) {
