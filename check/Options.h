@@ -1,6 +1,7 @@
 // Options: the command line of quorvel-check.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
