@@ -179,9 +179,12 @@ bool Checker::checkUngrouped() {
         return true;
     }
     bool none = true;
-    for (const auto& entry : members) {
-        if (!states.explain(entry.first).grouped) {
-            writeLine(errors, "quorvel-check: warning: " + entry.first + " is in no group");
+    for (const auto& [name, origin] : lint.ungrouped) {
+        if (!states.explain(name).grouped) {
+            const std::string text = name + " is in no group";
+            writeLine(errors, format == Format::Gnu && !origin.source.empty()
+                                  ? where(origin.source, origin.line) + ": warning: " + text
+                                  : "quorvel-check: warning: " + text);
             none = false;
         }
     }

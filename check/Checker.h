@@ -41,6 +41,8 @@ struct LintOptions {
     bool on = false;
     /// The names of the states (modes), of which no group should hold two.
     std::set<std::string> states;
+    /// The members to warn of when no group holds them, with where each was given.
+    std::map<std::string, Origin> ungrouped;
 };
 
 /// How files map to layers: all to one layer named "*", or each to a layer named by the file.
@@ -70,8 +72,9 @@ public:
     /// unknown member, and under --lint the warnings of each line. True when nothing was reported.
     bool checkFile(const std::string& fileName);
 
-    /// Under --lint, warns of each member given by name that no layer's groups hold, in name order.
-    /// True when there was none to warn of.
+    /// Under --lint, warns of each member of the lint options' ungrouped names that no layer's
+    /// groups hold, in name order; in the gnu form at the place it was given in a file. True when
+    /// there was none to warn of.
     bool checkUngrouped();
 
     /// True when a diagnostic other than a warning was reported.

@@ -24,6 +24,12 @@ private:
     bool state = true;
 };
 
+/// Where a name was given: a file and its line, or the command line when the source is empty.
+struct Origin {
+    std::string source;
+    int line = 0;
+};
+
 /// The name of the item a handle (a Member<Item>) designates, where the item keeps it: the
 /// handle's own getName answers a copy.
 template <typename Handle>

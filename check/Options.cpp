@@ -12,19 +12,23 @@ namespace quorvel::check {
 
 namespace {
 
-// Names are trimmed as the parser trims them, so that " m1" in a list matches m1 in a file.
-void addName(std::set<std::string>& names, const std::string& text) {
+// Names are trimmed as the parser trims them, so that " m1" in a list matches m1 in a file; the
+// first place a name is given is where a warning of it points.
+void addName(Options& options, const std::string& text, const Origin& origin) {
     const std::string name = actionGroup::ParseClusters::trim(text);
     if (!name.empty()) {
-        names.insert(name);
+        options.members->insert(name);
+        options.warnUngrouped.emplace(name, origin);
     }
 }
 
-void addList(std::set<std::string>& names, const std::string& list) {
+// Calls `take` with each comma-separated piece of the list.
+template <typename Take>
+void forEachListed(const std::string& list, Take take) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t comma = list.find(',', start);
-        addName(names, list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        take(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) {
             return;
         }
@@ -32,21 +36,42 @@ void addList(std::set<std::string>& names, const std::string& list) {
     }
 }
 
-void addFile(std::set<std::string>& names, const std::string& fileName) {
+void addFile(Options& options, const std::string& fileName) {
     const UsageError unreadable("cannot read the members file '" + fileName + "'");
     std::ifstream input(fileName);
     if (!input) {
         throw unreadable;
     }
     std::string line;
+    int number = 0;
     while (std::getline(input, line)) {
-        addName(names, line);
+        // A list of names saved with CRLF line ends is the same list.
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        addName(options, line, {fileName, ++number});
     }
     // A folder opens but fails its first read, and a file may fail partway: either is a list
     // that was not read, not a shorter one.
     if (input.bad()) {
         throw unreadable;
     }
+}
+
+// The widgets whose focus makes the action's widget shortcut active: those it is added to, and
+// with WidgetWithChildrenShortcut every widget inside them.
+std::set<std::size_t> focusWidgets(const Form& form, const FormAction& action) {
+    std::set<std::size_t> widgets(action.widgets.begin(), action.widgets.end());
+    if (action.context == ShortcutContext::WidgetWithChildren) {
+        // A widget comes after the widget it is in, so one pass in form order finds every child.
+        for (std::size_t widget = 0; widget < form.widgetParents.size(); ++widget) {
+            const std::size_t parent = form.widgetParents[widget];
+            if (parent != Form::kNoWidget && widgets.count(parent) != 0) {
+                widgets.insert(widget);
+            }
+        }
+    }
+    return widgets;
 }
 
 // The form's actions and menus are members, as addActions makes them; the first action of a name
@@ -56,14 +81,25 @@ void addForm(Options& options, const std::string& fileName) {
     if (!options.members) {
         options.members.emplace();
     }
+    // A form's name in no group keeps its state, as designed; it is warned of only on request.
+    const auto warnOfUngrouped = [&options, &fileName](const std::string& name, int line) {
+        if (options.warnUngroupedForm) {
+            options.warnUngrouped.emplace(name, Origin{fileName, line});
+        }
+    };
     for (const FormAction& action : form.actions) {
         options.members->insert(action.name);
+        warnOfUngrouped(action.name, action.elementLine);
         // The first action of a name is the one added; a later one under that name is refused.
         if (options.formActions.insert(action.name).second && !action.shortcut.empty()) {
-            options.shortcuts.emplace(action.name, Shortcut{action.shortcut, fileName, action.line});
+            options.shortcuts.emplace(action.name, Shortcut{action.shortcut, fileName, action.line, action.context,
+                                                            focusWidgets(form, action)});
         }
     }
-    options.members->insert(form.menus.begin(), form.menus.end());
+    for (const FormMenu& menu : form.menus) {
+        options.members->insert(menu.name);
+        warnOfUngrouped(menu.name, menu.line);
+    }
 }
 
 // Whether --table is among the options, for the message of an unknown format.
@@ -134,7 +170,12 @@ Options parseOptions(const std::vector<std::string>& args) {
                 throw UsageError("option '" + option + "' needs a value");
             }
             if (option == "--states") {
-                addList(options.states, value);
+                forEachListed(value, [&options](const std::string& text) {
+                    const std::string name = actionGroup::ParseClusters::trim(text);
+                    if (!name.empty()) {
+                        options.states.insert(name);
+                    }
+                });
             } else if (option == "--activate") {
                 options.activate.push_back(value);
             } else if (option == "--explain") {
@@ -160,9 +201,9 @@ Options parseOptions(const std::vector<std::string>& args) {
                     options.members.emplace();
                 }
                 if (option == "--members") {
-                    addList(*options.members, value);
+                    forEachListed(value, [&options](const std::string& text) { addName(options, text, {}); });
                 } else {
-                    addFile(*options.members, value);
+                    addFile(options, value);
                 }
             }
         } else if (option == "--groups") {
@@ -180,6 +221,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             options.table = true;
         } else if (option == "--warnings-do-not-fail") {
             options.warningsDoNotFail = true;
+        } else if (option == "--warn-ungrouped-form") {
+            options.warnUngroupedForm = true;
         } else if (option == "--help" || option == "-h") {
             options.help = true;
         } else if (option == "--") {
@@ -212,10 +255,18 @@ Options parseOptions(const std::vector<std::string>& args) {
     // After the options, so that the --states names are known: they are the tags the program adds
     // beside the form's actions.
     for (const std::string& form : options.forms) {
-        addForm(options, form);
+        try {
+            addForm(options, form);
+        } catch (FileError& error) {
+            error.setGnuForm(options.gnuFormat);
+            throw;
+        }
     }
     if (!options.forms.empty()) {
-        options.members->insert(options.states.begin(), options.states.end());
+        for (const std::string& state : options.states) {
+            options.members->insert(state);
+            options.warnUngrouped.emplace(state, Origin());
+        }
     }
     return options;
 }
@@ -229,8 +280,9 @@ const char* helpText() {
            "Options:\n"
            "  --members NAMES     the names that exist, comma-separated; a statement naming any\n"
            "                      other name is reported as \"FILE#Unknown member at line:N [line]\"\n"
-           "  --members-file F    the same, one name a line; both may be given, and repeated; a\n"
-           "                      members file that cannot be read whole is a usage error\n"
+           "  --members-file F    the same, one name a line (a CRLF line end is a line end); both\n"
+           "                      may be given, and repeated; a members file that cannot be read\n"
+           "                      whole is a usage error\n"
            "  --groups            apply the statements, in order, to a group manager without\n"
            "                      groups and print the groups as the manager prints them\n"
            "  --dot               print the same groups as a Graphviz graph, for dot -Tsvg: a node\n"
@@ -285,9 +337,11 @@ const char* helpText() {
            "                      [line]\" (the groups are the same after it), \"FILE#Several states\n"
            "                      in one group at line:N [line]\" (a group now holds two --states\n"
            "                      that no group held together before); after the files, of each\n"
-           "                      member given by --members or --members-file that no group holds\n"
-           "                      (with --layers: no layer's groups),\n"
-           "                      in name order: \"quorvel-check: warning: NAME is in no group\"\n"
+           "                      member given by --members or --members-file, and of each --states\n"
+           "                      name beside a form, that no group holds (with --layers: no\n"
+           "                      layer's groups), in name order: \"quorvel-check: warning: NAME is\n"
+           "                      in no group\" (a form's actions and menus in no group keep their\n"
+           "                      state, as designed: only --warn-ungrouped-form warns of them)\n"
            "                      With --states also, after those, over every choice of one state\n"
            "                      per layer (a layer's states are the --states names its groups\n"
            "                      hold): \"quorvel-check: warning: NAME is never on\" for each action\n"
@@ -297,9 +351,13 @@ const char* helpText() {
            "                      actions of the --form forms with one shortcut that one state per\n"
            "                      layer turns on together, naming the first such state, in byte\n"
            "                      order, of each layer whose groups hold either (\"(any states)\"\n"
-           "                      when none does); in the gnu form \"FILE:LINE: warning: TEXT\" at\n"
-           "                      the first statement naming NAME in that layer, or at NAME2's\n"
-           "                      shortcut in its form\n"
+           "                      when none does), where Qt finds both shortcuts active (see\n"
+           "                      --form); in the gnu form \"FILE:LINE: warning: TEXT\" at the first\n"
+           "                      statement naming NAME in that layer, at NAME2's shortcut in its\n"
+           "                      form, at a members file's line or a form's element of NAME\n"
+           "  --warn-ungrouped-form\n"
+           "                      under --lint, also warn of the forms' actions and menus that no\n"
+           "                      group holds\n"
            "  --warnings-do-not-fail\n"
            "                      under --lint, warnings are written but leave the exit status as\n"
            "                      the files' errors make it\n"
@@ -312,26 +370,46 @@ const char* helpText() {
            "                      \"| action | L: S | ... |\", the line \"|---|---|...\", and a row per\n"
            "                      action, \"on\" where the state shares a group with it in that\n"
            "                      layer, \"off\" where it does not, \"-\" where the layer's groups do\n"
-           "                      not hold it (a '|' in a name is written \\|)\n"
+           "                      not hold it; with --form, --members or --members-file also a row\n"
+           "                      for each member that no layer's groups hold and that is no state,\n"
+           "                      \"kept\" in every cell. Every cell renders as its name: '|', '\\',\n"
+           "                      '&', '<', '[' and ']' are escaped with '\\', and so are '*', '_',\n"
+           "                      '~' and '`' where a name holds two of one; a control byte is\n"
+           "                      written as its character reference (\"&#13;\")\n"
            "  --format csv        the table as CSV: the header \"action,layer,state,allowed,lines\",\n"
            "                      then a row per action, layer holding it and state of that layer,\n"
            "                      in the same orders; allowed is 1 or 0, lines the FILE:LINE places\n"
            "                      of that layer's statements naming the action, joined by ';'; a\n"
-           "                      field with a comma, a quote or a line break is quoted as RFC 4180\n"
-           "                      says; lines end with a line feed (--format markdown is the\n"
-           "                      default); may be given beside --format gnu\n"
+           "                      kept member's one row is \"NAME,,,kept,\"; a field with a comma, a\n"
+           "                      quote or a line break is quoted as RFC 4180 says; lines end with\n"
+           "                      a line feed (--format markdown is the default); may be given\n"
+           "                      beside --format gnu\n"
            "  --form FORM.ui      a Qt Designer form whose named <action>s and named QMenu widgets\n"
            "                      are members, as the Qt adapter's addActions adds them, beside\n"
            "                      --members and --members-file; with a form the --states names are\n"
            "                      members too. An action's shortcut is its \"shortcut\" property: a\n"
-           "                      <string> as written, or an <enum> standard key QKeySequence::NAME\n"
-           "                      as Qt 6 gives it on its generic platform, for AddTab, Back, Bold,\n"
-           "                      Cancel, Close, Copy, Cut, Delete, Find, FindNext, FindPrevious,\n"
-           "                      Forward, FullScreen, HelpContents, InsertLineSeparator, Italic,\n"
-           "                      New, NextChild, Open, Paste, PreviousChild, Print, Redo, Refresh,\n"
-           "                      Replace, Save, SelectAll, Underline, Undo, WhatsThis, ZoomIn and\n"
-           "                      ZoomOut (any other is no shortcut). Repeatable; a form that cannot\n"
-           "                      be read whole or is no well-formed XML is a usage error\n"
+           "                      <string> read as Qt 6 reads it (\"shift+ctrl+z\" is Ctrl+Shift+Z,\n"
+           "                      \"Delete\" is Del, \"Ctrl+K,Ctrl+C\" is Ctrl+K, Ctrl+C; a text Qt\n"
+           "                      reads as no key is no shortcut), or an <enum> standard key\n"
+           "                      QKeySequence::NAME as Qt 6 gives it on its generic platform, for\n"
+           "                      AddTab, Back, Bold, Cancel, Close, Copy, Cut, Delete, Find,\n"
+           "                      FindNext, FindPrevious, Forward, FullScreen, HelpContents,\n"
+           "                      InsertLineSeparator, Italic, New, NextChild, Open, Paste,\n"
+           "                      PreviousChild, Print, Redo, Refresh, Replace, Save, SelectAll,\n"
+           "                      Underline, Undo, WhatsThis, ZoomIn and ZoomOut (any other is no\n"
+           "                      shortcut). Its \"shortcutContext\" says where it is active:\n"
+           "                      WidgetShortcut in the widgets it is added to with <addaction>,\n"
+           "                      WidgetWithChildrenShortcut in them and their children, the window\n"
+           "                      (the default) in its form, and ApplicationShortcut in every form;\n"
+           "                      two shortcuts clash only where both are active. A GtkBuilder\n"
+           "                      file (<interface>) is read too: its members are the\n"
+           "                      \"action-name\" properties and the menu items' \"action\"\n"
+           "                      attributes (win.cut), their shortcuts the items' \"accel\"\n"
+           "                      attributes and the triggers of GtkShortcut objects that activate\n"
+           "                      an action (\"action(win.save)\"), read as GTK reads them\n"
+           "                      (\"<Control>s\" is Ctrl+S), each active in its file's window.\n"
+           "                      Repeatable; a form that cannot be read whole or is no well-formed\n"
+           "                      XML is a usage error, in the gnu form \"FORM:LINE: error: TEXT\"\n"
            "  --format gnu        write each message as \"FILE:LINE: error: TEXT\" (\"FILE: error:\n"
            "                      TEXT\" for a missing or empty file) and each line's warning as\n"
            "                      \"FILE:LINE: warning: TEXT\", as editors and CI read them; control\n"

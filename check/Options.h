@@ -1,13 +1,16 @@
 // Options: the command line of quorvel-check.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "check/Item.h"
 #include "check/Messages.h"
 
 namespace quorvel::check {
@@ -18,11 +21,42 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// An action's shortcut as a form gives it: its key text, and where the form gives it.
+/// A file of the command line that cannot be read as it must be: a usage error at a place of the
+/// file (line 0 for the whole file), which the gnu form writes as "FILE:LINE: error: REASON".
+class FileError : public UsageError {
+public:
+    FileError(const std::string& what, Origin where, std::string why)
+        : UsageError(what), place(std::move(where)), reason(std::move(why)) {}
+
+    /// Where the fault is.
+    const Origin& getPlace() const { return place; }
+    /// The fault without the file's name.
+    const std::string& getReason() const { return reason; }
+    /// True when the command line asked for the gnu form.
+    bool inGnuForm() const { return gnu; }
+    void setGnuForm(bool on) { gnu = on; }
+
+private:
+    Origin place;
+    std::string reason;
+    bool gnu = false;
+};
+
+/// Where a shortcut is active, as Qt::ShortcutContext says: while the focus is in one of the
+/// widgets the action is added to (WidgetShortcut), in them or their children, in the action's
+/// window (the default), or in any window of the program.
+enum class ShortcutContext { Widget, WidgetWithChildren, Window, Application };
+
+/// An action's shortcut as a form gives it: its key text as Qt reads it, where the form gives it,
+/// and where it is active.
 struct Shortcut {
     std::string key;
     std::string form;
     int line = 0;
+    ShortcutContext context = ShortcutContext::Window;
+    /// With a widget context, the form's widgets (by their place in the form) whose focus makes it
+    /// active.
+    std::set<std::size_t> widgets;
 };
 
 struct Options {
@@ -62,6 +96,12 @@ struct Options {
     std::vector<std::string> hints;
     /// --messages: the catalogue of the files' "#:" texts to write, in place of every other output.
     std::optional<Catalogue> messages;
+    /// The names that --lint warns of when no group holds them, with where each was given: the
+    /// --members and --members-file names, the --states beside a form, and with
+    /// --warn-ungrouped-form the forms' own names.
+    std::map<std::string, Origin> warnUngrouped;
+    /// --warn-ungrouped-form: the forms' actions and menus in no group are warned of too.
+    bool warnUngroupedForm = false;
 };
 
 /// Reads the arguments (without the program name); reads the members files and forms it names.

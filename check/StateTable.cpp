@@ -2,6 +2,7 @@
 #include "check/StateTable.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -28,16 +29,51 @@ const Reason* reasonIn(const std::vector<Reason>& reasons, const std::string& la
     return found == reasons.end() ? nullptr : &*found;
 }
 
-// A Markdown cell's text: a '|' would end the cell.
+// A Markdown cell that renders as the text: a '|' would end the cell, and the characters of inline
+// syntax (escapes, entities, HTML, links; emphasis, strikethrough and code where the cell holds two
+// of the character, since one alone opens nothing) are escaped as CommonMark allows for any ASCII
+// punctuation. A control byte, which would end the row or vanish, is written as its character
+// reference.
 std::string cell(const std::string& text) {
+    static const std::string kPaired = "*_~`";
+    std::array<std::size_t, 4> counts{};
+    for (const char c : text) {
+        const std::size_t at = kPaired.find(c);
+        if (at != std::string::npos) {
+            ++counts[at];
+        }
+    }
     std::string out;
     for (const char c : text) {
-        if (c == '|') {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) {
+            out += "&#" + std::to_string(byte) + ";";
+            continue;
+        }
+        const std::size_t pairable = kPaired.find(c);
+        const bool paired = pairable != std::string::npos && counts[pairable] > 1;
+        if (paired || std::string("\\|&<[]").find(c) != std::string::npos) {
             out += '\\';
         }
         out += c;
     }
     return out;
+}
+
+// Calls `row` with each row's name in byte order, and whether it is a kept member's.
+template <typename Row>
+void forEachRow(const StateSpace& space, Row row) {
+    const std::vector<std::string>& actions = space.getActions();
+    const std::vector<std::string>& kept = space.getKept();
+    auto action = actions.begin();
+    auto keptOne = kept.begin();
+    while (action != actions.end() || keptOne != kept.end()) {
+        if (keptOne == kept.end() || (action != actions.end() && *action < *keptOne)) {
+            row(*action++, false);
+        } else {
+            row(*keptOne++, true);
+        }
+    }
 }
 
 // A CSV field, quoted as RFC 4180 says when it holds a comma, a quote or a line break.
@@ -73,16 +109,16 @@ void writeMarkdown(std::ostream& os, const StateSpace& space) {
         }
     }
     os << header << "\n" << rule << "\n";
-    for (const std::string& action : space.getActions()) {
+    forEachRow(space, [&os, &space](const std::string& action, bool kept) {
         std::string row = "| " + cell(action) + " |";
         for (const StateSpace::Layer& layer : space.getLayers()) {
             const auto held = layer.allowedBy.find(action);
             for (std::size_t i = 0; i < layer.states.size(); ++i) {
-                row += held == layer.allowedBy.end() ? " - |" : held->second[i] ? " on |" : " off |";
+                row += kept ? " kept |" : held == layer.allowedBy.end() ? " - |" : held->second[i] ? " on |" : " off |";
             }
         }
         os << row << "\n";
-    }
+    });
 }
 
 // A layer of the CSV table with its fields quoted once.
@@ -104,9 +140,13 @@ void writeCsv(std::ostream& os, Checker& checker, const StateSpace& space) {
     }
     // An action's records are made whole and written at once.
     std::string records;
-    for (const std::string& action : space.getActions()) {
-        const std::vector<Reason> reasons = reasonsOf(checker, action);
+    forEachRow(space, [&](const std::string& action, bool kept) {
         const std::string actionField = field(action);
+        if (kept) {
+            os << actionField << ",,,kept,\n";
+            return;
+        }
+        const std::vector<Reason> reasons = reasonsOf(checker, action);
         records.clear();
         for (const CsvLayer& csvLayer : csvLayers) {
             const StateSpace::Layer& layer = *csvLayer.layer;
@@ -122,7 +162,7 @@ void writeCsv(std::ostream& os, Checker& checker, const StateSpace& space) {
             }
         }
         os << records;
-    }
+    });
 }
 
 // The first state of the layer, in byte order, that allows every one of the actions its groups
@@ -193,6 +233,29 @@ bool checkNeverOn(Checker& checker, const StateSpace& space) {
     return none;
 }
 
+// Whether Qt can find both shortcuts active at once: an application shortcut wherever the other is
+// active, two others only in one form, a widget shortcut only while the focus is in one of its
+// widgets, which a window shortcut of its form shares and a widget shortcut must share.
+bool activeTogether(const Shortcut& first, const Shortcut& second) {
+    const auto inWidgets = [](const Shortcut& shortcut) {
+        return shortcut.context == ShortcutContext::Widget || shortcut.context == ShortcutContext::WidgetWithChildren;
+    };
+    if ((inWidgets(first) && first.widgets.empty()) || (inWidgets(second) && second.widgets.empty())) {
+        return false;
+    }
+    if (first.context == ShortcutContext::Application || second.context == ShortcutContext::Application) {
+        return true;
+    }
+    if (first.form != second.form) {
+        return false;
+    }
+    if (!inWidgets(first) || !inWidgets(second)) {
+        return true;
+    }
+    return std::any_of(first.widgets.begin(), first.widgets.end(),
+                       [&second](std::size_t widget) { return second.widgets.count(widget) != 0; });
+}
+
 // Warns of each pair of actions with one shortcut that one state per layer turns on together,
 // naming the state chosen in each layer that holds either; in the gnu form at the second's shortcut.
 bool checkClashes(Checker& checker, const StateSpace& space, const std::map<std::string, Shortcut>& shortcuts) {
@@ -204,6 +267,9 @@ bool checkClashes(Checker& checker, const StateSpace& space, const std::map<std:
     for (const auto& [key, names] : byKey) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             for (std::size_t j = i + 1; j < names.size(); ++j) {
+                if (!activeTogether(shortcuts.at(names[i]), shortcuts.at(names[j]))) {
+                    continue;
+                }
                 std::string chosen;
                 bool possible = true;
                 for (const StateSpace::Layer& layer : space.getLayers()) {
@@ -232,7 +298,7 @@ bool checkClashes(Checker& checker, const StateSpace& space, const std::map<std:
 
 }  // namespace
 
-StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames) {
+StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames, Ungrouped ungrouped) {
     const auto& members = checker.getMembers();
     auto& states = checker.getStates();
     for (const std::string& name : states.layerNames()) {
@@ -280,11 +346,12 @@ StateSpace::StateSpace(Checker& checker, const std::set<std::string>& stateNames
         layers.push_back(std::move(layer));
     }
     for (const auto& entry : members) {
-        for (const Layer& layer : layers) {
-            if (layer.allowedBy.count(entry.first) != 0) {
-                actions.push_back(entry.first);
-                break;
-            }
+        const bool held = std::any_of(layers.begin(), layers.end(),
+                                      [&entry](const Layer& layer) { return layer.allowedBy.count(entry.first) != 0; });
+        if (held) {
+            actions.push_back(entry.first);
+        } else if (ungrouped == Ungrouped::Kept && stateNames.count(entry.first) == 0) {
+            kept.push_back(entry.first);
         }
     }
 }

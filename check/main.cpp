@@ -82,7 +82,7 @@ bool checkFileInMemory(quorvel::check::Checker& checker, const std::string& file
 int run(const quorvel::check::Options& options) {
     quorvel::check::Checker checker(options.members,
                                     options.gnuFormat ? quorvel::check::Format::Gnu : quorvel::check::Format::Reader,
-                                    std::cerr, {options.lint, options.states},
+                                    std::cerr, {options.lint, options.states, options.warnUngrouped},
                                     options.layers ? quorvel::check::Layers::PerFile : quorvel::check::Layers::One);
     bool clean = true;
     // Every file is read to its end, whatever the files before it held.
@@ -93,7 +93,11 @@ int run(const quorvel::check::Options& options) {
     // The whole space of states: built once for the checks and the table.
     std::unique_ptr<quorvel::check::StateSpace> space;
     if (options.table || (options.lint && !options.states.empty())) {
-        space = std::make_unique<quorvel::check::StateSpace>(checker, options.states);
+        // Given the members, the table shows every one: those in no group as kept.
+        space =
+            std::make_unique<quorvel::check::StateSpace>(checker, options.states,
+                                                         options.members ? quorvel::check::StateSpace::Ungrouped::Kept
+                                                                         : quorvel::check::StateSpace::Ungrouped::Left);
     }
     if (options.lint && !options.states.empty()) {
         clean = quorvel::check::checkStateSpace(checker, *space, options.shortcuts) && clean;
@@ -148,6 +152,12 @@ int run(const quorvel::check::Options& options) {
     return status;
 }
 
+int usageError(const quorvel::check::UsageError& error) {
+    std::cerr << "quorvel-check: " << error.what() << "\n"
+              << "Try 'quorvel-check --help'." << std::endl;
+    return kUsage;
+}
+
 // Output that never reached standard output is no result, whatever the files held.
 int finish(int status) {
     if (!quorvel::utils::flushStandardOutput()) {
@@ -163,10 +173,18 @@ int main(int argc, char** argv) {
     quorvel::check::Options options;
     try {
         options = quorvel::check::parseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    } catch (const quorvel::check::UsageError& error) {
-        std::cerr << "quorvel-check: " << error.what() << "\n"
-                  << "Try 'quorvel-check --help'." << std::endl;
+    } catch (const quorvel::check::FileError& error) {
+        // In the gnu form a file's fault is one line at its place, as the files' own findings are.
+        if (!error.inGnuForm()) {
+            return usageError(error);
+        }
+        const quorvel::check::Origin& place = error.getPlace();
+        std::cerr << quorvel::check::gnuFileName(place.source)
+                  << (place.line > 0 ? ":" + std::to_string(place.line) : std::string())
+                  << ": error: " << error.getReason() << std::endl;
         return kUsage;
+    } catch (const quorvel::check::UsageError& error) {
+        return usageError(error);
     }
     if (options.help) {
         std::cout << quorvel::check::helpText();

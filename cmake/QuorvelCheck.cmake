@@ -1,25 +1,24 @@
 # quorvel_check_action_files(TARGET <target> FILES <file>... [LAYERS] [STATES <name>...]
 #                            [FORMS <form.ui>...] [MEMBERS <name>...] [TABLE <file>]
-#                            [MESSAGES <file.pot|file.ts>...] [WARNINGS_DO_NOT_FAIL])
+#                            [MESSAGES <file.pot|file.ts>...] [WARNINGS_DO_NOT_FAIL]
+#                            [WARN_UNGROUPED_FORM])
 # Makes checking action files a step of building <target>: quorvel-check (the package's
 # quorvel::quorvel-check, or the tree's own under add_subdirectory) runs with --lint and --format gnu
 # on the FILES (each a layer of its own with LAYERS), against the STATES, the FORMS' actions and
 # menus and the MEMBERS, whenever one of them or the checker changed. Every finding is written as
-# FILE:LINE: error|warning: TEXT, with the files' absolute paths, and fails the build; with
-# WARNINGS_DO_NOT_FAIL the lint warnings are written without failing it. TABLE writes the --table
-# Markdown there (relative to the build folder; needs STATES), the files named as given. MESSAGES
-# writes the catalogue of the files' "#:" texts for translators to each file, --messages pot for a
-# .pot (gettext, for GLib's g_dgettext) and ts for a .ts (Qt Linguist), the files named as given.
-# Run with cmake -P and QUORVEL_CHECK_RUN, this file runs one such check.
+# FILE:LINE: error|warning: TEXT, with the files' absolute paths, and fails the build with the
+# checker's own status; with WARNINGS_DO_NOT_FAIL the lint warnings are written without failing it,
+# and with WARN_UNGROUPED_FORM the forms' actions and menus in no group are warned of too. TABLE
+# writes the --table Markdown there (relative to the build folder; needs STATES), the files named
+# as given. MESSAGES writes the catalogue of the files' "#:" texts for translators to each file,
+# --messages pot for a .pot (gettext, for GLib's g_dgettext) and ts for a .ts (Qt Linguist), the
+# files named as given. Paths may hold blanks and ';'.
+# Run with cmake -P and QUORVEL_CHECK_RUN, this file writes the table and catalogues of one such check.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     cmake_minimum_required(VERSION 3.25)
-    # QUORVEL_CHECK_RUN sets checker, arguments, folder, table, tableArguments, catalogues (each
-    # file followed by its form), catalogueArguments and stamp.
+    # QUORVEL_CHECK_RUN sets checker, folder, table, tableArguments, catalogues (each file followed
+    # by its form), catalogueArguments and stamp.
     include("${QUORVEL_CHECK_RUN}")
-    execute_process(COMMAND "${checker}" ${arguments} RESULT_VARIABLE result)
-    if(NOT result EQUAL 0)
-        message(FATAL_ERROR "quorvel-check found the problems above (exit status ${result})")
-    endif()
     if(table)
         execute_process(COMMAND "${checker}" ${tableArguments} WORKING_DIRECTORY "${folder}"
                         OUTPUT_FILE "${table}.new" ERROR_QUIET RESULT_VARIABLE result)
@@ -40,7 +39,8 @@ endif()
 set_property(GLOBAL PROPERTY QUORVEL_CHECK_SCRIPT "${CMAKE_CURRENT_LIST_FILE}")
 
 function(quorvel_check_action_files)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "LAYERS;WARNINGS_DO_NOT_FAIL" "TARGET;TABLE" "FILES;STATES;FORMS;MEMBERS;MESSAGES")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "LAYERS;WARNINGS_DO_NOT_FAIL;WARN_UNGROUPED_FORM" "TARGET;TABLE"
+                          "FILES;STATES;FORMS;MEMBERS;MESSAGES")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "quorvel_check_action_files: unknown arguments ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -77,22 +77,9 @@ function(quorvel_check_action_files)
         list(JOIN arg_MEMBERS "," members)
         list(APPEND options --members "${members}")
     endif()
-    set(inputs)
-    foreach(form IN LISTS arg_FORMS)
-        cmake_path(ABSOLUTE_PATH form BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
-        list(APPEND options --form "${form}")
-        list(APPEND inputs "${form}")
-    endforeach()
-    set(checked ${options})
-    if(arg_WARNINGS_DO_NOT_FAIL)
-        list(APPEND checked --warnings-do-not-fail)
+    if(arg_WARN_UNGROUPED_FORM)
+        list(APPEND options --warn-ungrouped-form)
     endif()
-    list(APPEND checked --)
-    foreach(file IN LISTS arg_FILES)
-        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
-        list(APPEND checked "${file}")
-        list(APPEND inputs "${file}")
-    endforeach()
 
     get_property(count TARGET "${arg_TARGET}" PROPERTY QUORVEL_CHECK_COUNT)
     if(NOT count)
@@ -105,18 +92,57 @@ function(quorvel_check_action_files)
     set(stamp "${work}/${name}.stamp")
     set(outputs "${stamp}")
 
-    # Every argument in a bracket argument, so that no name is read as CMake syntax.
-    set(run "set(checker [==[$<TARGET_FILE:quorvel::quorvel-check>]==])\nset(stamp [==[${stamp}]==])\n")
-    string(APPEND run "set(folder [==[${CMAKE_CURRENT_SOURCE_DIR}]==])\nset(arguments")
-    foreach(argument IN LISTS checked)
-        string(APPEND run " [==[${argument}]==]")
+    # The inputs' absolute paths, each one list element with its ';' escaped.
+    set(inputs)
+    set(formArguments)
+    foreach(form IN LISTS arg_FORMS)
+        cmake_path(ABSOLUTE_PATH form BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+        string(REPLACE ";" "\\;" form "${form}")
+        list(APPEND formArguments --form "${form}")
+        list(APPEND inputs "${form}")
     endforeach()
-    string(APPEND run ")\n")
+    set(checked ${options} ${formArguments})
+    list(APPEND options ${formArguments})
+    if(arg_WARNINGS_DO_NOT_FAIL)
+        list(APPEND checked --warnings-do-not-fail)
+    endif()
+    list(APPEND checked --)
+    foreach(file IN LISTS arg_FILES)
+        cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+        string(REPLACE ";" "\\;" file "${file}")
+        list(APPEND checked "${file}")
+        list(APPEND inputs "${file}")
+    endforeach()
+    # A path with ';' cannot be a dependency (a Makefile's rule ends there): the step depends on a
+    # link to it instead, which make and Ninja follow to the file's time.
+    set(depends)
+    set(index 0)
+    foreach(input IN LISTS inputs)
+        if(input MATCHES ";")
+            math(EXPR index "${index} + 1")
+            set(link "${work}/${name}.inputs/${index}")
+            file(MAKE_DIRECTORY "${work}/${name}.inputs")
+            file(CREATE_LINK "${input}" "${link}" SYMBOLIC COPY_ON_ERROR)
+            set(input "${link}")
+        endif()
+        list(APPEND depends "${input}")
+    endforeach()
+
+    # Every table argument in a bracket argument, so that no name is read as CMake syntax.
+    set(run "set(checker [==[$<TARGET_FILE:quorvel::quorvel-check>]==])\nset(stamp [==[${stamp}]==])\n")
+    string(APPEND run "set(folder [==[${CMAKE_CURRENT_SOURCE_DIR}]==])\n")
     if(arg_TABLE)
         cmake_path(ABSOLUTE_PATH arg_TABLE BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE OUTPUT_VARIABLE table)
-        list(APPEND outputs "${table}")
+        # A path with ';' cannot be an output either: the table is then written beside the stamp.
+        if(NOT table MATCHES ";")
+            list(APPEND outputs "${table}")
+        endif()
+        # Each argument one element of the list, its ';' escaped.
         string(APPEND run "set(table [==[${table}]==])\nset(tableArguments")
-        foreach(argument IN LISTS options ITEMS --table -- ${arg_FILES})
+        set(tableOptions "${options}")
+        list(APPEND tableOptions --table --)
+        foreach(argument IN LISTS tableOptions arg_FILES)
+            string(REPLACE ";" "\\;" argument "${argument}")
             string(APPEND run " [==[${argument}]==]")
         endforeach()
         string(APPEND run ")\n")
@@ -129,11 +155,17 @@ function(quorvel_check_action_files)
             endif()
             set(form "${CMAKE_MATCH_1}")
             cmake_path(ABSOLUTE_PATH catalogue BASE_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}" NORMALIZE)
-            list(APPEND outputs "${catalogue}")
+            if(NOT catalogue MATCHES ";")
+                list(APPEND outputs "${catalogue}")
+            endif()
+            string(REPLACE ";" "\\;" catalogue "${catalogue}")
             string(APPEND run " [==[${catalogue}]==] ${form}")
         endforeach()
         string(APPEND run ")\nset(catalogueArguments")
-        foreach(argument IN LISTS options ITEMS -- ${arg_FILES})
+        set(catalogueOptions "${options}")
+        list(APPEND catalogueOptions --)
+        foreach(argument IN LISTS catalogueOptions arg_FILES)
+            string(REPLACE ";" "\\;" argument "${argument}")
             string(APPEND run " [==[${argument}]==]")
         endforeach()
         string(APPEND run ")\n")
@@ -141,9 +173,12 @@ function(quorvel_check_action_files)
     file(GENERATE OUTPUT "${work}/${name}.cmake" CONTENT "${run}")
 
     get_property(script GLOBAL PROPERTY QUORVEL_CHECK_SCRIPT)
+    # The checker runs as the step's own command, so that its status and its messages are the
+    # build's; the script then writes the table, the catalogues and the stamp.
     add_custom_command(OUTPUT ${outputs}
+        COMMAND "$<TARGET_FILE:quorvel::quorvel-check>" ${checked}
         COMMAND "${CMAKE_COMMAND}" "-DQUORVEL_CHECK_RUN=${work}/${name}.cmake" -P "${script}"
-        DEPENDS ${inputs} ${checkerDepends} "${work}/${name}.cmake" "${script}"
+        DEPENDS ${depends} ${checkerDepends} "${work}/${name}.cmake" "${script}"
         COMMENT "Checking the action files of ${arg_TARGET}"
         VERBATIM)
     add_custom_target(${name} DEPENDS ${outputs})

@@ -417,6 +417,21 @@ const Case kCases[] = {
      "quorvel-check: warning: spare is in no group\n",
      1},
 
+    // A members file's names are warned of at their lines in the gnu form; CRLF ends are line ends.
+    {"MembersFileNamesInNoGroupAtTheirLines",
+     {"--lint", "--format", "gnu", "--members-file", "members.txt", "--members", "x,spare", "five.txt"},
+     "",
+     "five.txt:4: warning: #Statement without effect at line:4 [m4 <%> m3]\n"
+     "members.txt:5: warning: m4 is in no group\n"
+     "quorvel-check: warning: spare is in no group\n",
+     1},
+    {"MembersFileWithCrlfLineEnds",
+     {"--lint", "--members-file", "members-crlf.txt", "clean.txt"},
+     "",
+     "clean.txt#Unknown member at line:5 [m5 <*> m6]\n"
+     "clean.txt#Unknown member at line:6 [m7   <%>   m8]\n"
+     "quorvel-check: warning: spare is in no group\n",
+     1},
     {"MembersFromFileAndListCombine", {"--members-file", "members.txt", "--members", "x", "five.txt"}, "", "", 0},
 
     // Group listings.
@@ -656,6 +671,35 @@ const Case kTableCases[] = {
      "| say \"hi\" | on | off |\n",
      "",
      0},
+    // Every cell renders as its name: Markdown's inline syntax escaped, a control byte a reference.
+    {"MarkdownCellsRenderAsTheirNames",
+     {"--table", "--states", "edit,view", "markdown.txt", "crlf.txt"},
+     "| action | *: edit | *: view |\n"
+     "|---|---|---|\n"
+     "| \\*em\\* and \\_em\\_ | on | off |\n"
+     "| \\`code\\` \\[link\\](url) \\&amp; \\<b> | on | off |\n"
+     "| a | off | off |\n"
+     "| a\\\\\\|b | on | off |\n"
+     "| b&#13; | off | off |\n"
+     "| c&#9; | off | off |\n"
+     "| d&#13; | off | off |\n"
+     "| one * two_ ~ | off | on |\n",
+     "crlf.txt#Incomplete statement at line:3 [  <+>\r]\n",
+     1},
+    {"TableOfMembersKeepsThoseInNoGroup",
+     {"--table", "--states", "m1", "--members", "m1,m2,m3,m4,m5,m6,m7,m8,spare", "clean.txt"},
+     "| action | *: m1 |\n"
+     "|---|---|\n"
+     "| m2 | on |\n"
+     "| m3 | off |\n"
+     "| m4 | off |\n"
+     "| m5 | off |\n"
+     "| m6 | kept |\n"
+     "| m7 | kept |\n"
+     "| m8 | off |\n"
+     "| spare | kept |\n",
+     "",
+     0},
     // The table comes after the groups and before the states of --activate; the checks still count.
     {"TableAfterTheGroupsAndBeforeTheActivation",
      {"--table", "--groups", "--activate", "m3", "--states", "m1", "five.txt"},
@@ -768,7 +812,8 @@ const Case kFormCases[] = {
     // Ctrl+X: editCut and cutRow are in two modes of one layer, so no choice turns both on. Del:
     // editDelete and removeRow only together by a state of each layer. F1: in no group, always on.
     {"ShortcutClashesAndActionsNeverOn",
-     {"--lint", "--layers", "--states", "edit,review,rows", "--form", "window.ui", "clash-modes.txt", "clash-rows.txt"},
+     {"--lint", "--warn-ungrouped-form", "--layers", "--states", "edit,review,rows", "--form", "window.ui",
+      "clash-modes.txt", "clash-rows.txt"},
      "",
      "quorvel-check: warning: helpAbout is in no group\n"
      "quorvel-check: warning: helpContents is in no group\n"
@@ -781,14 +826,11 @@ const Case kFormCases[] = {
      "quorvel-check: warning: helpAbout and helpContents share the shortcut F1 and can be on at once "
      "(any states)\n",
      1},
+    // A form's actions and menus in no group keep their state, as designed: no warning.
     {"ShortcutClashesInTheGnuFormAtTheSecondShortcut",
      {"--lint", "--layers", "--format", "gnu", "--states", "edit,review,rows", "--form", "window.ui", "clash-modes.txt",
       "clash-rows.txt"},
      "",
-     "quorvel-check: warning: helpAbout is in no group\n"
-     "quorvel-check: warning: helpContents is in no group\n"
-     "quorvel-check: warning: menuEdit is in no group\n"
-     "quorvel-check: warning: modeEdit is in no group\n"
      "clash-rows.txt:2: warning: fileQuit is never on\n"
      "clash-rows.txt:2: warning: modeReview is never on\n"
      "window.ui:50: warning: editDelete and removeRow share the shortcut Del and can be on at once "
@@ -798,7 +840,8 @@ const Case kFormCases[] = {
      1},
     // One layer: edit and review each hold one of editCut and cutRow, so they still never meet.
     {"ClashOfOneLayer",
-     {"--lint", "--states", "edit,review,rows", "--form", "window.ui", "--members", "helpAbout", "clash-modes.txt"},
+     {"--lint", "--warn-ungrouped-form", "--states", "edit,review,rows", "--form", "window.ui", "--members",
+      "helpAbout", "clash-modes.txt"},
      "",
      "quorvel-check: warning: fileQuit is in no group\n"
      "quorvel-check: warning: helpAbout is in no group\n"
@@ -838,11 +881,108 @@ const Case kFormCases[] = {
      "| editCut | on | off | - |\n"
      "| editDelete | on | off | - |\n"
      "| fileQuit | - | - | off |\n"
+     "| helpAbout | kept | kept | kept |\n"
+     "| helpContents | kept | kept | kept |\n"
+     "| menuEdit | kept | kept | kept |\n"
      "| menuRows | off | on | - |\n"
+     "| modeEdit | kept | kept | kept |\n"
      "| modeReview | - | - | off |\n"
      "| removeRow | - | - | on |\n",
      "",
      0},
+    {"CsvOfAFormKeepsOneRecordForEachMemberInNoGroup",
+     {"--table", "--format", "csv", "--states", "edit,review", "--form", "window.ui", "clash-modes.txt"},
+     "action,layer,state,allowed,lines\n"
+     "cutRow,*,edit,0,clash-modes.txt:4\n"
+     "cutRow,*,review,1,clash-modes.txt:4\n"
+     "editCut,*,edit,1,clash-modes.txt:2\n"
+     "editCut,*,review,0,clash-modes.txt:2\n"
+     "editDelete,*,edit,1,clash-modes.txt:3\n"
+     "editDelete,*,review,0,clash-modes.txt:3\n"
+     "fileQuit,,,kept,\n"
+     "helpAbout,,,kept,\n"
+     "helpContents,,,kept,\n"
+     "menuEdit,,,kept,\n"
+     "menuRows,*,edit,0,clash-modes.txt:5\n"
+     "menuRows,*,review,1,clash-modes.txt:5\n"
+     "modeEdit,,,kept,\n"
+     "modeReview,,,kept,\n"
+     "removeRow,,,kept,\n",
+     "",
+     0},
+    // On request a form's names in no group are warned of, in the gnu form at their elements; the
+    // --members names and the --states stay warned of without it, at no place.
+    {"FormNamesInNoGroupOnRequestAtTheirElements",
+     {"--lint", "--warn-ungrouped-form", "--format", "gnu", "--states", "edit,review,rows", "--form", "window.ui",
+      "--members", "helpAbout", "clash-modes.txt"},
+     "",
+     "window.ui:64: warning: fileQuit is in no group\n"
+     "quorvel-check: warning: helpAbout is in no group\n"
+     "window.ui:59: warning: helpContents is in no group\n"
+     "window.ui:6: warning: menuEdit is in no group\n"
+     "window.ui:70: warning: modeEdit is in no group\n"
+     "window.ui:75: warning: modeReview is in no group\n"
+     "window.ui:49: warning: removeRow is in no group\n"
+     "quorvel-check: warning: rows is in no group\n"
+     "window.ui:50: warning: editDelete and removeRow share the shortcut Del and can be on at once (*: edit)\n"
+     "window.ui:60: warning: helpAbout and helpContents share the shortcut F1 and can be on at once "
+     "(any states)\n",
+     1},
+    {"FormNamesInNoGroupAreNoWarning",
+     {"--lint", "--states", "edit,review,rows", "--form", "window.ui", "clash-modes.txt", "clash-rows.txt"},
+     "",
+     "quorvel-check: warning: fileQuit is never on\n"
+     "quorvel-check: warning: modeReview is never on\n"
+     "quorvel-check: warning: helpAbout and helpContents share the shortcut F1 and can be on at once "
+     "(any states)\n",
+     1},
+    // docks.ui: Del in each dock, active in the dock's widgets (a list's own Del in the scenes
+    // dock meets the scenes'), F2 in the scenes list alone (which the window's f2 meets; one added
+    // to no widget is never active), keys written as Qt reads them (ctrl+s, Shift+Ctrl+E). The
+    // window shortcuts of two forms never meet; an application shortcut (dialog.ui's F1) meets
+    // any form's.
+    {"ShortcutsClashWhereQtFindsBothActive",
+     {"--lint", "--format", "gnu", "--states", "edit", "--form", "docks.ui", "--form", "dialog.ui", "docks.txt"},
+     "",
+     "docks.ui:75: warning: fileExport and fileExportAs share the shortcut Ctrl+Shift+E and can be on at once "
+     "(any states)\n"
+     "dialog.ui:11: warning: helpContents and helpShow share the shortcut F1 and can be on at once (any states)\n"
+     "docks.ui:20: warning: listRemove and sceneRemove share the shortcut Del and can be on at once (any states)\n"
+     "docks.ui:44: warning: sceneEdit and sceneRename share the shortcut F2 and can be on at once (any states)\n",
+     1},
+    // builder.ui, a GtkBuilder file: menu items' actions and accels, a button's action-name, a
+    // GtkShortcut's trigger (its first alternative) and action; a shortcut that activates no action
+    // is none.
+    {"GtkBuilderActionsAndShortcuts",
+     {"--lint", "--format", "gnu", "--states", "edit", "--form", "builder.ui", "builder.txt", "builder-typo.txt"},
+     "",
+     "builder-typo.txt:2: error: #Unknown member at line:2 [edit <+> win.sav]\n"
+     "builder.ui:28: warning: win.export and win.share share the shortcut Ctrl+Shift+E and can be on at once "
+     "(*: edit)\n",
+     1},
+    {"GtkBuilderNamesInNoGroupOnRequest",
+     {"--lint", "--warn-ungrouped-form", "--format", "gnu", "--states", "edit", "--form", "builder.ui",
+      "builder-typo.txt"},
+     "",
+     "builder-typo.txt:2: error: #Unknown member at line:2 [edit <+> win.sav]\n"
+     "quorvel-check: warning: edit is in no group\n"
+     "builder.ui:21: warning: win.cut is in no group\n"
+     "builder.ui:14: warning: win.export is in no group\n"
+     "builder.ui:8: warning: win.save is in no group\n"
+     "builder.ui:29: warning: win.share is in no group\n"
+     "builder.ui:28: warning: win.export and win.share share the shortcut Ctrl+Shift+E and can be on at once "
+     "(any states)\n",
+     1},
+    {"FormThatIsNoXmlInTheGnuFormAtExpatsLine",
+     {"--format", "gnu", "--form", "broken.ui", "mode.txt"},
+     "",
+     "broken.ui:5: error: the form is no well-formed XML: mismatched tag\n",
+     2},
+    {"MissingFormInTheGnuForm",
+     {"--form", "nope.ui", "--format=gnu", "mode.txt"},
+     "",
+     "nope.ui: error: cannot read the form\n",
+     2},
     {"FormThatIsNoXml",
      {"--form", "broken.ui", "mode.txt"},
      "",
@@ -883,6 +1023,35 @@ TEST_P(CheckForms, PrintsAndExitsAsExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Form, CheckForms, ::testing::ValuesIn(kFormCases),
                          [](const ::testing::TestParamInfo<Case>& param) { return std::string(param.param.name); });
+
+// Tokens longer than any block the form is read in, ending on either side of a block's edge: the
+// actions after them are read, at their lines.
+TEST_F(CheckTool, FormTokensOfAnyLengthAreReadWhole) {
+    if (check({"--form", "window.ui", "clean.txt"}).err.find("libexpat") != std::string::npos) {
+        GTEST_SKIP() << "quorvel-check was built without libexpat";
+    }
+    for (const std::size_t length :
+         {std::size_t(16000), std::size_t(16384), std::size_t(40000), std::size_t(3000000)}) {
+        SCOPED_TRACE(length);
+        const std::string filler(length, 'x');
+        quorvel::test::writeFile(dir.path() / "long.ui",
+                                 "<?xml version=\"1.0\"?>\n<ui version=\"4.0\">\n<!--" + filler +
+                                     "-->\n<widget class=\"QMenu\" name=\"menu" + filler +
+                                     "\"/>\n<action name=\"fileSave\">\n"
+                                     " <property name=\"shortcut\"><string>Ctrl+S</string></property>\n"
+                                     "</action>\n<action name=\"fileStore\">\n"
+                                     " <property name=\"shortcut\"><string>Ctrl+S</string></property>\n"
+                                     "</action>\n</ui>\n");
+        quorvel::test::writeFile(dir.path() / "saving.txt", "save <+> fileSave\nsave <+> fileStore\n");
+        const ProcessResult result = check({"--lint", "--warn-ungrouped-form", "--format", "gnu", "--states", "save",
+                                            "--form", "long.ui", "saving.txt"});
+        EXPECT_EQ(result.err, "long.ui:4: warning: menu" + filler +
+                                  " is in no group\n"
+                                  "long.ui:9: warning: fileSave and fileStore share the shortcut Ctrl+S and can be on "
+                                  "at once (*: save)\n");
+        EXPECT_EQ(result.exitCode, 1);
+    }
+}
 
 // A FILE named - is standard input, named <stdin> in the messages, and may stand among files.
 TEST_F(CheckTool, DashReadsStandardInput) {

@@ -192,3 +192,44 @@ foreach(mode IN ITEMS package subdirectory)
                              PROPERTIES FIXTURES_REQUIRED quorvel-installed)
     endif()
 endforeach()
+
+# quorvel_check_action_files under Ninja and Unix Makefiles, from the installed package and under
+# add_subdirectory: on a main window's form as applications have it (with CMAKE_AUTOMOC on), and on
+# the GTK example's GtkBuilder menus.
+find_program(QUORVEL_MAKE NAMES make gmake)
+find_program(QUORVEL_NINJA NAMES ninja ninja-build)
+foreach(generator IN ITEMS Ninja "Unix Makefiles")
+    if(generator STREQUAL "Ninja")
+        set(tag ninja)
+        set(makeProgram "${QUORVEL_NINJA}")
+    else()
+        set(tag make)
+        set(makeProgram "${QUORVEL_MAKE}")
+    endif()
+    foreach(project IN ITEMS Window Gtk)
+        string(TOLOWER "${project}" lower)
+        foreach(mode IN ITEMS package subdirectory)
+            set(name consumer.check.${lower}.${mode}.${tag})
+            if(NOT makeProgram)
+                quorvel_skipped_test(${name} "${generator}'s build program not found")
+                continue()
+            endif()
+            set(options "-DQUORVEL_CONSUMER_MODE=${mode}" "-DCMAKE_MAKE_PROGRAM=${makeProgram}"
+                        ${QUORVEL_CONSUMER_OPTIONS})
+            if(mode STREQUAL "package")
+                list(APPEND options "-DCMAKE_PREFIX_PATH=${QUORVEL_CONSUMER_PREFIX}")
+            else()
+                list(APPEND options "-DQUORVEL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+            endif()
+            add_test(NAME ${name}
+                COMMAND "${CMAKE_COMMAND}" "-DWORK_DIR=${QUORVEL_CONSUMER_DIR}/check-${lower}-${mode}-${tag}"
+                    "-DGENERATOR=${generator}" "-DOPTIONS=${options}"
+                    "-DEXAMPLE_DIR=${PROJECT_SOURCE_DIR}/examples/gtk-modes"
+                    -P "${CMAKE_CURRENT_SOURCE_DIR}/consumer/check${project}.cmake")
+            set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+            if(mode STREQUAL "package")
+                set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED quorvel-installed)
+            endif()
+        endforeach()
+    endforeach()
+endforeach()

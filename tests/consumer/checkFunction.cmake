@@ -7,24 +7,7 @@ cmake_minimum_required(VERSION 3.25)
 set(source "${WORK_DIR}/source")
 set(build "${WORK_DIR}/build")
 
-function(build expectPass)
-    execute_process(COMMAND "${CMAKE_COMMAND}" --build "${build}" RESULT_VARIABLE result OUTPUT_VARIABLE out
-                    ERROR_VARIABLE out)
-    if(expectPass AND NOT result EQUAL 0)
-        message(FATAL_ERROR "the build failed:\n${out}")
-    elseif(NOT expectPass AND result EQUAL 0)
-        message(FATAL_ERROR "the build passed:\n${out}")
-    endif()
-    set(out "${out}" PARENT_SCOPE)
-endfunction()
-
-# expectFinding(<output> <text>): the output holds the gnu message <text> at modes.txt's absolute path.
-function(expectFinding out text)
-    string(FIND "${out}" "${source}/${text}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "the build did not report '${source}/${text}':\n${out}")
-    endif()
-endfunction()
+include("${CMAKE_CURRENT_LIST_DIR}/checkSteps.cmake")
 
 if(STEP STREQUAL "typo")
     file(REMOVE_RECURSE "${WORK_DIR}")
