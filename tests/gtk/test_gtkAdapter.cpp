@@ -484,3 +484,211 @@ TEST_F(GioLayers, AnUnreadableLayerFileIsAddedAndSaidSo) {
 }
 
 }  // namespace
+
+// The hints over a map with the plain actions and a mode action listing its targets, the tags of
+// the modes and the selection, and two layers read from their texts.
+class GioHints : public GioActions {
+protected:
+    void SetUp() override {
+        GioActions::SetUp();
+        GSimpleAction* const mode =
+            g_simple_action_new_stateful("mode", G_VARIANT_TYPE_STRING, g_variant_new_string("browse"));
+        const std::vector<const char*> targets{"browse", "edit", "review", nullptr};
+        g_simple_action_set_state_hint(mode, g_variant_new_strv(targets.data(), -1));
+        g_action_map_add_action(map(), G_ACTION(mode));
+        g_object_unref(mode);
+        ASSERT_EQ(actions.addActions(map(), "win"), 5);
+        for (const char* tag : {"browse", "edit", "review", "hasSelection"}) {
+            actions.addTag(tag);
+        }
+        states = std::make_unique<ActionStates>(actions);
+    }
+    void TearDown() override {
+        states.reset();
+        GioActions::TearDown();
+    }
+
+    void addLayer(const char* layer, const std::string& text) {
+        GInputStream* const stream = memoryStream(text);
+        ASSERT_TRUE(states->addLayer(layer, stream, layer));
+        g_object_unref(stream);
+    }
+    // Every notice as "NAME=HINT".
+    gulong record(std::vector<std::string>& into) {
+        return states->connectHintChanged(
+            [&into](const std::string& name, const std::string& hint) { into.push_back(name + "=" + hint); });
+    }
+
+    ActionCollection actions;
+    std::unique_ptr<ActionStates> states;
+};
+
+constexpr const char* kHintedModes =
+    "#: browse = Browsing\n"
+    "#: edit = Edit mode\n"
+    "browse <+> win.copy\n"
+    "edit <+> win.cut   #: Switch to editing first\n"
+    "edit <+> win.paste\n"
+    "win.copy <*> edit\n";
+constexpr const char* kHintedSelection =
+    "hasSelection <+> win.cut   #: Select some text first\n"
+    "hasSelection <+> win.copy  #: Select some text first\n"
+    "win.copy <*> hasSelection  #: Select some text first\n";
+
+TEST_F(GioHints, EachDisabledActionSaysWhyInThePeoplesWords) {
+    addLayer("mode", kHintedModes);
+    addLayer("selection", kHintedSelection);
+    struct Case {
+        const char* name;
+        std::vector<std::string> mode;
+        std::vector<std::string> selection;
+        std::map<std::string, std::string> hints;  // of win.cut, win.copy, win.paste, win.quit
+    };
+    const std::vector<Case> cases{
+        {"own texts of both layers in layer order, a label where a layer has none",
+         {"browse"},
+         {},
+         {{"win.cut", "Switch to editing first\nSelect some text first"},
+          {"win.copy", "Select some text first"},
+          {"win.paste", "Available in Edit mode"}}},
+        {"two labels, and a text given twice said once",
+         {"review"},
+         {},
+         {{"win.cut", "Switch to editing first\nSelect some text first"},
+          {"win.copy", "Available in Browsing or Edit mode\nSelect some text first"},
+          {"win.paste", "Available in Edit mode"}}},
+        {"an enabled action has none", {"edit"}, {"hasSelection"}, {}},
+        {"one layer blocks",
+         {"edit"},
+         {},
+         {{"win.cut", "Select some text first"}, {"win.copy", "Select some text first"}}},
+        {"no mode at all",
+         {},
+         {"hasSelection"},
+         {{"win.cut", "Switch to editing first"},
+          {"win.copy", "Available in Browsing or Edit mode"},
+          {"win.paste", "Available in Edit mode"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(states->setStates("mode", c.mode));
+        ASSERT_TRUE(states->setStates("selection", c.selection));
+        for (const char* name : {"win.cut", "win.copy", "win.paste", "win.quit"}) {
+            const auto wanted = c.hints.find(name);
+            EXPECT_EQ(states->hint(name), wanted != c.hints.end() ? wanted->second : std::string()) << name;
+        }
+    }
+    EXPECT_EQ(states->hint("win.nonesuch"), "");
+    // The developer's text stays as it was.
+    EXPECT_EQ(states->explain("win.quit"), "win.quit: in no group");
+}
+
+TEST_F(GioHints, EveryHandlerHearsEachChangeOnceUntilItDisconnects) {
+    addLayer("mode", kHintedModes);
+    addLayer("selection", kHintedSelection);
+    ASSERT_TRUE(states->setStates("mode", {"edit"}));
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    const gulong firstId = record(first);
+    const gulong secondId = record(second);
+    EXPECT_NE(firstId, 0U);
+    EXPECT_NE(firstId, secondId);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> told;  // in name order, to each handler still connected
+    };
+    const std::vector<Step> steps{
+        {"a selection enables cut and copy",
+         [&] { states->setStates("selection", {"hasSelection"}); },
+         {"win.copy=", "win.cut="}},
+        {"the same states again: nothing", [&] { states->setStates("selection", {"hasSelection"}); }, {}},
+        {"browse: cut and paste off, copy still on",
+         [&] { states->setStates("mode", {"browse"}); },
+         {"win.cut=Switch to editing first", "win.paste=Available in Edit mode"}},
+        {"a label of the program's stands over the file's",
+         [&] {
+             states->declareStates("mode", {{"edit", "Editing"}});
+         },
+         {"win.paste=Available in Editing"}},
+        {"update with nothing changed: nothing", [&] { states->update(); }, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        first.clear();
+        second.clear();
+        step.change();
+        EXPECT_EQ(first, step.told);
+        EXPECT_EQ(second, step.told);
+    }
+    EXPECT_TRUE(states->disconnect(firstId));
+    EXPECT_FALSE(states->disconnect(firstId));
+    EXPECT_FALSE(states->disconnect(0));
+    first.clear();
+    second.clear();
+    states->clearStates("selection");
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(second, (std::vector<std::string>{"win.copy=Select some text first",
+                                                "win.cut=Switch to editing first\nSelect some text first"}));
+    EXPECT_TRUE(states->disconnect(secondId));
+}
+
+TEST_F(GioHints, AHandlerMayDisconnectOthersOrChangeTheStatesDuringANotice) {
+    addLayer("mode", kHintedModes);
+    addLayer("selection", kHintedSelection);
+    ASSERT_TRUE(states->setStates("mode", {"edit"}));
+    std::vector<std::string> told;
+    gulong later = 0;
+    // The first handler disconnects the second at its first notice, then selects once.
+    const gulong first = states->connectHintChanged([&](const std::string& name, const std::string& hint) {
+        told.push_back("first " + name + "=" + hint);
+        states->disconnect(later);
+        if (name == "win.copy" && hint.empty()) {
+            states->clearStates("selection");
+        }
+    });
+    later = states->connectHintChanged(
+        [&](const std::string& name, const std::string&) { told.push_back("second " + name); });
+    ASSERT_TRUE(states->setStates("selection", {"hasSelection"}));
+    // Copy came on, and went off again within its notice: cut's coming on is no longer true, so
+    // it is not told; each name's last notice is its hint now.
+    EXPECT_EQ(told, (std::vector<std::string>{"first win.copy=", "first win.copy=Select some text first"}));
+    EXPECT_EQ(states->hint("win.copy"), "Select some text first");
+    EXPECT_EQ(states->hint("win.cut"), "Select some text first");
+    EXPECT_TRUE(states->disconnect(first));
+}
+
+TEST_F(GioHints, ABoundActionsTargetsAreStatesLabelledByMenusWhereNothingElseLabelsThem) {
+    addLayer("mode", "#: browse = Browsing\nbrowse <+> win.copy\nedit <+> win.cut\nreview <+> win.paste\n");
+    EXPECT_EQ(states->stateLabels("mode"), (std::map<std::string, std::string>{{"browse", "Browsing"}}));
+    ASSERT_TRUE(states->bind("mode", map(), "mode"));
+    EXPECT_EQ(states->stateLabels("mode"),
+              (std::map<std::string, std::string>{{"browse", "Browsing"}, {"edit", ""}, {"review", ""}}));
+    EXPECT_EQ(states->hint("win.cut"), "");  // no label: nothing to say
+    // A Mode menu as GtkBuilder makes it: a submenu with a section of radio items.
+    GMenu* const items = g_menu_new();
+    for (const auto& [label, target] : std::vector<std::pair<const char*, const char*>>{
+             {"_Browse", "browse"}, {"_Edit", "edit"}, {"_Review__all", "review"}}) {
+        GMenuItem* const item = g_menu_item_new(label, nullptr);
+        g_menu_item_set_action_and_target_value(item, "win.mode", g_variant_new_string(target));
+        g_menu_append_item(items, item);
+        g_object_unref(item);
+    }
+    g_menu_append(items, "Quit", "win.quit");
+    GMenu* const bar = g_menu_new();
+    GMenu* const section = g_menu_new();
+    g_menu_append_section(section, nullptr, G_MENU_MODEL(items));
+    g_menu_append_submenu(bar, "_Mode", G_MENU_MODEL(section));
+    EXPECT_EQ(states->labelStates(G_MENU_MODEL(bar)), 3);
+    EXPECT_EQ(states->stateLabels("mode"),
+              (std::map<std::string, std::string>{{"browse", "Browsing"}, {"edit", "Edit"}, {"review", "Review_all"}}));
+    EXPECT_EQ(states->hint("win.cut"), "Available in Edit");
+    EXPECT_TRUE(states->declareStates("mode", {{"edit", "Edit mode"}, {"draft", ""}}));
+    EXPECT_EQ(states->hint("win.cut"), "Available in Edit mode");
+    EXPECT_FALSE(states->labelState("win.cut", "edit", "Cut"));  // no layer is bound to it
+    EXPECT_FALSE(states->declareStates("nonesuch", {}));
+    EXPECT_EQ(states->labelStates(nullptr), 0);
+    for (GMenu* menu : {bar, section, items}) {
+        g_object_unref(menu);
+    }
+}
