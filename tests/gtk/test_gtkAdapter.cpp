@@ -3,7 +3,10 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <libintl.h>
+
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -691,4 +694,51 @@ TEST_F(GioHints, ABoundActionsTargetsAreStatesLabelledByMenusWhereNothingElseLab
     for (GMenu* menu : {bar, section, items}) {
         g_object_unref(menu);
     }
+}
+
+// German, from the catalogue msgfmt built of data/de.po; LANGUAGE counts only outside the C locale.
+class GermanHints : public GioHints {
+protected:
+    void SetUp() override {
+#ifndef QUORVEL_TEST_LOCALEDIR
+        GTEST_SKIP() << "msgfmt was not found: no catalogue to translate with";
+#else
+        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+        g_setenv("LANGUAGE", "de", TRUE);
+        bindtextdomain("quorvel-tests", QUORVEL_TEST_LOCALEDIR);
+        bind_textdomain_codeset("quorvel-tests", "UTF-8");
+        GioHints::SetUp();
+        addLayer("mode", kHintedModes);
+        addLayer("selection", kHintedSelection);
+#endif
+    }
+    void TearDown() override {
+        GioHints::TearDown();
+        textdomain("messages");
+        g_unsetenv("LANGUAGE");
+        std::setlocale(LC_ALL, "C");
+    }
+};
+
+TEST_F(GermanHints, TextsLabelsAndTheirPhrasesAreTranslatedInTheDomain) {
+    ASSERT_TRUE(states->setStates("mode", {"review"}));
+    const std::string english = "Available in Browsing or Edit mode\nSelect some text first";
+    EXPECT_EQ(states->hint("win.copy"), english);  // the program's domain has no German
+    std::vector<std::string> told;
+    record(told);
+    states->setTextDomain("quorvel-tests");
+    EXPECT_EQ(states->textDomain(), "quorvel-tests");
+    const std::string german = "Verfügbar in Lesen oder Bearbeiten\nErst Text auswählen";
+    EXPECT_EQ(states->hint("win.copy"), german);
+    EXPECT_EQ(states->hint("win.cut"), "Erst zum Bearbeiten wechseln\nErst Text auswählen");
+    EXPECT_EQ(told, (std::vector<std::string>{"win.copy=" + german,
+                                              "win.cut=Erst zum Bearbeiten wechseln\nErst Text auswählen",
+                                              "win.paste=Verfügbar in Bearbeiten"}));
+    // An empty domain is the current text domain.
+    states->setTextDomain("");
+    EXPECT_EQ(states->hint("win.copy"), english);
+    textdomain("quorvel-tests");
+    states->update();
+    EXPECT_EQ(states->hint("win.copy"), german);
+    EXPECT_EQ(states->explain("win.paste"), "win.paste: disabled\n  mode: not allowed (mode:5)");
 }
