@@ -58,6 +58,9 @@ public:
     /// The layers' names, in the order added.
     std::vector<std::string> layers() const { return layered.layerNames(); }
 
+    /// True when the collection has a member of that name ("win.cut").
+    bool holds(const std::string& name) const { return held.contains(name); }
+
     /// True when a layer has that name.
     bool hasLayer(const std::string& layer) const { return layered.hasLayer(layer); }
 

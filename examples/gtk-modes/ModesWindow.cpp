@@ -1,6 +1,8 @@
 // ModesWindow: a GtkApplicationWindow whose mode and text selection switch its menu and header-bar actions.
 #include "ModesWindow.h"
 
+#include <glib/gi18n.h>
+
 #include <array>
 #include <cstring>
 
@@ -43,32 +45,32 @@ constexpr std::array<AccelRow, 11> kAccels{{
 
 // The header bar: buttons by action, a blank between groups; then the modes, linked.
 struct ButtonRow {
-    const char* label;
+    const char* label;  // a message id, translated when the button is made
     const char* action;
     bool groupStart;
 };
 constexpr std::array<ButtonRow, 7> kButtons{{
-    {"Open", "win.open", false},
-    {"Save", "win.save", false},
-    {"Undo", "win.undo", true},
-    {"Cut", "win.cut", true},
-    {"Copy", "win.copy", false},
-    {"Paste", "win.paste", false},
-    {"Add comment", "win.comment", true},
+    {N_("Open"), "win.open", false},
+    {N_("Save"), "win.save", false},
+    {N_("Undo"), "win.undo", true},
+    {N_("Cut"), "win.cut", true},
+    {N_("Copy"), "win.copy", false},
+    {N_("Paste"), "win.paste", false},
+    {N_("Add comment"), "win.comment", true},
 }};
 
 struct ModeRow {
     const char* tag;
     const char* label;
 };
-constexpr std::array<ModeRow, 3> kModes{{{"browse", "Browse"}, {"edit", "Edit"}, {"review", "Review"}}};
+constexpr std::array<ModeRow, 3> kModes{{{"browse", N_("Browse")}, {"edit", N_("Edit")}, {"review", N_("Review")}}};
 
 constexpr const char* kSample =
-    "quorvel relates the actions of this window in groups.\n\n"
-    "Choose a mode in the Mode menu or in the header bar: the actions of its group are enabled and "
-    "every other grouped action is disabled. Cut, Copy and Delete also need selected text; the "
-    "review-only items of the menus are shown in Review alone. New and Quit are in no group and "
-    "stay enabled. Rest the mouse on a button to read why it is as it is.\n";
+    N_("quorvel relates the actions of this window in groups.\n\n"
+       "Choose a mode in the Mode menu or in the header bar: the actions of its group are enabled and "
+       "every other grouped action is disabled. Cut, Copy and Delete also need selected text; the "
+       "review-only items of the menus are shown in Review alone. New and Quit are in no group and "
+       "stay enabled. Rest the mouse on a greyed button to read why it is off.\n");
 
 void selectionChanged(GtkTextBuffer* buffer, GParamSpec* /*property*/, gpointer data) {
     auto* const states = static_cast<quorvel::gtk::ActionStates*>(data);
@@ -105,8 +107,11 @@ ModesWindow::ModesWindow(GtkApplication* application)
     gtk_window_set_title(shown, "gtk-modes");
     gtk_window_set_default_size(shown, 1080, 380);
 
+    // The builder translates the menus' labels in the program's text domain.
     GtkBuilder* const builder = gtk_builder_new_from_resource("/org/quorvel/gtk-modes/menus.ui");
-    gtk_application_set_menubar(application, G_MENU_MODEL(gtk_builder_get_object(builder, "menubar")));
+    GMenuModel* const menubar = G_MENU_MODEL(gtk_builder_get_object(builder, "menubar"));
+    g_object_ref(menubar);
+    gtk_application_set_menubar(application, menubar);
     g_object_unref(builder);
     gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(made), TRUE);
 
@@ -115,7 +120,7 @@ ModesWindow::ModesWindow(GtkApplication* application)
     gtk_text_view_set_left_margin(GTK_TEXT_VIEW(textView), 8);
     gtk_text_view_set_right_margin(GTK_TEXT_VIEW(textView), 8);
     gtk_text_view_set_top_margin(GTK_TEXT_VIEW(textView), 8);
-    gtk_text_buffer_set_text(text, kSample, -1);
+    gtk_text_buffer_set_text(text, _(kSample), -1);
     auto* const scrolled = gtk_scrolled_window_new();
     gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scrolled), textView);
     gtk_widget_set_vexpand(scrolled, TRUE);
@@ -135,9 +140,16 @@ ModesWindow::ModesWindow(GtkApplication* application)
     g_signal_connect(quitAction, "activate", G_CALLBACK(quit), made);
     g_action_map_add_action(G_ACTION_MAP(made), G_ACTION(quitAction));
     g_object_unref(quitAction);
-    // Activating win.mode with a tag changes its state to that tag: no handler of its own.
+    // Activating win.mode with a tag changes its state to that tag: no handler of its own. Its
+    // state hint lists the tags, which the binding makes the mode layer's states.
     GSimpleAction* const modeAction =
         g_simple_action_new_stateful("mode", G_VARIANT_TYPE_STRING, g_variant_new_string("browse"));
+    std::vector<const char*> tags;
+    for (const ModeRow& row : kModes) {
+        tags.push_back(row.tag);
+    }
+    tags.push_back(nullptr);
+    g_simple_action_set_state_hint(modeAction, g_variant_new_strv(tags.data(), -1));
     g_action_map_add_action(G_ACTION_MAP(made), G_ACTION(modeAction));
     g_object_unref(modeAction);
     for (const AccelRow& row : kAccels) {
@@ -147,7 +159,7 @@ ModesWindow::ModesWindow(GtkApplication* application)
 
     auto* const bar = gtk_header_bar_new();
     for (const ButtonRow& row : kButtons) {
-        GtkWidget* const button = gtk_button_new_with_label(row.label);
+        GtkWidget* const button = gtk_button_new_with_label(_(row.label));
         gtk_actionable_set_action_name(GTK_ACTIONABLE(button), row.action);
         if (row.groupStart) {
             gtk_widget_set_margin_start(button, 12);
@@ -158,7 +170,7 @@ ModesWindow::ModesWindow(GtkApplication* application)
     auto* const modeBox = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
     gtk_widget_add_css_class(modeBox, "linked");
     for (const ModeRow& row : kModes) {
-        GtkWidget* const button = gtk_toggle_button_new_with_label(row.label);
+        GtkWidget* const button = gtk_toggle_button_new_with_label(_(row.label));
         gtk_actionable_set_action_name(GTK_ACTIONABLE(button), "win.mode");
         gtk_actionable_set_action_target_value(GTK_ACTIONABLE(button), g_variant_new_string(row.tag));
         gtk_box_append(GTK_BOX(modeBox), button);
@@ -174,17 +186,21 @@ ModesWindow::ModesWindow(GtkApplication* application)
         collection.addTag(row.tag);
     }
     collection.addTag(kSelectionTag);
-    states.onUpdated([this] { explainButtons(); });
     states.onStatesChanged([this](const std::string& layer, const std::vector<std::string>& now) {
         if (layer == "mode" && shown != nullptr) {
-            gtk_label_set_text(GTK_LABEL(modeLabel), now.empty() ? "" : ("Mode: " + now.front()).c_str());
-            gtk_text_view_set_editable(GTK_TEXT_VIEW(textView), !now.empty() && now.front() == "edit" ? TRUE : FALSE);
+            showMode(now.empty() ? std::string() : now.front());
         }
     });
     states.addLayer("mode", std::string(kResources) + "modes.txt");
     states.addLayer("selection", std::string(kResources) + "selection.txt");
     states.bind("mode", G_ACTION_MAP(made), "mode");
     g_signal_connect(text, "notify::has-selection", G_CALLBACK(selectionChanged), &states);
+
+    // Each button's tooltip and accessible description say why its action is off, in the
+    // program's language; the Mode menu's items label the modes where the files do not.
+    states.labelStates(menubar);
+    g_object_unref(menubar);
+    hints = std::make_unique<quorvel::gtk::WidgetHints>(states, made);
 }
 
 ModesWindow::~ModesWindow() {
@@ -204,6 +220,10 @@ void ModesWindow::windowDestroyed(GtkWidget* /*window*/, gpointer data) {
     self->textView = nullptr;
     self->text = nullptr;
     self->modeLabel = nullptr;
+    if (self->callout != nullptr) {
+        gtk_widget_unparent(self->callout);
+        self->callout = nullptr;
+    }
     self->barButtons.clear();
 }
 
@@ -229,12 +249,18 @@ void ModesWindow::select(int start, int end) {
     gtk_text_buffer_select_range(text, &from, &to);
 }
 
-void ModesWindow::explainButtons() {
-    // A button shows its tooltip enabled or not: the place for the reason.
-    for (const auto& [button, action] : barButtons) {
-        const std::string label = gtk_button_get_label(GTK_BUTTON(button));
-        gtk_widget_set_tooltip_text(button, (label + "\n" + states.explain(action)).c_str());
+void ModesWindow::showMode(const std::string& tag) {
+    std::string shownMode;
+    for (const ModeRow& row : kModes) {
+        if (tag == row.tag) {
+            shownMode = _(row.label);
+        }
     }
+    // TRANSLATORS: the status line; %s is the mode's name, as the mode buttons show it.
+    gchar* const line = shownMode.empty() ? g_strdup("") : g_strdup_printf(_("Mode: %s"), shownMode.c_str());
+    gtk_label_set_text(GTK_LABEL(modeLabel), line);
+    g_free(line);
+    gtk_text_view_set_editable(GTK_TEXT_VIEW(textView), tag == "edit" ? TRUE : FALSE);
 }
 
 bool ModesWindow::openMenu(const std::string& label) {
@@ -253,12 +279,36 @@ bool ModesWindow::openMenu(const std::string& label) {
 }
 
 void ModesWindow::closeMenu() {
-    if (GtkWidget* const popover = openPopover()) {
+    if (GtkWidget* const popover = openMenuPopover()) {
         gtk_popover_popdown(GTK_POPOVER(popover));
+    }
+    if (callout != nullptr) {
+        gtk_widget_unparent(callout);
+        callout = nullptr;
     }
 }
 
-GtkWidget* ModesWindow::openPopover() const {
+bool ModesWindow::showTooltip(const std::string& action) {
+    for (const auto& [button, name] : barButtons) {
+        const char* const tip = name == action ? gtk_widget_get_tooltip_text(button) : nullptr;
+        if (tip == nullptr) {
+            continue;
+        }
+        if (callout != nullptr) {
+            gtk_widget_unparent(callout);
+        }
+        callout = gtk_popover_new();
+        gtk_popover_set_child(GTK_POPOVER(callout), gtk_label_new(tip));
+        gtk_popover_set_autohide(GTK_POPOVER(callout), FALSE);
+        gtk_popover_set_position(GTK_POPOVER(callout), GTK_POS_BOTTOM);
+        gtk_widget_set_parent(callout, button);
+        gtk_popover_popup(GTK_POPOVER(callout));
+        return true;
+    }
+    return false;
+}
+
+GtkWidget* ModesWindow::openMenuPopover() const {
     GtkWidget* const bar = findByType(GTK_WIDGET(shown), "GtkPopoverMenuBar");
     for (GtkWidget* item = bar != nullptr ? gtk_widget_get_first_child(bar) : nullptr; item != nullptr;
          item = gtk_widget_get_next_sibling(item)) {
@@ -283,9 +333,12 @@ GdkTexture* ModesWindow::render() const {
     g_object_unref(windowPicture);
     graphene_rect_t area;
     graphene_rect_init(&area, 0, 0, static_cast<float>(width), static_cast<float>(height));
-    // The popover is a surface of its own: placed where it stands over the window's surface,
-    // each surface's own offset of its widget (the shadows of client-side decorations) taken out.
-    if (GtkWidget* const popover = openPopover()) {
+    // A popover is a surface of its own: placed where it stands over the window's surface, each
+    // surface's own offset of its widget (the shadows of client-side decorations) taken out.
+    for (GtkWidget* const popover : {openMenuPopover(), callout}) {
+        if (popover == nullptr || gtk_widget_get_mapped(popover) == FALSE) {
+            continue;
+        }
         double windowX = 0;
         double windowY = 0;
         double popoverX = 0;
@@ -305,9 +358,9 @@ GdkTexture* ModesWindow::render() const {
         gdk_paintable_snapshot(popoverPicture, snapshot, popoverWidth, popoverHeight);
         gtk_snapshot_restore(snapshot);
         g_object_unref(popoverPicture);
-        graphene_rect_t menuArea;
-        graphene_rect_init(&menuArea, x, y, static_cast<float>(popoverWidth), static_cast<float>(popoverHeight));
-        graphene_rect_union(&area, &menuArea, &area);
+        graphene_rect_t popoverArea;
+        graphene_rect_init(&popoverArea, x, y, static_cast<float>(popoverWidth), static_cast<float>(popoverHeight));
+        graphene_rect_union(&area, &popoverArea, &area);
     }
     GskRenderNode* const node = gtk_snapshot_free_to_node(snapshot);
     if (node == nullptr) {
