@@ -103,6 +103,7 @@ ModesWindow::ModesWindow(GtkApplication* application)
       text(gtk_text_view_get_buffer(GTK_TEXT_VIEW(textView))),
       modeLabel(gtk_label_new("")) {
     GtkWidget* const made = GTK_WIDGET(shown);
+    g_object_ref(text);
     g_signal_connect(made, "destroy", G_CALLBACK(&ModesWindow::windowDestroyed), this);
     gtk_window_set_title(shown, "gtk-modes");
     gtk_window_set_default_size(shown, 1080, 380);
@@ -215,7 +216,9 @@ ModesWindow::~ModesWindow() {
 void ModesWindow::windowDestroyed(GtkWidget* /*window*/, gpointer data) {
     // The layers outlive the window: nothing of it is touched again.
     auto* const self = static_cast<ModesWindow*>(data);
+    // The window's children go before its "destroy": the buffer lives on by the reference held.
     g_signal_handlers_disconnect_by_data(self->text, &self->states);
+    g_object_unref(self->text);
     self->shown = nullptr;
     self->textView = nullptr;
     self->text = nullptr;

@@ -221,6 +221,8 @@ TEST(GtkModesInGerman, TheTooltipsAreTheTranslatedHints) {
 
 int main(int argc, char* argv[]) {
     ::testing::InitGoogleTest(&argc, argv);
+    // A critical is a fault of the window's (a handler of a freed object, say): the test fails on it.
+    g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));
     // The program's own text domain, as it binds it; English until a test asks for German.
     bindtextdomain("gtk-modes", GTK_MODES_LOCALEDIR);
     bind_textdomain_codeset("gtk-modes", "UTF-8");
