@@ -103,19 +103,21 @@ bool namesAction(const std::string& action, const std::string& actionName) {
 
 void labelMenu(ActionStates& states, GMenuModel* menu, int& labelled) {
     for (int item = 0; item < g_menu_model_get_n_items(menu); ++item) {
-        gchar* action = nullptr;
-        gchar* label = nullptr;
         GVariant* const target = g_menu_model_get_item_attribute_value(menu, item, G_MENU_ATTRIBUTE_TARGET, nullptr);
-        if (target != nullptr && g_variant_is_of_type(target, G_VARIANT_TYPE_STRING) != FALSE &&
-            g_menu_model_get_item_attribute(menu, item, G_MENU_ATTRIBUTE_ACTION, "s", &action) != FALSE &&
-            g_menu_model_get_item_attribute(menu, item, G_MENU_ATTRIBUTE_LABEL, "s", &label) != FALSE &&
-            states.labelState(action, g_variant_get_string(target, nullptr), label)) {
+        GVariant* const action =
+            g_menu_model_get_item_attribute_value(menu, item, G_MENU_ATTRIBUTE_ACTION, G_VARIANT_TYPE_STRING);
+        GVariant* const label =
+            g_menu_model_get_item_attribute_value(menu, item, G_MENU_ATTRIBUTE_LABEL, G_VARIANT_TYPE_STRING);
+        if (target != nullptr && action != nullptr && label != nullptr &&
+            g_variant_is_of_type(target, G_VARIANT_TYPE_STRING) != FALSE &&
+            states.labelState(g_variant_get_string(action, nullptr), g_variant_get_string(target, nullptr),
+                              g_variant_get_string(label, nullptr))) {
             ++labelled;
         }
-        g_free(action);
-        g_free(label);
-        if (target != nullptr) {
-            g_variant_unref(target);
+        for (GVariant* const value : {target, action, label}) {
+            if (value != nullptr) {
+                g_variant_unref(value);
+            }
         }
         GMenuLinkIter* const links = g_menu_model_iterate_item_links(menu, item);
         GMenuModel* linked = nullptr;

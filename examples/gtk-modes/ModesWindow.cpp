@@ -146,6 +146,7 @@ ModesWindow::ModesWindow(GtkApplication* application)
     GSimpleAction* const modeAction =
         g_simple_action_new_stateful("mode", G_VARIANT_TYPE_STRING, g_variant_new_string("browse"));
     std::vector<const char*> tags;
+    tags.reserve(kModes.size() + 1);
     for (const ModeRow& row : kModes) {
         tags.push_back(row.tag);
     }
@@ -260,6 +261,7 @@ void ModesWindow::showMode(const std::string& tag) {
         }
     }
     // TRANSLATORS: the status line; %s is the mode's name, as the mode buttons show it.
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): a translated format, as gettext has them
     gchar* const line = shownMode.empty() ? g_strdup("") : g_strdup_printf(_("Mode: %s"), shownMode.c_str());
     gtk_label_set_text(GTK_LABEL(modeLabel), line);
     g_free(line);
