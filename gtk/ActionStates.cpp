@@ -32,9 +32,18 @@ struct ActionStates::Binding {
     Binding(Binding&&) = delete;
     Binding& operator=(Binding&&) = delete;
 
-    static void stateChanged(GActionGroup* /*group*/, const gchar* /*name*/, GVariant* value, gpointer data) {
+    static void stateChanged(GActionGroup* /*group*/, const gchar* name, GVariant* value, gpointer data) {
         auto* const self = static_cast<Binding*>(data);
-        self->owner->followAction(self->layer, g_variant_get_string(value, nullptr));
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) == FALSE) {
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GLib's structured log takes its fields so
+            g_log_structured(kLogDomain, G_LOG_LEVEL_WARNING, "MESSAGE",
+                             "Layer \"%s\" does not follow the action \"%s\": its state is not a string",
+                             self->layer.c_str(), name);
+            return;
+        }
+        // The layer's own copy: a handler told of the change may bind again, which ends this binding.
+        const std::string layer = self->layer;
+        self->owner->followAction(layer, g_variant_get_string(value, nullptr));
     }
 };
 

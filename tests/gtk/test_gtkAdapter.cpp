@@ -742,3 +742,50 @@ TEST_F(GermanHints, TextsLabelsAndTheirPhrasesAreTranslatedInTheDomain) {
     EXPECT_EQ(states->hint("win.copy"), german);
     EXPECT_EQ(states->explain("win.paste"), "win.paste: disabled\n  mode: not allowed (mode:5)");
 }
+
+TEST_F(ActionFileForms, ALocationThatIsNoValidUriIsAnUnreadableFile) {
+    for (const std::string location :
+         {"resource:///org/quorvel/tests/100%.txt", "resource:///org/quorvel/tests/%zz", "file:///tmp/%zz/a.txt"}) {
+        SCOPED_TRACE(location);
+        ActionCollection actions;
+        actions.addActions(map(), "win");
+        std::vector<Diagnostic> heard;
+        const DiagnosticSink sink([&heard](const Diagnostic& d) { heard.push_back(d); });
+        EXPECT_FALSE(actions.applyActionFile(location, sink));
+        ASSERT_EQ(heard.size(), 1U);
+        EXPECT_EQ(heard.front().kind, DiagnosticKind::UnreadableFile);
+        EXPECT_EQ(heard.front().source, location);
+        ActionStates layers(actions);
+        EXPECT_FALSE(layers.addLayer("mode", location, sink));
+        EXPECT_TRUE(layers.hasLayer("mode"));
+    }
+}
+
+TEST_F(GioLayers, AModeActionReplacedByOneWithoutAStringStateIsNotFollowed) {
+    ASSERT_TRUE(states->bind("mode", map(), "mode"));
+    chooseMode("edit");
+    GSimpleAction* const flag = g_simple_action_new_stateful("mode", nullptr, g_variant_new_boolean(FALSE));
+    g_action_map_add_action(map(), G_ACTION(flag));
+    g_object_unref(flag);
+    g_action_group_change_action_state(G_ACTION_GROUP(group), "mode", g_variant_new_boolean(TRUE));
+    EXPECT_EQ(states->states("mode"), std::vector<std::string>{"edit"});
+    EXPECT_TRUE(states->setStates("mode", {"browse"}));  // the layer works on, the action untouched
+    EXPECT_FALSE(enabled("paste"));
+    addMode("edit");  // a string action again: followed again
+    chooseMode("browse");
+    EXPECT_EQ(states->states("mode"), std::vector<std::string>{"browse"});
+}
+
+TEST_F(GioLayers, AStatesHandlerMayBindAgain) {
+    ASSERT_TRUE(states->bind("mode", map(), "mode"));
+    std::vector<std::string> heard;
+    states->onStatesChanged([this, &heard](const std::string& layer, const std::vector<std::string>& now) {
+        // Binding again ends the binding whose change this is.
+        states->bind("mode", map(), "mode");
+        heard.push_back(layer + ":" + (now.empty() ? std::string() : now.front()));
+    });
+    chooseMode("edit");
+    chooseMode("browse");
+    EXPECT_EQ(heard, (std::vector<std::string>{"mode:edit", "mode:browse"}));
+    EXPECT_EQ(states->states("mode"), std::vector<std::string>{"browse"});
+}
