@@ -35,10 +35,7 @@ struct ActionStates::Binding {
     static void stateChanged(GActionGroup* /*group*/, const gchar* name, GVariant* value, gpointer data) {
         auto* const self = static_cast<Binding*>(data);
         if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) == FALSE) {
-            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GLib's structured log takes its fields so
-            g_log_structured(kLogDomain, G_LOG_LEVEL_WARNING, "MESSAGE",
-                             "Layer \"%s\" does not follow the action \"%s\": its state is not a string",
-                             self->layer.c_str(), name);
+            warnOf(self->layer, std::string("does not follow the action \"") + name + "\": its state is not a string");
             return;
         }
         // The layer's own copy: a handler told of the change may bind again, which ends this binding.
@@ -215,15 +212,7 @@ bool ActionStates::setStates(const std::string& layer, const std::vector<std::st
     if (wanted == layered.active(layer)) {
         return true;
     }
-    if (!layered.setActive(layer, wanted)) {
-        return false;
-    }
-    setBoundState(layer);
-    if (statesChanged) {
-        statesChanged(layer, layered.active(layer));
-    }
-    announceUpdate();
-    return true;
+    return showOnBoundAction(layer, wanted) && applyStates(layer, wanted);
 }
 
 bool ActionStates::addState(const std::string& layer, const std::string& name) {
@@ -309,14 +298,81 @@ void ActionStates::announceUpdate() {
     }
 }
 
+bool ActionStates::applyStates(const std::string& layer, const std::vector<std::string>& wanted) {
+    if (!layered.setActive(layer, wanted)) {
+        return false;
+    }
+    if (statesChanged) {
+        statesChanged(layer, layered.active(layer));
+    }
+    announceUpdate();
+    return true;
+}
+
 void ActionStates::followAction(const std::string& layer, const std::string& state) {
     if (syncing) {
         return;
     }
     syncing = true;
-    // A state that names no member leaves the layer as it is.
-    setStates(layer, state.empty() ? std::vector<std::string>() : std::vector<std::string>{state});
+    const bool followed =
+        setStates(layer, state.empty() ? std::vector<std::string>() : std::vector<std::string>{state});
     syncing = false;
+    if (!followed && hasLayer(layer)) {
+        // A target that names no member: the action goes back to what the layer holds.
+        warnOf(layer, "does not follow its action to \"" + state + "\", which names no member");
+        setBoundState(layer);
+    }
+}
+
+bool ActionStates::showOnBoundAction(const std::string& layer, const std::vector<std::string>& wanted) {
+    const auto found = bindings.find(layer);
+    if (found == bindings.end() || syncing) {
+        return true;
+    }
+    const ObjectRef<GActionMap> map = lockMap(found->second->mapRef);
+    const std::string name = found->second->actionName;
+    std::string present;
+    if (map == nullptr || !stringState(G_ACTION_GROUP(map.get()), name, present)) {
+        return true;  // the action is gone, or its state is no string: the layer goes on alone
+    }
+    GActionGroup* const group = G_ACTION_GROUP(map.get());
+    if (wanted.size() > 1) {
+        warnOf(layer, "is bound to the action \"" + name +
+                          "\", which shows one state: " + std::to_string(wanted.size()) + " were given");
+        return false;
+    }
+    if (std::any_of(wanted.begin(), wanted.end(), [this](const std::string& state) { return !holds(state); })) {
+        return false;
+    }
+    const std::string state = wanted.empty() ? std::string() : wanted.front();
+    const std::vector<std::string> targets = hintedTargets(group, name);
+    if (!state.empty() && !targets.empty() && std::find(targets.begin(), targets.end(), state) == targets.end()) {
+        warnOf(layer, "is not set to \"" + state + "\": its action \"" + name + "\" does not list it");
+        return false;
+    }
+    if (state != present) {
+        GVariant* const value = g_variant_ref_sink(g_variant_new_string(state.c_str()));
+        syncing = true;
+        g_action_group_change_action_state(group, name.c_str(), value);
+        syncing = false;
+        g_variant_unref(value);
+        if (!stringState(group, name, present)) {
+            return true;
+        }
+    }
+    if (present == state) {
+        return true;
+    }
+    // The action refused the state or took another: the layer shows what the action shows.
+    warnOf(layer, "is not set to \"" + state + "\": its action \"" + name + "\" holds \"" + present + "\"");
+    applyStates(layer, present.empty() ? std::vector<std::string>() : std::vector<std::string>{present});
+    return false;
+}
+
+void ActionStates::warnOf(const std::string& layer, const std::string& what) {
+    const std::string message = "Layer \"" + layer + "\" " + what;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GLib's structured log takes its fields so
+    g_log_structured(kLogDomain, G_LOG_LEVEL_WARNING, "MESSAGE", "%s", message.c_str());
 }
 
 void ActionStates::setBoundState(const std::string& layer) {
@@ -329,7 +385,7 @@ void ActionStates::setBoundState(const std::string& layer) {
         return;
     }
     GActionGroup* const group = G_ACTION_GROUP(map.get());
-    const std::string& name = found->second->actionName;
+    const std::string name = found->second->actionName;
     std::string present;
     if (!stringState(group, name, present)) {
         return;  // the action is gone from the map, or its state is no longer a string

@@ -76,7 +76,8 @@ public:
     /// reference, and by the action's name: an action replaced in the map is followed the same),
     /// whose state is a string ("s", as win.mode with a parameter of type "s" for radio menu items
     /// and toggle buttons): that string is the layer's one state, the empty string no state.
-    /// Setting the layer's states asks the action to change its state to the one state, or "".
+    /// Setting the layer's states asks the action to change its state to the one state, or "";
+    /// an action state that names no member is undone, with a warning.
     /// The action's state as it is now wins. Its targets, where its state hint is an array of
     /// strings (g_simple_action_set_state_hint), are declared states of the layer, without
     /// labels (labelStates gives them those of a menu). False, binding nothing, for no such layer, a map that
@@ -85,7 +86,10 @@ public:
     bool bind(const std::string& layer, GActionMap* map, const std::string& actionName);
 
     /// Makes `names` the layer's active states and applies the rule; false, changing nothing,
-    /// for no such layer or a name that is not a member. Nothing is told when nothing changed.
+    /// for no such layer or a name that is not a member. Nothing is told when nothing changed. A
+    /// bound layer takes what its action can show: one state or none, one its state hint lists
+    /// (where it lists any), and one the action takes; otherwise the answer is false, with a
+    /// warning in the "quorvel" domain, and the layer holds the action's state.
     bool setStates(const std::string& layer, const std::vector<std::string>& names);
 
     /// Adds one active state to the layer; false, changing nothing, for no such layer or member.
@@ -156,7 +160,10 @@ private:
     bool read(const std::string& layer, GInputStream* stream, const std::string& name,
               const actionGroup::DiagnosticSink& sink);
     void announceUpdate();
+    bool applyStates(const std::string& layer, const std::vector<std::string>& wanted);
     void followAction(const std::string& layer, const std::string& state);
+    bool showOnBoundAction(const std::string& layer, const std::vector<std::string>& wanted);
+    static void warnOf(const std::string& layer, const std::string& what);
     void setBoundState(const std::string& layer);
     void declareLayerStates(const std::string& layer);
     void refreshHints();

@@ -789,3 +789,74 @@ TEST_F(GioLayers, AStatesHandlerMayBindAgain) {
     EXPECT_EQ(heard, (std::vector<std::string>{"mode:edit", "mode:browse"}));
     EXPECT_EQ(states->states("mode"), std::vector<std::string>{"browse"});
 }
+
+// A mode action whose change-state handler refuses every state, or gives "" for any.
+void refuseState(GSimpleAction* /*action*/, GVariant* /*value*/, gpointer /*data*/) {}
+void clearState(GSimpleAction* action, GVariant* /*value*/, gpointer /*data*/) {
+    g_simple_action_set_state(action, g_variant_new_string(""));
+}
+
+TEST_F(GioLayers, ABoundLayerTakesOnlyTheStatesItsActionShows) {
+    using ChangeState = void (*)(GSimpleAction*, GVariant*, gpointer);
+    struct Case {
+        const char* name;
+        ChangeState changeState;       // the mode action's handler; null: GLib's own
+        std::function<bool()> change;  // what the program or the user does
+        bool answer;
+        std::vector<std::string> layer;  // then, and
+        std::string action;              // the action's state
+    };
+    const std::vector<Case> cases{
+        {"one state", nullptr, [this] { return states->setStates("mode", {"edit"}); }, true, {"edit"}, "edit"},
+        {"two states: no toggle could show them",
+         nullptr,
+         [this] {
+             return states->setStates("mode", {"edit", "browse"});
+         },
+         false,
+         {"browse"},
+         "browse"},
+        {"another state added",
+         nullptr,
+         [this] { return states->addState("mode", "edit"); },
+         false,
+         {"browse"},
+         "browse"},
+        {"the action refuses the state",
+         refuseState,
+         [this] { return states->setStates("mode", {"edit"}); },
+         false,
+         {"browse"},
+         "browse"},
+        {"the action takes another state: the layer follows it",
+         clearState,
+         [this] { return states->setStates("mode", {"edit"}); },
+         false,
+         {},
+         ""},
+        {"a radio target naming no member: the action goes back",
+         nullptr,
+         [this] {
+             chooseMode("nonesuch");
+             return true;
+         },
+         true,
+         {"browse"},
+         "browse"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GSimpleAction* const mode =
+            g_simple_action_new_stateful("mode", G_VARIANT_TYPE_STRING, g_variant_new_string("browse"));
+        if (c.changeState != nullptr) {
+            g_signal_connect(mode, "change-state", G_CALLBACK(c.changeState), nullptr);
+        }
+        g_action_map_add_action(map(), G_ACTION(mode));
+        g_object_unref(mode);
+        ASSERT_TRUE(states->bind("mode", map(), "mode"));
+        ASSERT_EQ(states->states("mode"), std::vector<std::string>{"browse"});
+        EXPECT_EQ(c.change(), c.answer);
+        EXPECT_EQ(states->states("mode"), c.layer);
+        EXPECT_EQ(modeState(), c.action);
+    }
+}
