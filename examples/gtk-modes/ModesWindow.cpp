@@ -3,6 +3,7 @@
 
 #include <glib/gi18n.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -21,6 +22,10 @@ void showActivated(GSimpleAction* action, GVariant* /*parameter*/, gpointer data
 
 void quit(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer data) { gtk_window_close(GTK_WINDOW(data)); }
 
+void why(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer data) {
+    static_cast<ModesWindow*>(data)->showReasons();
+}
+
 constexpr std::array<const char*, 13> kPlainActions{"new",     "open",     "save",    "export", "undo",
                                                     "cut",     "copy",     "paste",   "delete", "comment",
                                                     "zoom-in", "zoom-out", "comments"};
@@ -29,7 +34,8 @@ struct AccelRow {
     const char* action;
     const char* accel;
 };
-constexpr std::array<AccelRow, 11> kAccels{{
+constexpr std::array<AccelRow, 12> kAccels{{
+    {"win.why", "F1"},
     {"win.new", "<Control>n"},
     {"win.open", "<Control>o"},
     {"win.save", "<Control>s"},
@@ -70,7 +76,7 @@ constexpr const char* kSample =
        "Choose a mode in the Mode menu or in the header bar: the actions of its group are enabled and "
        "every other grouped action is disabled. Cut, Copy and Delete also need selected text; the "
        "review-only items of the menus are shown in Review alone. New and Quit are in no group and "
-       "stay enabled. Rest the mouse on a greyed button to read why it is off.\n");
+       "stay enabled. Rest the mouse on a greyed button, or press F1, to read why it is off.\n");
 
 void selectionChanged(GtkTextBuffer* buffer, GParamSpec* /*property*/, gpointer data) {
     auto* const states = static_cast<quorvel::gtk::ActionStates*>(data);
@@ -78,6 +84,38 @@ void selectionChanged(GtkTextBuffer* buffer, GParamSpec* /*property*/, gpointer 
         states->setStates("selection", {kSelectionTag});
     } else {
         states->clearStates("selection");
+    }
+}
+
+// The action and label of every item of `menu` and its sections and submenus, in menu order, the
+// label as the item shows it (without the mnemonic's underscore).
+void menuItems(GMenuModel* menu, std::vector<std::pair<std::string, std::string>>& items) {
+    for (int item = 0; item < g_menu_model_get_n_items(menu); ++item) {
+        GVariant* const action =
+            g_menu_model_get_item_attribute_value(menu, item, G_MENU_ATTRIBUTE_ACTION, G_VARIANT_TYPE_STRING);
+        GVariant* const label =
+            g_menu_model_get_item_attribute_value(menu, item, G_MENU_ATTRIBUTE_LABEL, G_VARIANT_TYPE_STRING);
+        if (action != nullptr && label != nullptr) {
+            std::string shownLabel;
+            for (const char* at = g_variant_get_string(label, nullptr); *at != '\0'; ++at) {
+                if (*at != '_') {
+                    shownLabel += *at;
+                }
+            }
+            items.emplace_back(g_variant_get_string(action, nullptr), shownLabel);
+        }
+        for (GVariant* const value : {action, label}) {
+            if (value != nullptr) {
+                g_variant_unref(value);
+            }
+        }
+        GMenuLinkIter* const links = g_menu_model_iterate_item_links(menu, item);
+        GMenuModel* linked = nullptr;
+        while (g_menu_link_iter_get_next(links, nullptr, &linked) != FALSE) {
+            menuItems(linked, items);
+            g_object_unref(linked);
+        }
+        g_object_unref(links);
     }
 }
 
@@ -110,7 +148,7 @@ ModesWindow::ModesWindow(GtkApplication* application)
 
     // The builder translates the menus' labels in the program's text domain.
     GtkBuilder* const builder = gtk_builder_new_from_resource("/org/quorvel/gtk-modes/menus.ui");
-    GMenuModel* const menubar = G_MENU_MODEL(gtk_builder_get_object(builder, "menubar"));
+    menubar = G_MENU_MODEL(gtk_builder_get_object(builder, "menubar"));
     g_object_ref(menubar);
     gtk_application_set_menubar(application, menubar);
     g_object_unref(builder);
@@ -141,6 +179,12 @@ ModesWindow::ModesWindow(GtkApplication* application)
     g_signal_connect(quitAction, "activate", G_CALLBACK(quit), made);
     g_action_map_add_action(G_ACTION_MAP(made), G_ACTION(quitAction));
     g_object_unref(quitAction);
+    // A disabled button takes no focus, so its tooltip is out of the keyboard's reach: F1 and
+    // Help, Why is it off? list every disabled action's hint where the keyboard goes.
+    GSimpleAction* const whyAction = g_simple_action_new("why", nullptr);
+    g_signal_connect(whyAction, "activate", G_CALLBACK(why), this);
+    g_action_map_add_action(G_ACTION_MAP(made), G_ACTION(whyAction));
+    g_object_unref(whyAction);
     // Activating win.mode with a tag changes its state to that tag: no handler of its own. Its
     // state hint lists the tags, which the binding makes the mode layer's states.
     GSimpleAction* const modeAction =
@@ -201,7 +245,6 @@ ModesWindow::ModesWindow(GtkApplication* application)
     // Each button's tooltip and accessible description say why its action is off, in the
     // program's language; the Mode menu's items label the modes where the files do not.
     states.labelStates(menubar);
-    g_object_unref(menubar);
     hints = std::make_unique<quorvel::gtk::WidgetHints>(states, made);
 }
 
@@ -212,6 +255,7 @@ ModesWindow::~ModesWindow() {
         g_signal_handlers_disconnect_by_data(window, this);
         gtk_window_destroy(window);
     }
+    g_object_unref(menubar);
 }
 
 void ModesWindow::windowDestroyed(GtkWidget* /*window*/, gpointer data) {
@@ -287,30 +331,68 @@ void ModesWindow::closeMenu() {
     if (GtkWidget* const popover = openMenuPopover()) {
         gtk_popover_popdown(GTK_POPOVER(popover));
     }
+    // Closed, not taken away: GTK may still look at a popover that had the focus, a moment after.
     if (callout != nullptr) {
-        gtk_widget_unparent(callout);
-        callout = nullptr;
+        gtk_popover_popdown(GTK_POPOVER(callout));
     }
 }
 
 bool ModesWindow::showTooltip(const std::string& action) {
     for (const auto& [button, name] : barButtons) {
         const char* const tip = name == action ? gtk_widget_get_tooltip_text(button) : nullptr;
-        if (tip == nullptr) {
-            continue;
+        if (tip != nullptr) {
+            popUp(button, tip, GTK_POS_BOTTOM, false);
+            return true;
         }
-        if (callout != nullptr) {
-            gtk_widget_unparent(callout);
-        }
-        callout = gtk_popover_new();
-        gtk_popover_set_child(GTK_POPOVER(callout), gtk_label_new(tip));
-        gtk_popover_set_autohide(GTK_POPOVER(callout), FALSE);
-        gtk_popover_set_position(GTK_POPOVER(callout), GTK_POS_BOTTOM);
-        gtk_widget_set_parent(callout, button);
-        gtk_popover_popup(GTK_POPOVER(callout));
-        return true;
     }
     return false;
+}
+
+std::string ModesWindow::reasons() {
+    std::vector<std::pair<std::string, std::string>> items;
+    menuItems(menubar, items);
+    std::string lines;
+    std::vector<std::string> told;
+    for (const auto& [action, label] : items) {
+        std::string hint = states.hint(action);
+        if (hint.empty() || std::find(told.begin(), told.end(), action) != told.end()) {
+            continue;
+        }
+        told.push_back(action);
+        for (std::size_t at = hint.find('\n'); at != std::string::npos; at = hint.find('\n', at)) {
+            hint.replace(at, 1, "; ");
+        }
+        // TRANSLATORS: a line of Why is it off?: %s is a menu item's label, %s its hint.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): a translated format, as gettext has them
+        gchar* const line = g_strdup_printf(_("%s: %s"), label.c_str(), hint.c_str());
+        lines += (lines.empty() ? "" : "\n") + std::string(line);
+        g_free(line);
+    }
+    return lines.empty() ? _("Every action is available.") : lines;
+}
+
+void ModesWindow::showReasons() {
+    if (shown != nullptr) {
+        GtkWidget* const shownText = popUp(modeLabel, reasons(), GTK_POS_TOP, true);
+        // Selectable, the text takes the focus, where a screen reader reads it.
+        gtk_label_set_selectable(GTK_LABEL(shownText), TRUE);
+        gtk_widget_grab_focus(shownText);
+    }
+}
+
+GtkWidget* ModesWindow::popUp(GtkWidget* anchor, const std::string& shownText, GtkPositionType side,
+                              bool closesByItself) {
+    if (callout != nullptr) {
+        gtk_widget_unparent(callout);
+    }
+    callout = gtk_popover_new();
+    GtkWidget* const label = gtk_label_new(shownText.c_str());
+    gtk_popover_set_child(GTK_POPOVER(callout), label);
+    gtk_popover_set_autohide(GTK_POPOVER(callout), closesByItself ? TRUE : FALSE);
+    gtk_popover_set_position(GTK_POPOVER(callout), side);
+    gtk_widget_set_parent(callout, anchor);
+    gtk_popover_popup(GTK_POPOVER(callout));
+    return label;
 }
 
 GtkWidget* ModesWindow::openMenuPopover() const {

@@ -60,13 +60,21 @@ public:
     /// is none.
     bool openMenu(const std::string& label);
 
-    /// Closes the open menu-bar menu and the tooltip showTooltip shows, if any.
+    /// Closes the open menu-bar menu and the popover of showTooltip or showReasons, if any.
     void closeMenu();
 
     /// Shows the tooltip of the header-bar button of `action` ("win.comment") as hovering it would,
     /// in a popover under it that stays until closeMenu(), so that a picture can hold it (a
     /// tooltip shows only under the pointer); false when no such button has a tooltip.
     bool showTooltip(const std::string& action);
+
+    /// Every disabled action of the menus with its hint, one a line ("Cut: Select some text
+    /// first"), in the program's language; a line that says so when none is disabled.
+    std::string reasons();
+
+    /// Shows reasons() in a popover over the status line that takes the focus, as F1 and Help,
+    /// Why is it off? do: the keyboard's way to what the disabled buttons' tooltips say.
+    void showReasons();
 
     /// The window as drawn, with the open menu and the shown tooltip over it, rendered by the window's own renderer;
     /// null before the window is drawn. Owned by the caller.
@@ -76,6 +84,7 @@ private:
     static void windowDestroyed(GtkWidget* window, gpointer data);
     void showMode(const std::string& tag);
     GtkWidget* openMenuPopover() const;
+    GtkWidget* popUp(GtkWidget* anchor, const std::string& shownText, GtkPositionType side, bool closesByItself);
 
     quorvel::gtk::ActionCollection collection;
     quorvel::gtk::ActionStates states{collection};
@@ -84,7 +93,8 @@ private:
     GtkWidget* textView = nullptr;
     GtkTextBuffer* text = nullptr;
     GtkWidget* modeLabel = nullptr;
-    GtkWidget* callout = nullptr;  // the popover of showTooltip, a child of its button
+    GtkWidget* callout = nullptr;   // the popover of showTooltip or showReasons, a child of its anchor
+    GMenuModel* menubar = nullptr;  // the application's menu bar, from menus.ui
     std::vector<std::pair<GtkWidget*, std::string>> barButtons;
 };
 

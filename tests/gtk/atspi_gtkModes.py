@@ -1,5 +1,6 @@
 """gtk-modes as a screen reader reads it: the accessible description of a disabled header-bar
-button is its hint, and changes, announced, with the mode and the selection.
+button is its hint, and changes, announced, with the mode and the selection; F1 brings every
+reason where the keyboard's focus is.
 
 Run under a session bus of its own with a display: xvfb-run -a dbus-run-session -- python3 THIS GTK_MODES.
 Exits 77 (skipped) where pyatspi cannot be imported.
@@ -71,6 +72,7 @@ def sensitive(accessible):
 # The X keycode of Control_L in Xvfb's keymap, and the keysym of "a".
 CONTROL = 37
 KEYSYM_A = 0x61
+KEYSYM_F1 = 0xFFBE
 
 
 def select_all():
@@ -128,6 +130,13 @@ def main():
         expect("Cut in Browse mode, text selected, is disabled", sensitive(cut), False)
         expect("Cut's description in Browse mode, text selected", cut.description, "Available in Edit mode")
         expect("the change is announced in Browse mode", "Cut" in announced, True)
+        # The keyboard's way to the reasons: F1 lists them in a text that takes the focus.
+        pyatspi.Registry.generateKeyboardEvent(KEYSYM_F1, None, pyatspi.KEY_SYM)
+        reasons = wait_for("the reasons F1 shows", lambda: next(
+            (each for each in descendants(app)
+             if each.getRole() == pyatspi.ROLE_LABEL and "Cut: Available in Edit mode" in (each.name or "")), None))
+        expect("the reasons have the focus", reasons.getState().contains(pyatspi.STATE_FOCUSED), True)
+        expect("the reasons' line of Paste", "Paste: Available in Edit mode" in reasons.name.split("\n"), True)
     finally:
         shown.terminate()
         shown.wait(timeout=20)

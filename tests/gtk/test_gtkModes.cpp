@@ -129,6 +129,43 @@ TEST_F(GtkModes, CutsReasonNamesFilesAndLinesForDevelopersAndSaysWhatToDoForPeop
     }
 }
 
+TEST_F(GtkModes, WhyIsItOffListsEveryDisabledActionWhereTheKeyboardGoes) {
+    window.setMode("edit");
+    window.select(0, 0);
+    EXPECT_EQ(window.reasons(),
+              "Open…: Available in Browse mode\n"
+              "Export as PDF…: Available in Review mode\n"
+              "Cut: Select some text first\n"
+              "Copy: Select some text first\n"
+              "Delete: Select some text first\n"
+              "Add comment: Available in Review mode\n"
+              "Zoom in: Available in Browse mode or Review mode\n"
+              "Zoom out: Available in Browse mode\n"
+              "Show comments: Available in Review mode");
+    window.setMode("review");
+    window.select(0, 7);
+    EXPECT_EQ(window.reasons(),
+              "Open…: Available in Browse mode\n"
+              "Save: Switch to Edit mode to save your changes\n"
+              "Undo: Available in Edit mode\n"
+              "Cut: Available in Edit mode\n"
+              "Paste: Available in Edit mode\n"
+              "Delete: Available in Edit mode\n"
+              "Zoom out: Available in Browse mode");
+    // F1, as the Help menu's item, shows them in a popover whose text has the focus.
+    gtk_window_present(window.window());
+    settle(300);
+    g_action_group_activate_action(G_ACTION_GROUP(window.window()), "why", nullptr);
+    settle(300);
+    GtkWidget* const focus = gtk_root_get_focus(GTK_ROOT(window.window()));
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(GTK_IS_LABEL(focus));
+    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(focus)), window.reasons());
+    EXPECT_TRUE(gtk_widget_get_mapped(focus));
+    window.closeMenu();
+    settle(200);
+}
+
 TEST_F(GtkModes, AMenuOrAButtonLabelsTheModesWhereTheFilesDoNot) {
     const std::map<std::string, std::string> labels = window.actionStates().stateLabels("mode");
     EXPECT_EQ(labels, (std::map<std::string, std::string>{
