@@ -78,6 +78,24 @@ std::vector<std::string> hintedTargets(GActionGroup* group, const std::string& n
     return targets;
 }
 
+// Calls every handler of `handlers` connected when the call begins and still connected when its
+// turn comes, in the order connected, each from its own copy: a handler may disconnect any.
+template <typename Handlers, typename... Args>
+void callEach(const Handlers& handlers, const Args&... args) {
+    std::vector<gulong> ids;
+    ids.reserve(handlers.size());
+    for (const auto& entry : handlers) {
+        ids.push_back(entry.first);
+    }
+    for (const gulong id : ids) {
+        const auto found = handlers.find(id);
+        if (found != handlers.end()) {
+            const auto call = found->second;
+            call(args...);
+        }
+    }
+}
+
 // The hints of an explained member, translated, one a line.
 template <typename Explanation, typename Translate>
 std::string joinedHints(const Explanation& explanation, const Translate& translate) {
@@ -252,7 +270,7 @@ gulong ActionStates::connectHintChanged(HintHandler handler) {
 }
 
 bool ActionStates::disconnect(gulong id) {
-    const bool found = hintHandlers.erase(id) != 0;
+    const bool found = hintHandlers.erase(id) + statesHandlers.erase(id) + updateHandlers.erase(id) != 0;
     if (hintHandlers.empty()) {
         hintsKnown = false;
     }
@@ -296,17 +314,30 @@ void ActionStates::announceUpdate() {
     if (updated) {
         updated();
     }
+    callEach(updateHandlers);
 }
 
 bool ActionStates::applyStates(const std::string& layer, const std::vector<std::string>& wanted) {
     if (!layered.setActive(layer, wanted)) {
         return false;
     }
+    const std::vector<std::string> now = layered.active(layer);
     if (statesChanged) {
-        statesChanged(layer, layered.active(layer));
+        statesChanged(layer, now);
     }
+    callEach(statesHandlers, layer, now);
     announceUpdate();
     return true;
+}
+
+gulong ActionStates::connectStatesChanged(StatesHandler handler) {
+    statesHandlers.emplace(++lastHandlerId, std::move(handler));
+    return lastHandlerId;
+}
+
+gulong ActionStates::connectUpdated(std::function<void()> handler) {
+    updateHandlers.emplace(++lastHandlerId, std::move(handler));
+    return lastHandlerId;
 }
 
 void ActionStates::followAction(const std::string& layer, const std::string& state) {
@@ -461,6 +492,7 @@ void ActionStates::refreshHints() {
             toldHints[name] = text;
         }
         std::vector<gulong> ids;
+        ids.reserve(hintHandlers.size());
         for (const auto& entry : hintHandlers) {
             ids.push_back(entry.first);
         }

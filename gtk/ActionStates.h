@@ -121,8 +121,9 @@ public:
     /// told at once, and what was still to be told of the change before it no longer is.
     gulong connectHintChanged(HintHandler handler);
 
-    /// Stops the handler of that id, at once: during a notice too, it is not called after. False
-    /// when no handler has that id.
+    /// Stops the handler of that id (of connectHintChanged, connectStatesChanged or
+    /// connectUpdated), at once: during a notice too, it is not called after. False when no
+    /// handler has that id.
     bool disconnect(gulong id);
 
     /// Declares the program's own states of the layer, each with its label for people (a message
@@ -153,6 +154,14 @@ public:
     /// Calls `handler` after the rule was applied to the actions (replacing any handler before).
     void onUpdated(std::function<void()> handler) { updated = std::move(handler); }
 
+    /// Calls `handler` after a layer's active states changed, after the onStatesChanged handler,
+    /// until disconnect(id) with the id returned (never 0); any number, in the order connected.
+    gulong connectStatesChanged(StatesHandler handler);
+
+    /// Calls `handler` after the rule was applied to the actions, after the onUpdated handler,
+    /// until disconnect(id) with the id returned (never 0); any number, in the order connected.
+    gulong connectUpdated(std::function<void()> handler);
+
 private:
     using Layers = actionGroup::ActionStates<ActionElement>;
     struct Binding;
@@ -181,6 +190,8 @@ private:
     std::map<std::string, std::map<std::string, std::string>> programStates;
     std::map<std::string, std::map<std::string, std::string>> shownStates;
     std::map<gulong, HintHandler> hintHandlers;
+    std::map<gulong, StatesHandler> statesHandlers;
+    std::map<gulong, std::function<void()>> updateHandlers;
     gulong lastHandlerId = 0;
     std::map<std::string, std::string> toldHints;  // the hints last told, by name; empty ones left out
     bool hintsKnown = false;                       // false while no handler keeps toldHints up to date

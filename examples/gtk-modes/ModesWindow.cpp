@@ -87,6 +87,17 @@ void selectionChanged(GtkTextBuffer* buffer, GParamSpec* /*property*/, gpointer 
     }
 }
 
+// A label as its widget shows it, without the mnemonic's underscore ("_Edit" is "Edit").
+std::string shownLabel(const char* label) {
+    std::string shown;
+    for (const char* at = label; *at != '\0'; ++at) {
+        if (*at != '_') {
+            shown += *at;
+        }
+    }
+    return shown;
+}
+
 // The action and label of every item of `menu` and its sections and submenus, in menu order, the
 // label as the item shows it (without the mnemonic's underscore).
 void menuItems(GMenuModel* menu, std::vector<std::pair<std::string, std::string>>& items) {
@@ -96,13 +107,7 @@ void menuItems(GMenuModel* menu, std::vector<std::pair<std::string, std::string>
         GVariant* const label =
             g_menu_model_get_item_attribute_value(menu, item, G_MENU_ATTRIBUTE_LABEL, G_VARIANT_TYPE_STRING);
         if (action != nullptr && label != nullptr) {
-            std::string shownLabel;
-            for (const char* at = g_variant_get_string(label, nullptr); *at != '\0'; ++at) {
-                if (*at != '_') {
-                    shownLabel += *at;
-                }
-            }
-            items.emplace_back(g_variant_get_string(action, nullptr), shownLabel);
+            items.emplace_back(g_variant_get_string(action, nullptr), shownLabel(g_variant_get_string(label, nullptr)));
         }
         for (GVariant* const value : {action, label}) {
             if (value != nullptr) {
@@ -320,7 +325,7 @@ bool ModesWindow::openMenu(const std::string& label) {
     // Each item of the bar is a widget holding its label; activating it opens its popover.
     for (GtkWidget* item = gtk_widget_get_first_child(bar); item != nullptr; item = gtk_widget_get_next_sibling(item)) {
         GtkWidget* const title = findByType(item, "GtkLabel");
-        if (title != nullptr && gtk_label_get_text(GTK_LABEL(title)) == label) {
+        if (title != nullptr && gtk_label_get_text(GTK_LABEL(title)) == shownLabel(label.c_str())) {
             return gtk_widget_activate(item) != FALSE;
         }
     }

@@ -56,8 +56,8 @@ public:
     /// The header bar's buttons and the actions they name ("win.cut"), in bar order.
     const std::vector<std::pair<GtkWidget*, std::string>>& buttons() const { return barButtons; }
 
-    /// Opens the menu-bar menu whose label is `label` ("Edit"), as a click does; false when there
-    /// is none.
+    /// Opens the menu-bar menu whose label is `label` ("Edit", or "_Edit" as menus.ui spells it),
+    /// as a click does; false when there is none.
     bool openMenu(const std::string& label);
 
     /// Closes the open menu-bar menu and the popover of showTooltip or showReasons, if any.

@@ -44,20 +44,9 @@ gboolean saveScreenshot(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-// A menu's label as its item shows it, without the mnemonic's underscore.
-std::string shownLabel(const char* label) {
-    std::string shown;
-    for (const char* at = label; *at != '\0'; ++at) {
-        if (*at != '_') {
-            shown += *at;
-        }
-    }
-    return shown;
-}
-
 gboolean openEditMenu(gpointer data) {
     auto* const program = static_cast<Program*>(data);
-    if (!program->window->openMenu(shownLabel(_("_Edit")))) {
+    if (!program->window->openMenu(_("_Edit"))) {
         std::fputs("gtk-modes: the Edit menu is not in the menu bar\n", stderr);
         program->status = 1;
     }

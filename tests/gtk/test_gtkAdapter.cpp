@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -859,4 +860,31 @@ TEST_F(GioLayers, ABoundLayerTakesOnlyTheStatesItsActionShows) {
         EXPECT_EQ(states->states("mode"), c.layer);
         EXPECT_EQ(modeState(), c.action);
     }
+}
+
+TEST_F(GioLayers, AnyNumberOfHandlersHearTheStatesAndTheUpdatesUntilTheyDisconnect) {
+    std::vector<std::string> heard;
+    gulong second = 0;
+    const gulong first =
+        states->connectStatesChanged([&](const std::string& layer, const std::vector<std::string>& now) {
+            heard.push_back("first " + layer + ":" + (now.empty() ? std::string() : now.front()));
+            states->disconnect(second);  // before its turn: it is not called
+        });
+    second = states->connectStatesChanged(
+        [&](const std::string& layer, const std::vector<std::string>&) { heard.push_back("second " + layer); });
+    const gulong updates = states->connectUpdated([&] { heard.emplace_back("updated"); });
+    EXPECT_EQ(std::set<gulong>({first, second, updates}).size(), 3U);
+    ASSERT_TRUE(states->setStates("mode", {"edit"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"first mode:edit", "updated"}));
+    EXPECT_EQ(told, std::vector<std::string>{"mode:edit"});  // the onStatesChanged handler too
+    EXPECT_FALSE(states->disconnect(second));
+    EXPECT_TRUE(states->disconnect(first));
+    heard.clear();
+    ASSERT_TRUE(states->setStates("mode", {"edit"}));  // nothing changed: nothing told
+    EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(states->setStates("mode", {"browse"}));
+    EXPECT_EQ(heard, std::vector<std::string>{"updated"});
+    EXPECT_TRUE(states->disconnect(updates));
+    states->update();
+    EXPECT_EQ(heard, std::vector<std::string>{"updated"});
 }
