@@ -1,8 +1,10 @@
-// ActionStates: layers of states over an ActionCollection, a layer bound to a stateful GAction of modes.
+// ActionStates: layers of states over an ActionCollection, a layer bound to a stateful GAction of modes,
+// and the hints that tell a person why an action is off.
 #include "gtk/ActionStates.h"
 
 #include <algorithm>
 #include <istream>
+#include <set>
 #include <utility>
 
 #include "gtk/GioSupport.h"
@@ -30,9 +32,15 @@ struct ActionStates::Binding {
     Binding(Binding&&) = delete;
     Binding& operator=(Binding&&) = delete;
 
-    static void stateChanged(GActionGroup* /*group*/, const gchar* /*name*/, GVariant* value, gpointer data) {
+    static void stateChanged(GActionGroup* /*group*/, const gchar* name, GVariant* value, gpointer data) {
         auto* const self = static_cast<Binding*>(data);
-        self->owner->followAction(self->layer, g_variant_get_string(value, nullptr));
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) == FALSE) {
+            warnOf(self->layer, std::string("does not follow the action \"") + name + "\": its state is not a string");
+            return;
+        }
+        // The layer's own copy: a handler told of the change may bind again, which ends this binding.
+        const std::string layer = self->layer;
+        self->owner->followAction(layer, g_variant_get_string(value, nullptr));
     }
 };
 
@@ -52,9 +60,103 @@ bool stringState(GActionGroup* group, const std::string& name, std::string& stat
     return isString;
 }
 
+// The targets a string action's state hint lists, when it is an array of strings.
+std::vector<std::string> hintedTargets(GActionGroup* group, const std::string& name) {
+    std::vector<std::string> targets;
+    GVariant* hint = nullptr;
+    if (g_action_group_query_action(group, name.c_str(), nullptr, nullptr, nullptr, &hint, nullptr) == FALSE ||
+        hint == nullptr) {
+        return targets;
+    }
+    if (g_variant_is_of_type(hint, G_VARIANT_TYPE_STRING_ARRAY) != FALSE) {
+        gsize count = 0;
+        const gchar** const strings = g_variant_get_strv(hint, &count);
+        targets.assign(strings, strings + count);
+        g_free(static_cast<gpointer>(strings));
+    }
+    g_variant_unref(hint);
+    return targets;
+}
+
+// Calls every handler of `handlers` connected when the call begins and still connected when its
+// turn comes, in the order connected, each from its own copy: a handler may disconnect any.
+template <typename Handlers, typename... Args>
+void callEach(const Handlers& handlers, const Args&... args) {
+    std::vector<gulong> ids;
+    ids.reserve(handlers.size());
+    for (const auto& entry : handlers) {
+        ids.push_back(entry.first);
+    }
+    for (const gulong id : ids) {
+        const auto found = handlers.find(id);
+        if (found != handlers.end()) {
+            const auto call = found->second;
+            call(args...);
+        }
+    }
+}
+
+// The hints of an explained member, translated, one a line.
+template <typename Explanation, typename Translate>
+std::string joinedHints(const Explanation& explanation, const Translate& translate) {
+    std::string text;
+    for (const std::string& each : actionGroup::ActionStates<ActionElement>::hintsOf(explanation, translate)) {
+        text += (text.empty() ? "" : "\n") + each;
+    }
+    return text;
+}
+
+// A label as a person reads it: "_Edit" is "Edit", "__" an underscore.
+std::string withoutMnemonic(const std::string& label) {
+    std::string out;
+    for (std::size_t at = 0; at < label.size(); ++at) {
+        if (label[at] == '_' && at + 1 < label.size()) {
+            ++at;
+        }
+        out += label[at];
+    }
+    return out;
+}
+
+// True when a menu's or a widget's action name ("win.mode") names the map's action "mode".
+bool namesAction(const std::string& action, const std::string& actionName) {
+    const std::size_t dot = action.find('.');
+    return action == actionName ||
+           (dot != std::string::npos && action.compare(dot + 1, std::string::npos, actionName) == 0);
+}
+
+void labelMenu(ActionStates& states, GMenuModel* menu, int& labelled) {
+    for (int item = 0; item < g_menu_model_get_n_items(menu); ++item) {
+        GVariant* const target = g_menu_model_get_item_attribute_value(menu, item, G_MENU_ATTRIBUTE_TARGET, nullptr);
+        GVariant* const action =
+            g_menu_model_get_item_attribute_value(menu, item, G_MENU_ATTRIBUTE_ACTION, G_VARIANT_TYPE_STRING);
+        GVariant* const label =
+            g_menu_model_get_item_attribute_value(menu, item, G_MENU_ATTRIBUTE_LABEL, G_VARIANT_TYPE_STRING);
+        if (target != nullptr && action != nullptr && label != nullptr &&
+            g_variant_is_of_type(target, G_VARIANT_TYPE_STRING) != FALSE &&
+            states.labelState(g_variant_get_string(action, nullptr), g_variant_get_string(target, nullptr),
+                              g_variant_get_string(label, nullptr))) {
+            ++labelled;
+        }
+        for (GVariant* const value : {target, action, label}) {
+            if (value != nullptr) {
+                g_variant_unref(value);
+            }
+        }
+        GMenuLinkIter* const links = g_menu_model_iterate_item_links(menu, item);
+        GMenuModel* linked = nullptr;
+        while (g_menu_link_iter_get_next(links, nullptr, &linked) != FALSE) {
+            labelMenu(states, linked, labelled);
+            g_object_unref(linked);
+        }
+        g_object_unref(links);
+    }
+}
+
 }  // namespace
 
-ActionStates::ActionStates(ActionCollection& collection) : layered(collection.members(), &ActionElement::setEnabled) {}
+ActionStates::ActionStates(ActionCollection& collection)
+    : held(collection), layered(collection.members(), &ActionElement::setEnabled) {}
 
 ActionStates::~ActionStates() = default;
 
@@ -106,6 +208,11 @@ bool ActionStates::bind(const std::string& layer, GActionMap* map, const std::st
     const std::string signal = "action-state-changed::" + actionName;
     made->handler = g_signal_connect(map, signal.c_str(), G_CALLBACK(&Binding::stateChanged), made.get());
     bindings[layer] = std::move(made);
+    std::map<std::string, std::string>& shown = shownStates[layer];
+    for (const std::string& target : hintedTargets(G_ACTION_GROUP(map), actionName)) {
+        shown.emplace(target, std::string());
+    }
+    declareLayerStates(layer);
     followAction(layer, state);
     return true;
 }
@@ -123,15 +230,7 @@ bool ActionStates::setStates(const std::string& layer, const std::vector<std::st
     if (wanted == layered.active(layer)) {
         return true;
     }
-    if (!layered.setActive(layer, wanted)) {
-        return false;
-    }
-    setBoundState(layer);
-    if (statesChanged) {
-        statesChanged(layer, layered.active(layer));
-    }
-    announceUpdate();
-    return true;
+    return showOnBoundAction(layer, wanted) && applyStates(layer, wanted);
 }
 
 bool ActionStates::addState(const std::string& layer, const std::string& name) {
@@ -152,10 +251,93 @@ bool ActionStates::read(const std::string& layer, GInputStream* stream, const st
     });
 }
 
+std::string ActionStates::hint(const std::string& name) const {
+    return joinedHints(layered.explain(name), translator());
+}
+
+void ActionStates::setTextDomain(const std::string& domain) {
+    hintDomain = domain;
+    refreshHints();
+}
+
+gulong ActionStates::connectHintChanged(HintHandler handler) {
+    if (!hintsKnown) {
+        toldHints = currentHints();
+        hintsKnown = true;
+    }
+    hintHandlers.emplace(++lastHandlerId, std::move(handler));
+    return lastHandlerId;
+}
+
+bool ActionStates::disconnect(gulong id) {
+    const bool found = hintHandlers.erase(id) + statesHandlers.erase(id) + updateHandlers.erase(id) != 0;
+    if (hintHandlers.empty()) {
+        hintsKnown = false;
+    }
+    return found;
+}
+
+bool ActionStates::declareStates(const std::string& layer, const std::map<std::string, std::string>& labels) {
+    if (!hasLayer(layer)) {
+        return false;
+    }
+    programStates[layer] = labels;
+    declareLayerStates(layer);
+    return true;
+}
+
+bool ActionStates::labelState(const std::string& action, const std::string& target, const std::string& label) {
+    std::vector<std::string> bound;
+    for (const auto& [layer, binding] : bindings) {
+        if (namesAction(action, binding->actionName)) {
+            shownStates[layer][target] = withoutMnemonic(label);
+            bound.push_back(layer);
+        }
+    }
+    // Declared after the loop: a hint's handler, told of the change, may bind again.
+    for (const std::string& layer : bound) {
+        declareLayerStates(layer);
+    }
+    return !bound.empty();
+}
+
+int ActionStates::labelStates(GMenuModel* menu) {
+    int labelled = 0;
+    if (menu != nullptr) {
+        labelMenu(*this, menu, labelled);
+    }
+    return labelled;
+}
+
 void ActionStates::announceUpdate() {
+    refreshHints();
     if (updated) {
         updated();
     }
+    callEach(updateHandlers);
+}
+
+bool ActionStates::applyStates(const std::string& layer, const std::vector<std::string>& wanted) {
+    if (!layered.setActive(layer, wanted)) {
+        return false;
+    }
+    const std::vector<std::string> now = layered.active(layer);
+    if (statesChanged) {
+        statesChanged(layer, now);
+    }
+    callEach(statesHandlers, layer, now);
+    announceUpdate();
+    return true;
+}
+
+gulong ActionStates::connectStatesChanged(StatesHandler handler) {
+    statesHandlers.emplace(++lastHandlerId, std::move(handler));
+    return lastHandlerId;
+}
+
+gulong ActionStates::connectUpdated(std::function<void()> handler) {
+    updateHandlers.emplace(++lastHandlerId, std::move(handler));
+    return lastHandlerId;
 }
 
 void ActionStates::followAction(const std::string& layer, const std::string& state) {
@@ -163,9 +345,65 @@ void ActionStates::followAction(const std::string& layer, const std::string& sta
         return;
     }
     syncing = true;
-    // A state that names no member leaves the layer as it is.
-    setStates(layer, state.empty() ? std::vector<std::string>() : std::vector<std::string>{state});
+    const bool followed =
+        setStates(layer, state.empty() ? std::vector<std::string>() : std::vector<std::string>{state});
     syncing = false;
+    if (!followed && hasLayer(layer)) {
+        // A target that names no member: the action goes back to what the layer holds.
+        warnOf(layer, "does not follow its action to \"" + state + "\", which names no member");
+        setBoundState(layer);
+    }
+}
+
+bool ActionStates::showOnBoundAction(const std::string& layer, const std::vector<std::string>& wanted) {
+    const auto found = bindings.find(layer);
+    if (found == bindings.end() || syncing) {
+        return true;
+    }
+    const ObjectRef<GActionMap> map = lockMap(found->second->mapRef);
+    const std::string name = found->second->actionName;
+    std::string present;
+    if (map == nullptr || !stringState(G_ACTION_GROUP(map.get()), name, present)) {
+        return true;  // the action is gone, or its state is no string: the layer goes on alone
+    }
+    GActionGroup* const group = G_ACTION_GROUP(map.get());
+    if (wanted.size() > 1) {
+        warnOf(layer, "is bound to the action \"" + name +
+                          "\", which shows one state: " + std::to_string(wanted.size()) + " were given");
+        return false;
+    }
+    if (std::any_of(wanted.begin(), wanted.end(), [this](const std::string& state) { return !holds(state); })) {
+        return false;
+    }
+    const std::string state = wanted.empty() ? std::string() : wanted.front();
+    const std::vector<std::string> targets = hintedTargets(group, name);
+    if (!state.empty() && !targets.empty() && std::find(targets.begin(), targets.end(), state) == targets.end()) {
+        warnOf(layer, "is not set to \"" + state + "\": its action \"" + name + "\" does not list it");
+        return false;
+    }
+    if (state != present) {
+        GVariant* const value = g_variant_ref_sink(g_variant_new_string(state.c_str()));
+        syncing = true;
+        g_action_group_change_action_state(group, name.c_str(), value);
+        syncing = false;
+        g_variant_unref(value);
+        if (!stringState(group, name, present)) {
+            return true;
+        }
+    }
+    if (present == state) {
+        return true;
+    }
+    // The action refused the state or took another: the layer shows what the action shows.
+    warnOf(layer, "is not set to \"" + state + "\": its action \"" + name + "\" holds \"" + present + "\"");
+    applyStates(layer, present.empty() ? std::vector<std::string>() : std::vector<std::string>{present});
+    return false;
+}
+
+void ActionStates::warnOf(const std::string& layer, const std::string& what) {
+    const std::string message = "Layer \"" + layer + "\" " + what;
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GLib's structured log takes its fields so
+    g_log_structured(kLogDomain, G_LOG_LEVEL_WARNING, "MESSAGE", "%s", message.c_str());
 }
 
 void ActionStates::setBoundState(const std::string& layer) {
@@ -178,7 +416,7 @@ void ActionStates::setBoundState(const std::string& layer) {
         return;
     }
     GActionGroup* const group = G_ACTION_GROUP(map.get());
-    const std::string& name = found->second->actionName;
+    const std::string name = found->second->actionName;
     std::string present;
     if (!stringState(group, name, present)) {
         return;  // the action is gone from the map, or its state is no longer a string
@@ -193,6 +431,94 @@ void ActionStates::setBoundState(const std::string& layer) {
     g_action_group_change_action_state(group, name.c_str(), value);
     syncing = false;
     g_variant_unref(value);
+}
+
+void ActionStates::declareLayerStates(const std::string& layer) {
+    // The program's labels first, then those the files give (the library joins both); a label
+    // that a menu or a button shows is for the states that neither labels.
+    std::map<std::string, std::string> declared = programStates[layer];
+    layered.declareStates(layer, declared);
+    const std::map<std::string, std::string> labelled = layered.stateLabels(layer);
+    for (const auto& [state, label] : shownStates[layer]) {
+        const auto known = labelled.find(state);
+        std::string& kept = declared[state];
+        if (kept.empty() && (known == labelled.end() || known->second.empty())) {
+            kept = label;
+        }
+    }
+    layered.declareStates(layer, std::move(declared));
+    refreshHints();
+}
+
+std::map<std::string, std::string> ActionStates::currentHints() const {
+    std::map<std::string, std::string> now;
+    const Layers::Translate translate = translator();
+    for (const Layers::Explanation& explanation : layered.explainAll()) {
+        // A tag has no widget to show a hint: only actions are told.
+        const ActionElement* const element = held.element(explanation.name);
+        std::string text =
+            element != nullptr && !element->isTag() ? joinedHints(explanation, translate) : std::string();
+        if (!text.empty()) {
+            now.emplace(explanation.name, std::move(text));
+        }
+    }
+    return now;
+}
+
+void ActionStates::refreshHints() {
+    const unsigned long made = ++hintsMade;
+    if (hintHandlers.empty()) {
+        hintsKnown = false;
+        return;
+    }
+    const std::map<std::string, std::string> now = currentHints();
+    std::set<std::string> names;
+    for (const auto& entry : toldHints) {
+        names.insert(entry.first);
+    }
+    for (const auto& entry : now) {
+        names.insert(entry.first);
+    }
+    for (const std::string& name : names) {
+        const auto before = toldHints.find(name);
+        const auto after = now.find(name);
+        const std::string text = after != now.end() ? after->second : std::string();
+        if ((before != toldHints.end() ? before->second : std::string()) == text) {
+            continue;
+        }
+        if (text.empty()) {
+            toldHints.erase(name);
+        } else {
+            toldHints[name] = text;
+        }
+        std::vector<gulong> ids;
+        ids.reserve(hintHandlers.size());
+        for (const auto& entry : hintHandlers) {
+            ids.push_back(entry.first);
+        }
+        for (const gulong id : ids) {
+            // A handler that changed the states had the hints made again and every change since
+            // the last told told by that call: what is left here is no longer true.
+            if (made != hintsMade) {
+                return;
+            }
+            const auto handler = hintHandlers.find(id);
+            if (handler != hintHandlers.end()) {
+                const HintHandler call = handler->second;  // its own copy: it may disconnect itself
+                call(name, text);
+            }
+        }
+    }
+}
+
+ActionStates::Layers::Translate ActionStates::translator() const {
+    const std::string domain = hintDomain;
+    return [domain](const std::string& id) -> std::string {
+        if (id.empty()) {
+            return id;  // the empty message id is the catalogue's header
+        }
+        return g_dgettext(domain.empty() ? nullptr : domain.c_str(), id.c_str());
+    };
 }
 
 }  // namespace quorvel::gtk

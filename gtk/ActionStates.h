@@ -1,4 +1,5 @@
-// ActionStates: layers of states over an ActionCollection, a layer bound to a stateful GAction of modes.
+// ActionStates: layers of states over an ActionCollection, a layer bound to a stateful GAction of modes,
+// and the hints that tell a person why an action is off.
 #pragma once
 
 #include <gio/gio.h>
@@ -21,12 +22,15 @@ namespace quorvel::gtk {
 /// enabled state of its actions (a GAction has no other property to switch; a menu item hides a
 /// disabled one with hidden-when="action-disabled"). An action is enabled when, in each layer whose
 /// groups hold it, it shares a group with one of the layer's active states; an action that no
-/// layer groups keeps its state. A handler given to onStatesChanged or onUpdated may call any
-/// member of this object but must not destroy it.
+/// layer groups keeps its state. A handler given to onStatesChanged, onUpdated or
+/// connectHintChanged may call any member of this object but must not destroy it.
 class ActionStates {
 public:
     /// Told that a layer's active states changed, with the states now.
     using StatesHandler = std::function<void(const std::string& layer, const std::vector<std::string>& states)>;
+
+    /// Told that the hint of an action (or tag) changed, with its name and its hint now.
+    using HintHandler = std::function<void(const std::string& name, const std::string& hint)>;
 
     /// Layers over `collection` (not owned; it must outlive this object).
     explicit ActionStates(ActionCollection& collection);
@@ -54,6 +58,9 @@ public:
     /// The layers' names, in the order added.
     std::vector<std::string> layers() const { return layered.layerNames(); }
 
+    /// True when the collection has a member of that name ("win.cut").
+    bool holds(const std::string& name) const { return held.contains(name); }
+
     /// True when a layer has that name.
     bool hasLayer(const std::string& layer) const { return layered.hasLayer(layer); }
 
@@ -69,14 +76,20 @@ public:
     /// reference, and by the action's name: an action replaced in the map is followed the same),
     /// whose state is a string ("s", as win.mode with a parameter of type "s" for radio menu items
     /// and toggle buttons): that string is the layer's one state, the empty string no state.
-    /// Setting the layer's states asks the action to change its state to the one state, or "".
-    /// The action's state as it is now wins. False, binding nothing, for no such layer, a map that
+    /// Setting the layer's states asks the action to change its state to the one state, or "";
+    /// an action state that names no member is undone, with a warning.
+    /// The action's state as it is now wins. Its targets, where its state hint is an array of
+    /// strings (g_simple_action_set_state_hint), are declared states of the layer, without
+    /// labels (labelStates gives them those of a menu). False, binding nothing, for no such layer, a map that
     /// is no GActionGroup, or an action it lacks or whose state is not a string; binding again
     /// replaces the layer's binding.
     bool bind(const std::string& layer, GActionMap* map, const std::string& actionName);
 
     /// Makes `names` the layer's active states and applies the rule; false, changing nothing,
-    /// for no such layer or a name that is not a member. Nothing is told when nothing changed.
+    /// for no such layer or a name that is not a member. Nothing is told when nothing changed. A
+    /// bound layer takes what its action can show: one state or none, one its state hint lists
+    /// (where it lists any), and one the action takes; otherwise the answer is false, with a
+    /// warning in the "quorvel" domain, and the layer holds the action's state.
     bool setStates(const std::string& layer, const std::vector<std::string>& names);
 
     /// Adds one active state to the layer; false, changing nothing, for no such layer or member.
@@ -88,11 +101,66 @@ public:
     /// Applies the rule of every layer to the actions again (after relations changed in code).
     void update();
 
+    /// What a person reads of why the action (or tag) of that name is disabled: the library's
+    /// hints (the files' "#:" texts, or "Available in ..." made from the states' labels), each
+    /// text translated with g_dgettext in textDomain(), joined by "\n"; empty for an enabled
+    /// action, one in no group and no member. explain() is the developer's text, this the user's.
+    std::string hint(const std::string& name) const;
+
+    /// Makes `domain` the gettext domain the hints are translated in; empty, the default, for
+    /// the current text domain (textdomain(NULL)) at each translation. The hints are made again
+    /// and each change told, so a program that changed its language calls this again.
+    void setTextDomain(const std::string& domain);
+
+    /// The domain given to setTextDomain; empty for the current text domain.
+    const std::string& textDomain() const { return hintDomain; }
+
+    /// Calls `handler` after the hint of an action (not a tag) changed, in name order when several
+    /// did, nothing when nothing changed, until disconnect(id) with the id returned, never 0. Any
+    /// number of handlers are called, in the order connected; a change that a handler makes is
+    /// told at once, and what was still to be told of the change before it no longer is.
+    gulong connectHintChanged(HintHandler handler);
+
+    /// Stops the handler of that id (of connectHintChanged, connectStatesChanged or
+    /// connectUpdated), at once: during a notice too, it is not called after. False when no
+    /// handler has that id.
+    bool disconnect(gulong id);
+
+    /// Declares the program's own states of the layer, each with its label for people (a message
+    /// id, translated as the hints are; empty for none), in place of those it declared before;
+    /// they and their labels stand over those the files and the bound action give. False for no
+    /// such layer.
+    bool declareStates(const std::string& layer, const std::map<std::string, std::string>& labels);
+
+    /// The layer's declared states with their labels (empty for none): those of its files ("#:
+    /// NAME = TEXT"), its bound action's targets and the program's; none for no such layer.
+    std::map<std::string, std::string> stateLabels(const std::string& layer) const {
+        return layered.stateLabels(layer);
+    }
+
+    /// Declares `target` a state of each layer bound to the action `action` ("win.mode", or
+    /// "mode" as the map names it), with `label` as a menu item or a button shows it (mnemonic
+    /// underscores are taken out), used where neither the layer's files nor declareStates label
+    /// it. False when no layer is bound to that action.
+    bool labelState(const std::string& action, const std::string& target, const std::string& label);
+
+    /// Calls labelState for every item of `menu` (its sections and submenus too) that has an
+    /// action and a string target, with the item's label; returns how many were labelled.
+    int labelStates(GMenuModel* menu);
+
     /// Calls `handler` after a layer's active states changed (replacing any handler before).
     void onStatesChanged(StatesHandler handler) { statesChanged = std::move(handler); }
 
     /// Calls `handler` after the rule was applied to the actions (replacing any handler before).
     void onUpdated(std::function<void()> handler) { updated = std::move(handler); }
+
+    /// Calls `handler` after a layer's active states changed, after the onStatesChanged handler,
+    /// until disconnect(id) with the id returned (never 0); any number, in the order connected.
+    gulong connectStatesChanged(StatesHandler handler);
+
+    /// Calls `handler` after the rule was applied to the actions, after the onUpdated handler,
+    /// until disconnect(id) with the id returned (never 0); any number, in the order connected.
+    gulong connectUpdated(std::function<void()> handler);
 
 private:
     using Layers = actionGroup::ActionStates<ActionElement>;
@@ -101,13 +169,33 @@ private:
     bool read(const std::string& layer, GInputStream* stream, const std::string& name,
               const actionGroup::DiagnosticSink& sink);
     void announceUpdate();
+    bool applyStates(const std::string& layer, const std::vector<std::string>& wanted);
     void followAction(const std::string& layer, const std::string& state);
+    bool showOnBoundAction(const std::string& layer, const std::vector<std::string>& wanted);
+    static void warnOf(const std::string& layer, const std::string& what);
     void setBoundState(const std::string& layer);
+    void declareLayerStates(const std::string& layer);
+    void refreshHints();
+    std::map<std::string, std::string> currentHints() const;
+    Layers::Translate translator() const;
 
+    ActionCollection& held;
     Layers layered;
     std::map<std::string, std::unique_ptr<Binding>> bindings;
     StatesHandler statesChanged;
     std::function<void()> updated;
+    std::string hintDomain;
+    // By layer: the states the program declared, and those its bound action and its menus and
+    // buttons show, with the labels they give.
+    std::map<std::string, std::map<std::string, std::string>> programStates;
+    std::map<std::string, std::map<std::string, std::string>> shownStates;
+    std::map<gulong, HintHandler> hintHandlers;
+    std::map<gulong, StatesHandler> statesHandlers;
+    std::map<gulong, std::function<void()>> updateHandlers;
+    gulong lastHandlerId = 0;
+    std::map<std::string, std::string> toldHints;  // the hints last told, by name; empty ones left out
+    bool hintsKnown = false;                       // false while no handler keeps toldHints up to date
+    unsigned long hintsMade = 0;                   // counts the times the hints were made again
     bool syncing = false;  // while a layer and its action are made to agree, neither echoes the other
 };
 

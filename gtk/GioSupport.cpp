@@ -25,6 +25,14 @@ StreamBuffer::int_type StreamBuffer::underflow() {
 }
 
 ObjectRef<GInputStream> openLocation(const std::string& location) {
+    // A URI whose escapes are no escapes ("100%.txt", "%zz") names no file; GIO is not asked.
+    if (g_uri_peek_scheme(location.c_str()) != nullptr) {
+        gchar* const unescaped = g_uri_unescape_string(location.c_str(), nullptr);
+        if (unescaped == nullptr) {
+            return nullptr;
+        }
+        g_free(unescaped);
+    }
     // One GFile for both forms: a URI by its scheme, anything else a path.
     const ObjectRef<GFile> file(g_file_new_for_commandline_arg(location.c_str()));
     GError* error = nullptr;

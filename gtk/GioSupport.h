@@ -44,7 +44,8 @@ private:
 };
 
 /// The file at `location`, a path (relative ones against the working directory) or a URI
-/// (resource:///..., file:///...), opened for reading; null, when it cannot be opened.
+/// (resource:///..., file:///...), opened for reading; null, when it cannot be opened or is a URI
+/// with an invalid escape.
 ObjectRef<GInputStream> openLocation(const std::string& location);
 
 /// Runs `apply` once on a stream over `source` (as StreamBuffer reads it) with a sink that passes

@@ -1,6 +1,8 @@
 // gtk-modes: a GTK 4 program whose modes switch its menu and header-bar actions through quorvel.
+#include <glib/gi18n.h>
 #include <gtk/gtk.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -44,8 +46,12 @@ gboolean saveScreenshot(gpointer data) {
 
 gboolean openEditMenu(gpointer data) {
     auto* const program = static_cast<Program*>(data);
-    if (!program->window->openMenu("Edit")) {
+    if (!program->window->openMenu(_("_Edit"))) {
         std::fputs("gtk-modes: the Edit menu is not in the menu bar\n", stderr);
+        program->status = 1;
+    }
+    if (!program->window->showTooltip("win.comment")) {
+        std::fputs("gtk-modes: the Add comment button has no tooltip\n", stderr);
         program->status = 1;
     }
     g_timeout_add(kSettleMsecs, saveScreenshot, program);
@@ -69,6 +75,12 @@ void activate(GtkApplication* application, gpointer data) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // The language of the environment (LANGUAGE=de, LANG=de_DE.UTF-8), for the menus, the buttons
+    // and the hints alike: the program's text domain is the one they are translated in.
+    std::setlocale(LC_ALL, "");
+    bindtextdomain("gtk-modes", GTK_MODES_LOCALEDIR);
+    bind_textdomain_codeset("gtk-modes", "UTF-8");
+    textdomain("gtk-modes");
     Program program;
     std::vector<char*> arguments{argv[0]};
     for (int i = 1; i < argc; ++i) {
@@ -78,7 +90,8 @@ int main(int argc, char* argv[]) {
             std::puts(
                 "Usage: gtk-modes [--screenshot FILE]\n"
                 "Modes that switch a window's actions in groups. --screenshot renders the window in Edit\n"
-                "mode, nothing selected, with its Edit menu open, to FILE (PNG) and exits.");
+                "mode, nothing selected, with its Edit menu open and the tooltip of Add comment shown,\n"
+                "to FILE (PNG) and exits.");
             return 0;
         } else {
             arguments.push_back(argv[i]);

@@ -3,7 +3,10 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <libintl.h>
+
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -484,3 +488,403 @@ TEST_F(GioLayers, AnUnreadableLayerFileIsAddedAndSaidSo) {
 }
 
 }  // namespace
+
+// The hints over a map with the plain actions and a mode action listing its targets, the tags of
+// the modes and the selection, and two layers read from their texts.
+class GioHints : public GioActions {
+protected:
+    void SetUp() override {
+        GioActions::SetUp();
+        GSimpleAction* const mode =
+            g_simple_action_new_stateful("mode", G_VARIANT_TYPE_STRING, g_variant_new_string("browse"));
+        const std::vector<const char*> targets{"browse", "edit", "review", nullptr};
+        g_simple_action_set_state_hint(mode, g_variant_new_strv(targets.data(), -1));
+        g_action_map_add_action(map(), G_ACTION(mode));
+        g_object_unref(mode);
+        ASSERT_EQ(actions.addActions(map(), "win"), 5);
+        for (const char* tag : {"browse", "edit", "review", "hasSelection"}) {
+            actions.addTag(tag);
+        }
+        states = std::make_unique<ActionStates>(actions);
+    }
+    void TearDown() override {
+        states.reset();
+        GioActions::TearDown();
+    }
+
+    void addLayer(const char* layer, const std::string& text) {
+        GInputStream* const stream = memoryStream(text);
+        ASSERT_TRUE(states->addLayer(layer, stream, layer));
+        g_object_unref(stream);
+    }
+    // Every notice as "NAME=HINT".
+    gulong record(std::vector<std::string>& into) {
+        return states->connectHintChanged(
+            [&into](const std::string& name, const std::string& hint) { into.push_back(name + "=" + hint); });
+    }
+
+    ActionCollection actions;
+    std::unique_ptr<ActionStates> states;
+};
+
+constexpr const char* kHintedModes =
+    "#: browse = Browsing\n"
+    "#: edit = Edit mode\n"
+    "browse <+> win.copy\n"
+    "edit <+> win.cut   #: Switch to editing first\n"
+    "edit <+> win.paste\n"
+    "win.copy <*> edit\n";
+constexpr const char* kHintedSelection =
+    "hasSelection <+> win.cut   #: Select some text first\n"
+    "hasSelection <+> win.copy  #: Select some text first\n"
+    "win.copy <*> hasSelection  #: Select some text first\n";
+
+TEST_F(GioHints, EachDisabledActionSaysWhyInThePeoplesWords) {
+    addLayer("mode", kHintedModes);
+    addLayer("selection", kHintedSelection);
+    struct Case {
+        const char* name;
+        std::vector<std::string> mode;
+        std::vector<std::string> selection;
+        std::map<std::string, std::string> hints;  // of win.cut, win.copy, win.paste, win.quit
+    };
+    const std::vector<Case> cases{
+        {"own texts of both layers in layer order, a label where a layer has none",
+         {"browse"},
+         {},
+         {{"win.cut", "Switch to editing first\nSelect some text first"},
+          {"win.copy", "Select some text first"},
+          {"win.paste", "Available in Edit mode"}}},
+        {"two labels, and a text given twice said once",
+         {"review"},
+         {},
+         {{"win.cut", "Switch to editing first\nSelect some text first"},
+          {"win.copy", "Available in Browsing or Edit mode\nSelect some text first"},
+          {"win.paste", "Available in Edit mode"}}},
+        {"an enabled action has none", {"edit"}, {"hasSelection"}, {}},
+        {"one layer blocks",
+         {"edit"},
+         {},
+         {{"win.cut", "Select some text first"}, {"win.copy", "Select some text first"}}},
+        {"no mode at all",
+         {},
+         {"hasSelection"},
+         {{"win.cut", "Switch to editing first"},
+          {"win.copy", "Available in Browsing or Edit mode"},
+          {"win.paste", "Available in Edit mode"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(states->setStates("mode", c.mode));
+        ASSERT_TRUE(states->setStates("selection", c.selection));
+        for (const char* name : {"win.cut", "win.copy", "win.paste", "win.quit"}) {
+            const auto wanted = c.hints.find(name);
+            EXPECT_EQ(states->hint(name), wanted != c.hints.end() ? wanted->second : std::string()) << name;
+        }
+    }
+    EXPECT_EQ(states->hint("win.nonesuch"), "");
+    // The developer's text stays as it was.
+    EXPECT_EQ(states->explain("win.quit"), "win.quit: in no group");
+}
+
+TEST_F(GioHints, EveryHandlerHearsEachChangeOnceUntilItDisconnects) {
+    addLayer("mode", kHintedModes);
+    addLayer("selection", kHintedSelection);
+    ASSERT_TRUE(states->setStates("mode", {"edit"}));
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    const gulong firstId = record(first);
+    const gulong secondId = record(second);
+    EXPECT_NE(firstId, 0U);
+    EXPECT_NE(firstId, secondId);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::vector<std::string> told;  // in name order, to each handler still connected
+    };
+    const std::vector<Step> steps{
+        {"a selection enables cut and copy",
+         [&] { states->setStates("selection", {"hasSelection"}); },
+         {"win.copy=", "win.cut="}},
+        {"the same states again: nothing", [&] { states->setStates("selection", {"hasSelection"}); }, {}},
+        {"browse: cut and paste off, copy still on",
+         [&] { states->setStates("mode", {"browse"}); },
+         {"win.cut=Switch to editing first", "win.paste=Available in Edit mode"}},
+        {"a label of the program's stands over the file's",
+         [&] {
+             states->declareStates("mode", {{"edit", "Editing"}});
+         },
+         {"win.paste=Available in Editing"}},
+        {"update with nothing changed: nothing", [&] { states->update(); }, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        first.clear();
+        second.clear();
+        step.change();
+        EXPECT_EQ(first, step.told);
+        EXPECT_EQ(second, step.told);
+    }
+    EXPECT_TRUE(states->disconnect(firstId));
+    EXPECT_FALSE(states->disconnect(firstId));
+    EXPECT_FALSE(states->disconnect(0));
+    first.clear();
+    second.clear();
+    states->clearStates("selection");
+    EXPECT_TRUE(first.empty());
+    EXPECT_EQ(second, (std::vector<std::string>{"win.copy=Select some text first",
+                                                "win.cut=Switch to editing first\nSelect some text first"}));
+    EXPECT_TRUE(states->disconnect(secondId));
+}
+
+TEST_F(GioHints, AHandlerMayDisconnectOthersOrChangeTheStatesDuringANotice) {
+    addLayer("mode", kHintedModes);
+    addLayer("selection", kHintedSelection);
+    ASSERT_TRUE(states->setStates("mode", {"edit"}));
+    std::vector<std::string> told;
+    gulong later = 0;
+    // The first handler disconnects the second at its first notice, then selects once.
+    const gulong first = states->connectHintChanged([&](const std::string& name, const std::string& hint) {
+        told.push_back("first " + name + "=" + hint);
+        states->disconnect(later);
+        if (name == "win.copy" && hint.empty()) {
+            states->clearStates("selection");
+        }
+    });
+    later = states->connectHintChanged(
+        [&](const std::string& name, const std::string&) { told.push_back("second " + name); });
+    ASSERT_TRUE(states->setStates("selection", {"hasSelection"}));
+    // Copy came on, and went off again within its notice: cut's coming on is no longer true, so
+    // it is not told; each name's last notice is its hint now.
+    EXPECT_EQ(told, (std::vector<std::string>{"first win.copy=", "first win.copy=Select some text first"}));
+    EXPECT_EQ(states->hint("win.copy"), "Select some text first");
+    EXPECT_EQ(states->hint("win.cut"), "Select some text first");
+    EXPECT_TRUE(states->disconnect(first));
+}
+
+TEST_F(GioHints, ABoundActionsTargetsAreStatesLabelledByMenusWhereNothingElseLabelsThem) {
+    addLayer("mode", "#: browse = Browsing\nbrowse <+> win.copy\nedit <+> win.cut\nreview <+> win.paste\n");
+    EXPECT_EQ(states->stateLabels("mode"), (std::map<std::string, std::string>{{"browse", "Browsing"}}));
+    ASSERT_TRUE(states->bind("mode", map(), "mode"));
+    EXPECT_EQ(states->stateLabels("mode"),
+              (std::map<std::string, std::string>{{"browse", "Browsing"}, {"edit", ""}, {"review", ""}}));
+    EXPECT_EQ(states->hint("win.cut"), "");  // no label: nothing to say
+    // A Mode menu as GtkBuilder makes it: a submenu with a section of radio items.
+    GMenu* const items = g_menu_new();
+    for (const auto& [label, target] : std::vector<std::pair<const char*, const char*>>{
+             {"_Browse", "browse"}, {"_Edit", "edit"}, {"_Review__all", "review"}}) {
+        GMenuItem* const item = g_menu_item_new(label, nullptr);
+        g_menu_item_set_action_and_target_value(item, "win.mode", g_variant_new_string(target));
+        g_menu_append_item(items, item);
+        g_object_unref(item);
+    }
+    g_menu_append(items, "Quit", "win.quit");
+    GMenu* const bar = g_menu_new();
+    GMenu* const section = g_menu_new();
+    g_menu_append_section(section, nullptr, G_MENU_MODEL(items));
+    g_menu_append_submenu(bar, "_Mode", G_MENU_MODEL(section));
+    EXPECT_EQ(states->labelStates(G_MENU_MODEL(bar)), 3);
+    EXPECT_EQ(states->stateLabels("mode"),
+              (std::map<std::string, std::string>{{"browse", "Browsing"}, {"edit", "Edit"}, {"review", "Review_all"}}));
+    EXPECT_EQ(states->hint("win.cut"), "Available in Edit");
+    EXPECT_TRUE(states->declareStates("mode", {{"edit", "Edit mode"}, {"draft", ""}}));
+    EXPECT_EQ(states->hint("win.cut"), "Available in Edit mode");
+    EXPECT_FALSE(states->labelState("win.cut", "edit", "Cut"));  // no layer is bound to it
+    EXPECT_FALSE(states->declareStates("nonesuch", {}));
+    EXPECT_EQ(states->labelStates(nullptr), 0);
+    for (GMenu* menu : {bar, section, items}) {
+        g_object_unref(menu);
+    }
+}
+
+// German, from the catalogue msgfmt built of data/de.po; LANGUAGE counts only outside the C locale.
+class GermanHints : public GioHints {
+protected:
+    void SetUp() override {
+#ifndef QUORVEL_TEST_LOCALEDIR
+        GTEST_SKIP() << "msgfmt was not found: no catalogue to translate with";
+#else
+        ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+        g_setenv("LANGUAGE", "de", TRUE);
+        bindtextdomain("quorvel-tests", QUORVEL_TEST_LOCALEDIR);
+        bind_textdomain_codeset("quorvel-tests", "UTF-8");
+        GioHints::SetUp();
+        addLayer("mode", kHintedModes);
+        addLayer("selection", kHintedSelection);
+#endif
+    }
+    void TearDown() override {
+        GioHints::TearDown();
+        textdomain("messages");
+        g_unsetenv("LANGUAGE");
+        std::setlocale(LC_ALL, "C");
+    }
+};
+
+TEST_F(GermanHints, TextsLabelsAndTheirPhrasesAreTranslatedInTheDomain) {
+    ASSERT_TRUE(states->setStates("mode", {"review"}));
+    const std::string english = "Available in Browsing or Edit mode\nSelect some text first";
+    EXPECT_EQ(states->hint("win.copy"), english);  // the program's domain has no German
+    std::vector<std::string> told;
+    record(told);
+    states->setTextDomain("quorvel-tests");
+    EXPECT_EQ(states->textDomain(), "quorvel-tests");
+    const std::string german = "Verfügbar in Lesen oder Bearbeiten\nErst Text auswählen";
+    EXPECT_EQ(states->hint("win.copy"), german);
+    EXPECT_EQ(states->hint("win.cut"), "Erst zum Bearbeiten wechseln\nErst Text auswählen");
+    EXPECT_EQ(told, (std::vector<std::string>{"win.copy=" + german,
+                                              "win.cut=Erst zum Bearbeiten wechseln\nErst Text auswählen",
+                                              "win.paste=Verfügbar in Bearbeiten"}));
+    // An empty domain is the current text domain.
+    states->setTextDomain("");
+    EXPECT_EQ(states->hint("win.copy"), english);
+    textdomain("quorvel-tests");
+    states->update();
+    EXPECT_EQ(states->hint("win.copy"), german);
+    EXPECT_EQ(states->explain("win.paste"), "win.paste: disabled\n  mode: not allowed (mode:5)");
+}
+
+TEST_F(ActionFileForms, ALocationThatIsNoValidUriIsAnUnreadableFile) {
+    for (const std::string location :
+         {"resource:///org/quorvel/tests/100%.txt", "resource:///org/quorvel/tests/%zz", "file:///tmp/%zz/a.txt"}) {
+        SCOPED_TRACE(location);
+        ActionCollection actions;
+        actions.addActions(map(), "win");
+        std::vector<Diagnostic> heard;
+        const DiagnosticSink sink([&heard](const Diagnostic& d) { heard.push_back(d); });
+        EXPECT_FALSE(actions.applyActionFile(location, sink));
+        ASSERT_EQ(heard.size(), 1U);
+        EXPECT_EQ(heard.front().kind, DiagnosticKind::UnreadableFile);
+        EXPECT_EQ(heard.front().source, location);
+        ActionStates layers(actions);
+        EXPECT_FALSE(layers.addLayer("mode", location, sink));
+        EXPECT_TRUE(layers.hasLayer("mode"));
+    }
+}
+
+TEST_F(GioLayers, AModeActionReplacedByOneWithoutAStringStateIsNotFollowed) {
+    ASSERT_TRUE(states->bind("mode", map(), "mode"));
+    chooseMode("edit");
+    GSimpleAction* const flag = g_simple_action_new_stateful("mode", nullptr, g_variant_new_boolean(FALSE));
+    g_action_map_add_action(map(), G_ACTION(flag));
+    g_object_unref(flag);
+    g_action_group_change_action_state(G_ACTION_GROUP(group), "mode", g_variant_new_boolean(TRUE));
+    EXPECT_EQ(states->states("mode"), std::vector<std::string>{"edit"});
+    EXPECT_TRUE(states->setStates("mode", {"browse"}));  // the layer works on, the action untouched
+    EXPECT_FALSE(enabled("paste"));
+    addMode("edit");  // a string action again: followed again
+    chooseMode("browse");
+    EXPECT_EQ(states->states("mode"), std::vector<std::string>{"browse"});
+}
+
+TEST_F(GioLayers, AStatesHandlerMayBindAgain) {
+    ASSERT_TRUE(states->bind("mode", map(), "mode"));
+    std::vector<std::string> heard;
+    states->onStatesChanged([this, &heard](const std::string& layer, const std::vector<std::string>& now) {
+        // Binding again ends the binding whose change this is.
+        states->bind("mode", map(), "mode");
+        heard.push_back(layer + ":" + (now.empty() ? std::string() : now.front()));
+    });
+    chooseMode("edit");
+    chooseMode("browse");
+    EXPECT_EQ(heard, (std::vector<std::string>{"mode:edit", "mode:browse"}));
+    EXPECT_EQ(states->states("mode"), std::vector<std::string>{"browse"});
+}
+
+// A mode action whose change-state handler refuses every state, or gives "" for any.
+void refuseState(GSimpleAction* /*action*/, GVariant* /*value*/, gpointer /*data*/) {}
+void clearState(GSimpleAction* action, GVariant* /*value*/, gpointer /*data*/) {
+    g_simple_action_set_state(action, g_variant_new_string(""));
+}
+
+TEST_F(GioLayers, ABoundLayerTakesOnlyTheStatesItsActionShows) {
+    using ChangeState = void (*)(GSimpleAction*, GVariant*, gpointer);
+    struct Case {
+        const char* name;
+        ChangeState changeState;       // the mode action's handler; null: GLib's own
+        std::function<bool()> change;  // what the program or the user does
+        bool answer;
+        std::vector<std::string> layer;  // then, and
+        std::string action;              // the action's state
+    };
+    const std::vector<Case> cases{
+        {"one state", nullptr, [this] { return states->setStates("mode", {"edit"}); }, true, {"edit"}, "edit"},
+        {"two states: no toggle could show them",
+         nullptr,
+         [this] {
+             return states->setStates("mode", {"edit", "browse"});
+         },
+         false,
+         {"browse"},
+         "browse"},
+        {"another state added",
+         nullptr,
+         [this] { return states->addState("mode", "edit"); },
+         false,
+         {"browse"},
+         "browse"},
+        {"the action refuses the state",
+         refuseState,
+         [this] { return states->setStates("mode", {"edit"}); },
+         false,
+         {"browse"},
+         "browse"},
+        {"the action takes another state: the layer follows it",
+         clearState,
+         [this] { return states->setStates("mode", {"edit"}); },
+         false,
+         {},
+         ""},
+        {"a radio target naming no member: the action goes back",
+         nullptr,
+         [this] {
+             chooseMode("nonesuch");
+             return true;
+         },
+         true,
+         {"browse"},
+         "browse"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GSimpleAction* const mode =
+            g_simple_action_new_stateful("mode", G_VARIANT_TYPE_STRING, g_variant_new_string("browse"));
+        if (c.changeState != nullptr) {
+            g_signal_connect(mode, "change-state", G_CALLBACK(c.changeState), nullptr);
+        }
+        g_action_map_add_action(map(), G_ACTION(mode));
+        g_object_unref(mode);
+        ASSERT_TRUE(states->bind("mode", map(), "mode"));
+        ASSERT_EQ(states->states("mode"), std::vector<std::string>{"browse"});
+        EXPECT_EQ(c.change(), c.answer);
+        EXPECT_EQ(states->states("mode"), c.layer);
+        EXPECT_EQ(modeState(), c.action);
+    }
+}
+
+TEST_F(GioLayers, AnyNumberOfHandlersHearTheStatesAndTheUpdatesUntilTheyDisconnect) {
+    std::vector<std::string> heard;
+    gulong second = 0;
+    const gulong first =
+        states->connectStatesChanged([&](const std::string& layer, const std::vector<std::string>& now) {
+            heard.push_back("first " + layer + ":" + (now.empty() ? std::string() : now.front()));
+            states->disconnect(second);  // before its turn: it is not called
+        });
+    second = states->connectStatesChanged(
+        [&](const std::string& layer, const std::vector<std::string>&) { heard.push_back("second " + layer); });
+    const gulong updates = states->connectUpdated([&] { heard.emplace_back("updated"); });
+    EXPECT_EQ(std::set<gulong>({first, second, updates}).size(), 3U);
+    ASSERT_TRUE(states->setStates("mode", {"edit"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"first mode:edit", "updated"}));
+    EXPECT_EQ(told, std::vector<std::string>{"mode:edit"});  // the onStatesChanged handler too
+    EXPECT_FALSE(states->disconnect(second));
+    EXPECT_TRUE(states->disconnect(first));
+    heard.clear();
+    ASSERT_TRUE(states->setStates("mode", {"edit"}));  // nothing changed: nothing told
+    EXPECT_TRUE(heard.empty());
+    ASSERT_TRUE(states->setStates("mode", {"browse"}));
+    EXPECT_EQ(heard, std::vector<std::string>{"updated"});
+    EXPECT_TRUE(states->disconnect(updates));
+    states->update();
+    EXPECT_EQ(heard, std::vector<std::string>{"updated"});
+}

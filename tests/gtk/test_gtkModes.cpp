@@ -1,12 +1,15 @@
 // The gtk-modes window on a display (Xvfb): every action after each mode with and without a
-// selection, the header bar's buttons and their reasons, the mode from buttons and menu items,
-// the open menu's picture, and a window closed before its layers.
+// selection, the header bar's buttons and their hints, in English and German, the mode from
+// buttons and menu items, the open menu's picture, and a window closed before its layers.
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <libintl.h>
 
 #include <algorithm>
 #include <array>
+#include <clocale>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -55,6 +58,10 @@ protected:
     bool enabled(const char* action) const {
         return g_action_group_get_action_enabled(G_ACTION_GROUP(window.window()), action) != FALSE;
     }
+    static std::string tooltip(GtkWidget* widget) {
+        const char* const tip = gtk_widget_get_tooltip_text(widget);
+        return tip != nullptr ? tip : "";
+    }
     GtkWidget* button(const std::string& label) const {
         for (const auto& [widget, action] : window.buttons()) {
             if (gtk_button_get_label(GTK_BUTTON(widget)) == label) {
@@ -81,28 +88,88 @@ TEST_F(GtkModes, EachModeAndSelectionEnablesItsActions) {
         for (const char* action : {"new", "quit", "mode"}) {
             EXPECT_TRUE(enabled(action)) << action;
         }
-        // The header bar's buttons follow their actions, and each tooltip gives the reason.
+        // The header bar's buttons follow their actions, and a disabled one's tooltip is its hint.
         for (const auto& [widget, action] : window.buttons()) {
             SCOPED_TRACE(action);
-            EXPECT_EQ(gtk_widget_get_sensitive(widget) != FALSE, enabled(action.c_str() + 4));
-            const std::string tip =
-                gtk_widget_get_tooltip_text(widget) != nullptr ? gtk_widget_get_tooltip_text(widget) : "";
-            EXPECT_EQ(tip, std::string(gtk_button_get_label(GTK_BUTTON(widget))) + "\n" +
-                               window.actionStates().explain(action));
+            const bool on = enabled(action.c_str() + 4);
+            EXPECT_EQ(gtk_widget_get_sensitive(widget) != FALSE, on);
+            const std::string hint = window.actionStates().hint(action);
+            EXPECT_EQ(hint.empty(), on);
+            EXPECT_EQ(tooltip(widget), hint);
         }
     }
     EXPECT_FALSE(window.setMode("nonesuch"));
 }
 
-TEST_F(GtkModes, CutsReasonNamesBothFilesAndLines) {
+TEST_F(GtkModes, CutsReasonNamesFilesAndLinesForDevelopersAndSaysWhatToDoForPeople) {
     window.setMode("edit");
     window.select(0, 0);
-    const char* const tip = gtk_widget_get_tooltip_text(button("Cut"));
-    ASSERT_NE(tip, nullptr);
-    EXPECT_STREQ(tip,
-                 "Cut\nwin.cut: disabled\n"
-                 "  mode: allowed by edit (resource:///org/quorvel/gtk-modes/modes.txt:13)\n"
-                 "  selection: not allowed (resource:///org/quorvel/gtk-modes/selection.txt:2)");
+    EXPECT_EQ(window.actionStates().explain("win.cut"),
+              "win.cut: disabled\n"
+              "  mode: allowed by edit (resource:///org/quorvel/gtk-modes/modes.txt:13)\n"
+              "  selection: not allowed (resource:///org/quorvel/gtk-modes/selection.txt:2)");
+    EXPECT_EQ(tooltip(button("Cut")), "Select some text first");
+    struct HintCase {
+        const char* mode;
+        const char* label;
+        const char* hint;  // the button's tooltip, nothing selected
+    };
+    const std::vector<HintCase> cases{
+        {"browse", "Save", "Switch to Edit mode to save your changes"},
+        {"browse", "Undo", "Available in Edit mode"},
+        {"browse", "Add comment", "Available in Review mode"},
+        {"review", "Open", "Available in Browse mode"},
+        {"review", "Cut", "Available in Edit mode\nSelect some text first"},
+        {"edit", "Undo", ""},
+    };
+    for (const HintCase& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.label);
+        ASSERT_TRUE(window.setMode(c.mode));
+        EXPECT_EQ(tooltip(button(c.label)), c.hint);
+    }
+}
+
+TEST_F(GtkModes, WhyIsItOffListsEveryDisabledActionWhereTheKeyboardGoes) {
+    window.setMode("edit");
+    window.select(0, 0);
+    EXPECT_EQ(window.reasons(),
+              "Open…: Available in Browse mode\n"
+              "Export as PDF…: Available in Review mode\n"
+              "Cut: Select some text first\n"
+              "Copy: Select some text first\n"
+              "Delete: Select some text first\n"
+              "Add comment: Available in Review mode\n"
+              "Zoom in: Available in Browse mode or Review mode\n"
+              "Zoom out: Available in Browse mode\n"
+              "Show comments: Available in Review mode");
+    window.setMode("review");
+    window.select(0, 7);
+    EXPECT_EQ(window.reasons(),
+              "Open…: Available in Browse mode\n"
+              "Save: Switch to Edit mode to save your changes\n"
+              "Undo: Available in Edit mode\n"
+              "Cut: Available in Edit mode\n"
+              "Paste: Available in Edit mode\n"
+              "Delete: Available in Edit mode\n"
+              "Zoom out: Available in Browse mode");
+    // F1, as the Help menu's item, shows them in a popover whose text has the focus.
+    gtk_window_present(window.window());
+    settle(300);
+    g_action_group_activate_action(G_ACTION_GROUP(window.window()), "why", nullptr);
+    settle(300);
+    GtkWidget* const focus = gtk_root_get_focus(GTK_ROOT(window.window()));
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(GTK_IS_LABEL(focus));
+    EXPECT_EQ(gtk_label_get_text(GTK_LABEL(focus)), window.reasons());
+    EXPECT_TRUE(gtk_widget_get_mapped(focus));
+    window.closeMenu();
+    settle(200);
+}
+
+TEST_F(GtkModes, AMenuOrAButtonLabelsTheModesWhereTheFilesDoNot) {
+    const std::map<std::string, std::string> labels = window.actionStates().stateLabels("mode");
+    EXPECT_EQ(labels, (std::map<std::string, std::string>{
+                          {"browse", "Browse mode"}, {"edit", "Edit mode"}, {"review", "Review mode"}}));
 }
 
 TEST_F(GtkModes, ModeButtonsAndMenuItemsSwitchTheLayer) {
@@ -157,10 +224,46 @@ TEST_F(GtkModes, AClosedWindowLeavesTheLayersWorking) {
     EXPECT_EQ(window.render(), nullptr);
 }
 
+// In German, as the program runs under LANGUAGE=de: menus, buttons and hints from its catalogue.
+TEST(GtkModesInGerman, TheTooltipsAreTheTranslatedHints) {
+    if (!g_file_test(GTK_MODES_LOCALEDIR "/de/LC_MESSAGES/gtk-modes.mo", G_FILE_TEST_EXISTS)) {
+        GTEST_SKIP() << "gtk-modes was built without its German catalogue (msgfmt was not found)";
+    }
+    // LANGUAGE counts only outside the C locale.
+    ASSERT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
+    g_setenv("LANGUAGE", "de", TRUE);
+    {
+        quorvel::examples::ModesWindow window(application);
+        window.setMode("review");
+        std::map<std::string, std::string> tips;
+        for (const auto& [widget, action] : window.buttons()) {
+            const char* const tip = gtk_widget_get_tooltip_text(widget);
+            tips[gtk_button_get_label(GTK_BUTTON(widget))] = tip != nullptr ? tip : "";
+        }
+        EXPECT_EQ(tips["Öffnen"], "Verfügbar im Lesemodus");
+        EXPECT_EQ(tips["Speichern"], "Wechseln Sie in den Bearbeitungsmodus, um Ihre Änderungen zu speichern");
+        EXPECT_EQ(tips["Ausschneiden"], "Verfügbar im Bearbeitungsmodus\nWählen Sie zuerst Text aus");
+        EXPECT_EQ(tips["Kommentieren"], "");
+        window.setMode("browse");
+        // Undo is in Edit mode alone; zooming in, in Browse and Review: "A or B".
+        EXPECT_EQ(window.actionStates().hint("win.undo"), "Verfügbar im Bearbeitungsmodus");
+        window.setMode("edit");
+        EXPECT_EQ(window.actionStates().hint("win.zoom-in"), "Verfügbar im Lesemodus oder Prüfmodus");
+    }
+    g_unsetenv("LANGUAGE");
+    std::setlocale(LC_ALL, "C");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     ::testing::InitGoogleTest(&argc, argv);
+    // A critical is a fault of the window's (a handler of a freed object, say): the test fails on it.
+    g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_ERROR));
+    // The program's own text domain, as it binds it; English until a test asks for German.
+    bindtextdomain("gtk-modes", GTK_MODES_LOCALEDIR);
+    bind_textdomain_codeset("gtk-modes", "UTF-8");
+    textdomain("gtk-modes");
     // Registered, so that its menu bar and accelerators can be set; not unique: no session bus.
     application = gtk_application_new("org.quorvel.GtkModesTest", G_APPLICATION_NON_UNIQUE);
     GError* error = nullptr;
