@@ -1,11 +1,14 @@
 // ActionStates: layers of states in QML, over the names of their action files, for actions that bind to them.
 #include "qml/ActionStates.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QQmlError>
 #include <QQmlInfo>
 #include <algorithm>
 #include <istream>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -55,7 +58,11 @@ struct ActionStates::Core {
     Layers& of(Layer::Target target) { return target == Layer::Visible ? showing : enabling; }
 };
 
-ActionStates::ActionStates(QObject* parent) : QObject(parent) {}
+ActionStates::ActionStates(QObject* parent) : QObject(parent) {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+}
 
 ActionStates::~ActionStates() {
     completed().removeAll(QPointer<ActionStates>(this));
@@ -117,6 +124,33 @@ QString ActionStates::explain(const QString& name) const {
                            : name + QStringLiteral(": in no group");
 }
 
+QString ActionStates::hint(const QString& name) const {
+    if (core == nullptr) {
+        return {};
+    }
+    const Layers::Translate translate = [](const std::string& id) {
+        return QCoreApplication::translate("quorvel", id.c_str()).toStdString();
+    };
+    const std::string id = name.toStdString();
+    QStringList lines;
+    for (const Layers* const layers : {&core->enabling, &core->showing}) {
+        for (const std::string& text : Layers::hintsOf(layers->explain(id), translate)) {
+            const QString line = QString::fromStdString(text);
+            if (!lines.contains(line)) {
+                lines << line;
+            }
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool ActionStates::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+        emit hintsChanged();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 bool ActionStates::reload(const QString& layer) {
     if (core == nullptr) {
         return false;
@@ -157,6 +191,12 @@ void ActionStates::classBegin() {}
 
 void ActionStates::componentComplete() {
     complete = true;
+    // An engine whose uiLanguage is set has its translators changed by the program, or by
+    // QQmlApplicationEngine, which the application's LanguageChange tells as well; a program may
+    // set the language before it installs them, so the hints are read again at both.
+    if (const QQmlEngine* const engine = qmlEngine(this)) {
+        connect(engine, &QJSEngine::uiLanguageChanged, this, &ActionStates::hintsChanged);
+    }
     rebuild();
     completed().append(QPointer<ActionStates>(this));
     emit registry().changed();
@@ -203,6 +243,12 @@ void ActionStates::addLayer(Layer* layer) {
             announce();
         }
     });
+    connect(layer, &Layer::labelsChanged, this, [this, layer] {
+        if (core != nullptr && core->holds(layer)) {
+            declareLabels(*layer);
+            emit hintsChanged();
+        }
+    });
     connect(layer, &QObject::destroyed, this, [this] {
         layerList.removeAll(QPointer<Layer>());
         if (complete) {
@@ -231,6 +277,7 @@ void ActionStates::rebuild() {
             continue;
         }
         core->taken.push_back(layer.data());
+        declareLabels(*layer);
         read(*layer, false);
     }
     for (Layer* const layer : core->taken) {
@@ -312,6 +359,15 @@ void ActionStates::applyActive(Layer& layer) {
     qmlWarning(&layer).noquote() << QStringLiteral(
                                         "Layer \"%1\": no layer's file relates %2; its active states stay as they were")
                                         .arg(layer.name(), unknown.join(QStringLiteral(", ")));
+}
+
+void ActionStates::declareLabels(const Layer& layer) {
+    std::map<std::string, std::string> labels;
+    const QVariantMap given = layer.labels();
+    for (auto each = given.cbegin(); each != given.cend(); ++each) {
+        labels.emplace(each.key().toStdString(), each.value().toString().toStdString());
+    }
+    core->of(layer.target()).declareStates(layer.name().toStdString(), std::move(labels));
 }
 
 void ActionStates::announce() {

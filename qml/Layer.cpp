@@ -50,6 +50,13 @@ void Layer::setActive(const QStringList& names) {
     }
 }
 
+void Layer::setLabels(const QVariantMap& labels) {
+    if (labels != stateLabels) {
+        stateLabels = labels;
+        emit labelsChanged();
+    }
+}
+
 QString Layer::path() const {
     const QUrl url = location();
     if (url.scheme() == QLatin1String("qrc")) {
