@@ -4,12 +4,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTextStream>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QVariant>
 #include <cstring>
@@ -41,6 +43,12 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("qml-modes"));
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    // The catalogue of the person's language (LANGUAGE, LC_MESSAGES, LANG): the window's own
+    // texts and the hints of the action files, which the module translates in context "quorvel".
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("qml-modes"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
+        QGuiApplication::installTranslator(&translator);
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Modes that switch a Qt Quick window's actions in groups."));
