@@ -8,8 +8,10 @@
 #include <QQmlError>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QUrl>
 #include <algorithm>
 #include <memory>
@@ -95,6 +97,11 @@ private slots:
     void aFolderMadeAgainIsWatchedAgain();
     void diagnosticsInTheEnginesWarnings();
     void disabledShortcutDoesNotFire();
+    void hints_data();
+    void hints();
+    void hintNotifiedOnlyWhenItChanges();
+    void hintsTranslated();
+    void uiLanguageReadsTheHintsAgain();
 
 private:
     std::unique_ptr<QObject> load(const QUrl& url);
@@ -383,6 +390,162 @@ void QmlStatesTest::disabledShortcutDoesNotFire() {
     window->setProperty("selected", false);
     QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(window->property("cuts").toInt(), 1);
+}
+
+// The objects of hints.qml whose hints the table gives, in its columns' order.
+const QStringList kHinted{"cut", "copy", "paste", "zoom", "save", "comment", "notes", "publish", "other"};
+
+void QmlStatesTest::hints_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QStringList>("expected");  // Quorvel.hint of each of kHinted
+
+    const QString inEdit = QStringLiteral("Available in Edit mode");
+    const QString select = QStringLiteral("Select some text first");
+    const QString inReview = QStringLiteral("Available in Review mode");
+    const QString comments = QStringLiteral("Comments are for reviewers");
+    const QString notesText = QStringLiteral("Notes are for reviewers");
+    const QString open = QStringLiteral("Open the document for editing");
+    // cut: blocked in two layers, labels then a hint; save: one hint given twice; comment: a
+    // state labelled in QML, then the Visible layer's hint; notes: the same hint in both kinds of
+    // layers, once; publish: off, but its state has no label; other: in no file.
+    QTest::newRow("browse") << "browse" << false << QStringList{inEdit + "\n" + select,     select,    inEdit, "", open,
+                                                                inReview + "\n" + comments, notesText, "",     ""};
+    QTest::newRow("browse, selected") << "browse" << true
+                                      << QStringList{inEdit,    "", inEdit, "", open, inReview + "\n" + comments,
+                                                     notesText, "", ""};
+    QTest::newRow("edit, selected") << "edit" << true
+                                    << QStringList{"", "", "", "", "", inReview + "\n" + comments, notesText, "", ""};
+    // zoom: three labelled states would allow it.
+    QTest::newRow("review") << "review" << false << QStringList{inEdit + "\n" + select,
+                                                                select,
+                                                                inEdit,
+                                                                "Available in Browse mode, Draft mode or Edit mode",
+                                                                open,
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                ""};
+    QTest::newRow("no mode") << "" << false
+                             << QStringList{inEdit + "\n" + select,
+                                            select,
+                                            inEdit,
+                                            "Available in Browse mode, Draft mode or Edit mode",
+                                            open,
+                                            inReview + "\n" + comments,
+                                            notesText,
+                                            "",
+                                            ""};
+}
+
+void QmlStatesTest::hints() {
+    QFETCH(QString, mode);
+    QFETCH(bool, selected);
+    QFETCH(QStringList, expected);
+    const std::unique_ptr<QObject> root = load(QStringLiteral("hints.qml"));
+    QVERIFY(root != nullptr);
+    root->setProperty("mode", mode == QLatin1String("edit") ? "review" : "edit");
+    root->setProperty("selected", !selected);
+    root->setProperty("mode", mode);
+    root->setProperty("selected", selected);
+    for (qsizetype i = 0; i < kHinted.size(); ++i) {
+        const QObject* const object = root->findChild<QObject*>(kHinted.at(i));
+        QVERIFY(object != nullptr);
+        QVERIFY2(object->property("hint").toString() == expected.at(i),
+                 qPrintable(kHinted.at(i) + ": " + object->property("hint").toString()));
+    }
+    QVERIFY(!root->findChild<QObject*>("publish")->property("enabled").toBool());
+}
+
+// One signal for each change of the text, none for an update that leaves it as it was.
+void QmlStatesTest::hintNotifiedOnlyWhenItChanges() {
+    const std::unique_ptr<QObject> root = load(QStringLiteral("hints.qml"));
+    QVERIFY(root != nullptr);
+    QObject* const cut = root->findChild<QObject*>("cut");
+    auto* const states = root->findChild<QObject*>("states");
+    QSignalSpy changes(cut->property("attached").value<QObject*>(), SIGNAL(hintChanged()));
+    QVERIFY(changes.isValid());
+    struct Step {
+        const char* what;
+        QString mode;
+        bool selected;
+        bool reload;
+        QString hint;
+        int signalled;
+    };
+    const QList<Step> steps{
+        {"selected", "browse", true, false, "Available in Edit mode", 1},
+        {"another mode that blocks it", "review", true, false, "Available in Edit mode", 0},
+        {"its mode", "edit", true, false, "", 1},
+        {"unselected", "edit", false, false, "Select some text first", 1},
+        {"reloaded as it was", "edit", false, true, "Select some text first", 0},
+        {"browse again", "browse", false, false, "Available in Edit mode\nSelect some text first", 1},
+    };
+    for (const Step& step : steps) {
+        changes.clear();
+        root->setProperty("mode", step.mode);
+        root->setProperty("selected", step.selected);
+        if (step.reload) {
+            bool reloaded = false;
+            QVERIFY(QMetaObject::invokeMethod(states, "reload", Q_RETURN_ARG(bool, reloaded), Q_ARG(QString, "mode")));
+            QVERIFY(reloaded);
+        }
+        QVERIFY2(cut->property("hint").toString() == step.hint, step.what);
+        QVERIFY2(changes.count() == step.signalled, step.what);
+    }
+}
+
+// Through a catalogue built by lrelease: the files' texts, the labels and the phrases a hint is
+// made of, in context "quorvel"; a label given in QML is translated by QML, at retranslate().
+void QmlStatesTest::hintsTranslated() {
+    const QString catalogue = QStringLiteral(QUORVEL_QML_TEST_QM);
+    if (catalogue.isEmpty()) {
+        QSKIP("lrelease not found: no catalogue to translate with");
+    }
+    const std::unique_ptr<QObject> root = load(QStringLiteral("hints.qml"));
+    QVERIFY(root != nullptr);
+    QObject* const cut = root->findChild<QObject*>("cut");
+    QObject* const comment = root->findChild<QObject*>("comment");
+    QSignalSpy cutChanges(cut->property("attached").value<QObject*>(), SIGNAL(hintChanged()));
+    QTranslator german;
+    QVERIFY(german.load(catalogue));
+    QVERIFY(QCoreApplication::installTranslator(&german));
+    QCOMPARE(cut->property("hint").toString(),
+             QStringLiteral("Verfügbar im Bearbeitungsmodus\nMarkieren Sie zuerst etwas Text"));
+    QCOMPARE(cutChanges.count(), 1);
+    // The QML label stays as QML gave it until the engine translates its bindings again.
+    QCOMPARE(comment->property("hint").toString(),
+             QStringLiteral("Verfügbar im Review mode\nKommentare sind für Prüfer"));
+    engine.retranslate();
+    QCOMPARE(comment->property("hint").toString(),
+             QStringLiteral("Verfügbar im Prüfmodus\nKommentare sind für Prüfer"));
+    root->setProperty("mode", "review");
+    QCOMPARE(root->findChild<QObject*>("zoom")->property("hint").toString(),
+             QStringLiteral("Verfügbar im Ansichtsmodus, Entwurfsmodus oder Bearbeitungsmodus"));
+    // Removed, the files' own words again.
+    cutChanges.clear();
+    QVERIFY(QCoreApplication::removeTranslator(&german));
+    engine.retranslate();
+    QCOMPARE(cut->property("hint").toString(), QStringLiteral("Available in Edit mode\nSelect some text first"));
+    QCOMPARE(cutChanges.count(), 1);
+    root->setProperty("mode", "browse");
+    QCOMPARE(comment->property("hint").toString(),
+             QStringLiteral("Available in Review mode\nComments are for reviewers"));
+}
+
+// A change of the engine's language is told to the hints' readers, which notify nothing while the
+// text stays.
+void QmlStatesTest::uiLanguageReadsTheHintsAgain() {
+    const std::unique_ptr<QObject> root = load(QStringLiteral("hints.qml"));
+    QVERIFY(root != nullptr);
+    QSignalSpy told(root->findChild<QObject*>("states"), SIGNAL(hintsChanged()));
+    QSignalSpy cutChanges(root->findChild<QObject*>("cut")->property("attached").value<QObject*>(),
+                          SIGNAL(hintChanged()));
+    const QString before = engine.uiLanguage();
+    engine.setUiLanguage(QStringLiteral("de"));
+    engine.setUiLanguage(before);
+    QCOMPARE(told.count(), 2);
+    QCOMPARE(cutChanges.count(), 0);
 }
 
 int main(int argc, char* argv[]) {
