@@ -24,6 +24,13 @@ ApplicationWindow {
         editMenu.explained = name
     }
 
+    // Lists the unavailable actions in Browse mode, nothing selected, as F1 does.
+    function showUnavailable() {
+        modeBrowse.checked = true
+        editor.deselect()
+        helpUnavailable.trigger()
+    }
+
     width: 760
     height: 300
     visible: true
@@ -31,6 +38,8 @@ ApplicationWindow {
 
     // The layers: each a file of relations, relative to this file, and its active states.
     ActionStates {
+        objectName: "layers"
+
         Layer {
             name: "mode"
             source: "modes.txt"
@@ -205,8 +214,11 @@ ApplicationWindow {
         ListView {
             id: offList
 
+            objectName: "unavailableList"
             implicitWidth: 460
-            implicitHeight: Math.max(contentHeight, 40)
+            implicitHeight: Math.min(Math.max(contentHeight, 40), window.height - 120)
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
             model: window.heldActions.filter(action => !action.enabled && action.Quorvel.visible)
             keyNavigationEnabled: true
             focus: true

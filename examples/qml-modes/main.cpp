@@ -59,6 +59,10 @@ int main(int argc, char* argv[]) {
                                             "menu open and the tooltip of Cut, to <file> (PNG) and exit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
+    const QCommandLineOption unavailable(QStringLiteral("unavailable"),
+                                         QStringLiteral("With --screenshot: render instead the list of the "
+                                                        "unavailable actions in Browse mode, as F1 opens it."));
+    parser.addOption(unavailable);
     parser.process(app);
 
     QQmlApplicationEngine engine;
@@ -72,9 +76,13 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
         settle(200);
-        QMetaObject::invokeMethod(window, "showEditMenu");
-        settle(400);
-        QMetaObject::invokeMethod(window, "explainEditItem", Q_ARG(QVariant, QStringLiteral("editCut")));
+        if (parser.isSet(unavailable)) {
+            QMetaObject::invokeMethod(window, "showUnavailable");
+        } else {
+            QMetaObject::invokeMethod(window, "showEditMenu");
+            settle(400);
+            QMetaObject::invokeMethod(window, "explainEditItem", Q_ARG(QVariant, QStringLiteral("editCut")));
+        }
         settle(600);
         if (!window->grabWindow().save(file, "PNG")) {
             QTextStream(stderr) << "qml-modes: cannot write " << file << "\n";

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QList>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QSignalSpy>
@@ -102,6 +104,7 @@ private slots:
     void hintNotifiedOnlyWhenItChanges();
     void hintsTranslated();
     void uiLanguageReadsTheHintsAgain();
+    void exampleListsEveryReasonForTheKeyboard();
 
 private:
     std::unique_ptr<QObject> load(const QUrl& url);
@@ -546,6 +549,48 @@ void QmlStatesTest::uiLanguageReadsTheHintsAgain() {
     engine.setUiLanguage(before);
     QCOMPARE(told.count(), 2);
     QCOMPARE(cutChanges.count(), 0);
+}
+
+// The example's F1: a list of every action that is off and shown, each with its hint, walked by the
+// arrow keys, since no disabled control takes the focus.
+void QmlStatesTest::exampleListsEveryReasonForTheKeyboard() {
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(QStringLiteral(QUORVEL_QML_EXAMPLE "/Main.qml")));
+    auto* const window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(window != nullptr);
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QObject* const layers = window->findChild<QObject*>("layers");
+    QVERIFY(layers != nullptr);
+    QStringList expected;
+    const QVariantList held = window->property("heldActions").toList();
+    QVERIFY(!held.isEmpty());
+    for (const QVariant& each : held) {
+        const QObject* const action = each.value<QObject*>();
+        const QString name = qmlContext(action)->nameForObject(action);
+        bool shown = false;
+        QString hint;
+        QVERIFY(QMetaObject::invokeMethod(layers, "isVisible", Q_RETURN_ARG(bool, shown), Q_ARG(QString, name)));
+        QVERIFY(QMetaObject::invokeMethod(layers, "hint", Q_RETURN_ARG(QString, hint), Q_ARG(QString, name)));
+        if (!action->property("enabled").toBool() && shown) {
+            QVERIFY2(!hint.isEmpty(), qPrintable(name));
+            expected << action->property("text").toString().remove(QLatin1Char('&')) + ": " + hint;
+        }
+    }
+    QVERIFY(!expected.isEmpty());
+    QTest::keyClick(window, Qt::Key_F1);
+    const auto* const list = window->findChild<QQuickItem*>("unavailableList");
+    QVERIFY(list != nullptr);
+    QTRY_VERIFY(list->hasActiveFocus());
+    QCOMPARE(list->property("count").toInt(), expected.size());
+    QStringList rows;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        if (i > 0) {
+            QTest::keyClick(window, Qt::Key_Down);
+        }
+        QCOMPARE(list->property("currentIndex").toInt(), i);
+        rows << list->property("currentItem").value<QObject*>()->property("text").toString();
+    }
+    QCOMPARE(rows, expected);
 }
 
 int main(int argc, char* argv[]) {
