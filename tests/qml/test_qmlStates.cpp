@@ -163,7 +163,7 @@ void QmlStatesTest::states() {
 void QmlStatesTest::reasonsFollowTheLayers() {
     const std::unique_ptr<QObject> root = load(QStringLiteral("states.qml"));
     QVERIFY(root != nullptr);
-    const QObject* const cut = root->findChild<QObject*>("cut");
+    const auto* const cut = root->findChild<QObject*>("cut");
     root->setProperty("mode", "edit");
     QCOMPARE(cut->property("reason").toString(), QStringLiteral("cut: disabled\n"
                                                                 "  mode: allowed by edit (%1/modes.txt:2)\n"
@@ -175,7 +175,7 @@ void QmlStatesTest::reasonsFollowTheLayers() {
                             "  mode: allowed by edit (%1/modes.txt:2)\n"
                             "  selection: allowed by hasSelection (%1/selection.txt:2)")
                  .arg(kData));
-    const QObject* const comment = root->findChild<QObject*>("comment");
+    const auto* const comment = root->findChild<QObject*>("comment");
     root->setProperty("mode", "review");
     QCOMPARE(comment->property("reason").toString(), QStringLiteral("comment: enabled\n"
                                                                     "  mode: allowed by review (%1/modes.txt:7)\n"
@@ -201,7 +201,7 @@ Item {
 )");
     const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
     QVERIFY(root != nullptr);
-    const QObject* const cut = root->findChild<QObject*>("cut");
+    const auto* const cut = root->findChild<QObject*>("cut");
     QVERIFY(cut->property("enabled").toBool());
     QCOMPARE(cut->property("reason").toString(),
              QStringLiteral("cut: enabled\n"
@@ -464,7 +464,7 @@ void QmlStatesTest::hints() {
 void QmlStatesTest::hintNotifiedOnlyWhenItChanges() {
     const std::unique_ptr<QObject> root = load(QStringLiteral("hints.qml"));
     QVERIFY(root != nullptr);
-    QObject* const cut = root->findChild<QObject*>("cut");
+    auto* const cut = root->findChild<QObject*>("cut");
     auto* const states = root->findChild<QObject*>("states");
     QSignalSpy changes(cut->property("attached").value<QObject*>(), SIGNAL(hintChanged()));
     QVERIFY(changes.isValid());
@@ -503,12 +503,14 @@ void QmlStatesTest::hintNotifiedOnlyWhenItChanges() {
 void QmlStatesTest::hintsTranslated() {
     const QString catalogue = QStringLiteral(QUORVEL_QML_TEST_QM);
     if (catalogue.isEmpty()) {
-        QSKIP("lrelease not found: no catalogue to translate with");
+        // QSKIP without its variadic argument, which -Wpedantic's readers count as missing.
+        QTest::qSkip("lrelease not found: no catalogue to translate with", __FILE__, __LINE__);
+        return;
     }
     const std::unique_ptr<QObject> root = load(QStringLiteral("hints.qml"));
     QVERIFY(root != nullptr);
-    QObject* const cut = root->findChild<QObject*>("cut");
-    QObject* const comment = root->findChild<QObject*>("comment");
+    auto* const cut = root->findChild<QObject*>("cut");
+    auto* const comment = root->findChild<QObject*>("comment");
     QSignalSpy cutChanges(cut->property("attached").value<QObject*>(), SIGNAL(hintChanged()));
     QTranslator german;
     QVERIFY(german.load(catalogue));
@@ -559,7 +561,7 @@ void QmlStatesTest::exampleListsEveryReasonForTheKeyboard() {
     QVERIFY(window != nullptr);
     window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    QObject* const layers = window->findChild<QObject*>("layers");
+    auto* const layers = window->findChild<QObject*>("layers");
     QVERIFY(layers != nullptr);
     QStringList expected;
     const QVariantList held = window->property("heldActions").toList();
