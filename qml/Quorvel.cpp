@@ -48,10 +48,14 @@ void ActionState::follow() {
     if (chosen != followed) {
         disconnect(following);
         disconnect(followingHints);
+        disconnect(followingEnd);
         followed = chosen;
         if (chosen != nullptr) {
             following = connect(chosen, &ActionStates::updated, this, &ActionState::refresh);
             followingHints = connect(chosen, &ActionStates::hintsChanged, this, &ActionState::refresh);
+            // Gone, the layers given stand for null, as the registry's notice during their
+            // destructor still finds them there; by `destroyed` every pointer to them is null.
+            followingEnd = connect(chosen, &QObject::destroyed, this, &ActionState::follow);
         }
         if (givenStates == nullptr) {
             emit statesChanged();

@@ -43,7 +43,7 @@ public:
 
     /// The layers followed: Quorvel.states, else the ActionStates the engine made last.
     ActionStates* states() const { return followed; }
-    /// Sets Quorvel.states; null stands for the engine's last again.
+    /// Sets Quorvel.states; null, or layers given that went away, stand for the engine's last again.
     void setStates(ActionStates* states);
 
     /// The enabled state the layers give the name; true when they do not group it.
@@ -78,6 +78,7 @@ private:
     QPointer<ActionStates> followed;
     QMetaObject::Connection following;
     QMetaObject::Connection followingHints;
+    QMetaObject::Connection followingEnd;
     bool enabled = true;
     bool visible = true;
     bool related = false;

@@ -105,6 +105,7 @@ private slots:
     void hintsTranslated();
     void uiLanguageReadsTheHintsAgain();
     void exampleListsEveryReasonForTheKeyboard();
+    void givenStatesDestroyed();
 
 private:
     std::unique_ptr<QObject> load(const QUrl& url);
@@ -593,6 +594,27 @@ void QmlStatesTest::exampleListsEveryReasonForTheKeyboard() {
         rows << list->property("currentItem").value<QObject*>()->property("text").toString();
     }
     QCOMPARE(rows, expected);
+}
+
+// Layers given as Quorvel.states that go away leave the object to the engine's, as null does,
+// never with the state and reason of layers no longer there.
+void QmlStatesTest::givenStatesDestroyed() {
+    const std::unique_ptr<QObject> root = load(QStringLiteral("given.qml"));
+    QVERIFY(root != nullptr);
+    auto* const paste = root->findChild<QObject*>("paste");
+    QVERIFY(paste->property("enabled").toBool());
+    QVERIFY(QMetaObject::invokeMethod(root.get(), "openPanel"));
+    auto* const panel = root->property("panel").value<QObject*>();
+    QVERIFY(panel != nullptr);
+    auto* const attached = paste->property("attached").value<QObject*>();
+    QVERIFY(attached->setProperty("states", QVariant::fromValue(panel)));
+    QVERIFY(!paste->property("enabled").toBool());
+    QVERIFY(paste->property("reason").toString().contains(QLatin1String("mode: not allowed")));
+    delete panel;
+    QVERIFY(paste->property("enabled").toBool());
+    QVERIFY2(paste->property("reason").toString().contains(QLatin1String("mode: allowed by edit")),
+             qPrintable(paste->property("reason").toString()));
+    QVERIFY(attached->property("states").value<QObject*>() != nullptr);
 }
 
 int main(int argc, char* argv[]) {
