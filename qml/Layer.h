@@ -12,7 +12,8 @@ namespace quorvel::qml {
 
 /// One layer of states: a name, the action file of its relations (`source`: a file, relative to
 /// the QML file that names it, "qrc:/..." or ":/..." for a resource; a string, so that QML leaves
-/// ":/..." as it is), what it switches (`target`)
+/// ":/..." as it is, and a path, "#", "?" and "%" in it included, is never read as a URL), what
+/// it switches (`target`)
 /// and its active states (`active`, a mode, "hasSelection"), which a binding may drive; `labels`
 /// declares states of the layer with their labels for people (`({ edit: qsTr("Edit mode") })`).
 class Layer : public QObject {

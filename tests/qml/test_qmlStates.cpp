@@ -106,6 +106,8 @@ private slots:
     void uiLanguageReadsTheHintsAgain();
     void exampleListsEveryReasonForTheKeyboard();
     void givenStatesDestroyed();
+    void sourcesArePathsOrUrls_data();
+    void sourcesArePathsOrUrls();
 
 private:
     std::unique_ptr<QObject> load(const QUrl& url);
@@ -615,6 +617,65 @@ void QmlStatesTest::givenStatesDestroyed() {
     QVERIFY2(paste->property("reason").toString().contains(QLatin1String("mode: allowed by edit")),
              qPrintable(paste->property("reason").toString()));
     QVERIFY(attached->property("states").value<QObject*>() != nullptr);
+}
+
+// A source is a path unless it is a URL: "#", "?" and "%" are parts of a file's name, and an
+// absolute path is a file even from a QML file in a resource.
+void QmlStatesTest::sourcesArePathsOrUrls_data() {
+    QTest::addColumn<QString>("fileName");  // written in a fresh folder, beside a decoy "modes"
+    QTest::addColumn<QString>("source");    // "%1" the folder
+    QTest::addColumn<bool>("fromResource");
+
+    QTest::newRow("#") << "modes#2.txt"
+                       << "modes#2.txt" << false;
+    QTest::newRow("?") << "what?.txt"
+                       << "what?.txt" << false;
+    QTest::newRow("%") << "a%41.txt"
+                       << "a%41.txt" << false;
+    QTest::newRow("absolute, from a file") << "modes.txt"
+                                           << "%1/modes.txt" << false;
+    QTest::newRow("absolute, from a resource") << "modes.txt"
+                                               << "%1/modes.txt" << true;
+    QTest::newRow("absolute with #, from a resource") << "modes#2.txt"
+                                                      << "%1/modes#2.txt" << true;
+    QTest::newRow("file URL") << "a b.txt"
+                              << "file://%1/a%20b.txt" << false;
+}
+
+void QmlStatesTest::sourcesArePathsOrUrls() {
+    QFETCH(QString, fileName);
+    QFETCH(QString, source);
+    QFETCH(bool, fromResource);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = writeFile(folder.filePath(fileName), "edit <+> cut\n");
+    writeFile(folder.filePath("modes"), "browse <+> cut\n");
+    const QString given = source.contains(QLatin1String("%1")) ? source.arg(folder.path()) : source;
+    std::unique_ptr<QObject> root;
+    if (fromResource) {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/quorvel-test/absolute.qml")));
+        root.reset(component.createWithInitialProperties({{QStringLiteral("file"), given}}));
+        QVERIFY2(root != nullptr, qPrintable(component.errorString()));
+    } else {
+        const QString main = writeFile(folder.filePath("main.qml"), QStringLiteral(R"(
+import QtQuick
+import Quorvel
+Item {
+    ActionStates {
+        Layer { name: "mode"; source: "%1"; active: ["edit"] }
+    }
+    QtObject { id: cut; objectName: "cut"; property bool enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+}
+)")
+                                                                        .arg(given)
+                                                                        .toUtf8());
+        root = load(QUrl::fromLocalFile(main));
+        QVERIFY(root != nullptr);
+    }
+    const QObject* const cut = root->findChild<QObject*>("cut");
+    QVERIFY2(cut->property("enabled").toBool(), qPrintable(cut->property("reason").toString()));
+    QCOMPARE(cut->property("reason").toString(),
+             QStringLiteral("cut: enabled\n  mode: allowed by edit (%1:1)").arg(file));
 }
 
 int main(int argc, char* argv[]) {
