@@ -1,14 +1,18 @@
 // ActionStates: layers of states in QML, over the names of their action files, for actions that bind to them.
 #include "qml/ActionStates.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
+#include <QIODevice>
 #include <QQmlError>
 #include <QQmlInfo>
 #include <algorithm>
+#include <ios>
 #include <istream>
 #include <map>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +40,59 @@ std::vector<std::string> toNames(const QStringList& names) {
     }
     return out;
 }
+
+// What one read of a source gave: its bytes, to its end or to the failure it ended in.
+struct SourceBytes {
+    QByteArray bytes;
+    bool failed = false;
+};
+
+// Reads `device` once, as the reader would, to its end or its failure.
+SourceBytes readOnce(QIODevice& device, int waitMsecs) {
+    qt::DeviceBuffer buffer(device, waitMsecs);
+    SourceBytes read;
+    try {
+        for (auto each = buffer.sgetc(); each != std::streambuf::traits_type::eof(); each = buffer.snextc()) {
+            read.bytes.append(std::streambuf::traits_type::to_char_type(each));
+        }
+    } catch (const std::ios_base::failure&) {
+        // The buffer tells it, below.
+    }
+    read.failed = buffer.hasFailed();
+    return read;
+}
+
+// The bytes of one read of a source as a device, read as often as needed, each time as the
+// source was: to their end, or to its failure. So a source that reads once (a named pipe) tells
+// each pass what it told the first.
+class Replay : public QIODevice {
+public:
+    explicit Replay(const SourceBytes& read) : source(read) {
+        static_cast<void>(open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    }
+
+protected:
+    qint64 readData(char* into, qint64 most) override {
+        const qint64 left = source.bytes.size() - at;
+        if (left == 0) {
+            if (source.failed) {
+                setErrorString(QStringLiteral("the source failed while it was read"));
+                return -1;
+            }
+            return 0;
+        }
+        const qint64 taken = std::min(left, most);
+        std::copy_n(source.bytes.constData() + at, taken, into);
+        at += taken;
+        return taken;
+    }
+
+    qint64 writeData(const char* /*data*/, qint64 /*size*/) override { return -1; }
+
+private:
+    const SourceBytes& source;
+    qint64 at = 0;
+};
 
 // The completed ActionStates, oldest first.
 QList<QPointer<ActionStates>>& completed() {
@@ -300,21 +357,20 @@ bool ActionStates::read(Layer& layer, bool replacing) {
     QFile file(path);
     static_cast<void>(file.open(QIODevice::ReadOnly));
     const int timeout = core->names.readTimeout();
+    // Read once, each pass reading the same bytes: a source may not be read twice (a pipe).
+    const SourceBytes once = readOnce(file, timeout);
     // First the names: every name a statement of the file relates becomes one, so that the
     // statements apply; a name the file does not relate stays unknown, and is warned of where
     // an action asks for it.
     const actionGroup::DiagnosticSink silent([](const actionGroup::Diagnostic&) {});
-    qt::readDevice(file, timeout, silent, [this](std::istream& input, const actionGroup::DiagnosticSink& sink) {
+    Replay names(once);
+    qt::readDevice(names, timeout, silent, [this](std::istream& input, const actionGroup::DiagnosticSink& sink) {
         actionGroup::ParseClusters reader(input, std::string(), sink);
         for (const actionGroup::ParseClusters::ActionToken& statement : reader) {
             core->names.addTag(QString::fromStdString(statement.left));
             core->names.addTag(QString::fromStdString(statement.right));
         }
     });
-    // A file that never opened has nothing to rewind; seeking it would only make Qt warn.
-    if (file.isOpen()) {
-        static_cast<void>(file.seek(0));
-    }
     QList<QQmlError> errors;
     const QUrl location = layer.location();
     const actionGroup::DiagnosticSink collect(
@@ -329,7 +385,8 @@ bool ActionStates::read(Layer& layer, bool replacing) {
         actionGroup::SkippedKinds::Reported);
     Layers& layers = core->of(layer.target());
     bool taken = !replacing;
-    qt::readDevice(file, timeout, collect, [&](std::istream& input, const actionGroup::DiagnosticSink& sink) {
+    Replay statements(once);
+    qt::readDevice(statements, timeout, collect, [&](std::istream& input, const actionGroup::DiagnosticSink& sink) {
         if (replacing) {
             taken = layers.replaceActionFile(layerName, input, source, sink);
         } else {

@@ -1,5 +1,6 @@
 // The QML module over its fixtures: states and reasons across the layers' states, the application's
 // own bindings, a typo, live reload, diagnostics in the engine's warnings and a disabled shortcut.
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QList>
@@ -15,8 +16,11 @@
 #include <QTest>
 #include <QTranslator>
 #include <QUrl>
+
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "../qt/writeFile.h"
@@ -108,6 +112,7 @@ private slots:
     void givenStatesDestroyed();
     void sourcesArePathsOrUrls_data();
     void sourcesArePathsOrUrls();
+    void aNamedPipeIsReadOnce();
 
 private:
     std::unique_ptr<QObject> load(const QUrl& url);
@@ -676,6 +681,40 @@ Item {
     QVERIFY2(cut->property("enabled").toBool(), qPrintable(cut->property("reason").toString()));
     QCOMPARE(cut->property("reason").toString(),
              QStringLiteral("cut: enabled\n  mode: allowed by edit (%1:1)").arg(file));
+}
+
+// A source that can be read once, as a named pipe: its relations are there, without a diagnostic.
+void QmlStatesTest::aNamedPipeIsReadOnce() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pipe = folder.filePath("modes.txt");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // The writer's open waits for the reader's, as the layer opens the pipe.
+    std::thread writer([path = QFile::encodeName(pipe).toStdString()] {
+        std::ofstream(path) << "# the modes\nedit <+> cut\nbrowse <+> paste\n";
+    });
+    QList<QQmlError> warnings;
+    const QMetaObject::Connection collecting =
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError>& each) { warnings << each; });
+    // Not watched: a pipe changes whenever it is written, and each read waits for a writer.
+    const QString main = writeFile(folder.filePath("main.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    ActionStates {
+        Layer { name: "mode"; source: "modes.txt"; active: ["edit"] }
+    }
+    QtObject { id: cut; objectName: "cut"; property string reason: Quorvel.reason }
+}
+)");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    writer.join();
+    disconnect(collecting);
+    QVERIFY(root != nullptr);
+    const QObject* const cut = root->findChild<QObject*>("cut");
+    QCOMPARE(cut->property("reason").toString(),
+             QStringLiteral("cut: enabled\n  mode: allowed by edit (%1:2)").arg(pipe));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
 }
 
 int main(int argc, char* argv[]) {
