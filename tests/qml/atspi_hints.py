@@ -95,6 +95,9 @@ def main():
         LANGUAGE="en",
         LC_ALL="C.UTF-8",
     )
+    # The bus's calls wait 800 ms by default; a window under a sanitizer on a loaded machine may
+    # take longer to answer an action that changes every button.
+    pyatspi.setTimeout(30000, 60000)
     descriptions = []
 
     def heard(event):

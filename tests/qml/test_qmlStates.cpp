@@ -113,6 +113,7 @@ private slots:
     void sourcesArePathsOrUrls_data();
     void sourcesArePathsOrUrls();
     void aNamedPipeIsReadOnce();
+    void exampleButtonShowsTheHintWhileDisabled();
 
 private:
     std::unique_ptr<QObject> load(const QUrl& url);
@@ -715,6 +716,47 @@ Item {
     QCOMPARE(cut->property("reason").toString(),
              QStringLiteral("cut: enabled\n  mode: allowed by edit (%1:2)").arg(pipe));
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
+}
+
+// The example's toolbar button: disabled, it hears the mouse (hoverEnabled), and its tooltip shows
+// the hint, which follows the layers.
+void QmlStatesTest::exampleButtonShowsTheHintWhileDisabled() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString main = writeFile(folder.filePath("main.qml"), QStringLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import Quorvel
+import "file://%1"
+ApplicationWindow {
+    property bool selected: false
+    width: 200; height: 80; visible: true
+    ActionStates {
+        Layer { name: "selection"; source: "%1/selection.txt"; active: selected ? ["hasSelection"] : [] }
+    }
+    Action { id: editCut; text: "Cu&t"; enabled: Quorvel.enabled }
+    ActionButton { id: button; objectName: "button"; action: editCut }
+    // What the button's attached ToolTip shows.
+    readonly property bool tipShown: button.ToolTip.visible
+    readonly property string tipText: button.ToolTip.text
+}
+)")
+                                                                    .arg(QStringLiteral(QUORVEL_QML_EXAMPLE))
+                                                                    .toUtf8());
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    auto* const window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(window != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* const button = window->findChild<QQuickItem*>("button");
+    QVERIFY(button != nullptr);
+    QVERIFY(!button->isEnabled());
+    QTest::mouseMove(window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_VERIFY(button->property("hovered").toBool());
+    QTRY_VERIFY(root->property("tipShown").toBool());
+    QCOMPARE(root->property("tipText").toString(), QStringLiteral("Select some text first"));
+    root->setProperty("selected", true);
+    QVERIFY(button->isEnabled());
+    QTRY_VERIFY(!root->property("tipShown").toBool());
 }
 
 int main(int argc, char* argv[]) {
