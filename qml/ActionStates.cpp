@@ -1,11 +1,18 @@
 // ActionStates: layers of states in QML, over the names of their action files, for actions that bind to them.
 #include "qml/ActionStates.h"
 
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
+#include <QIODevice>
 #include <QQmlError>
 #include <QQmlInfo>
 #include <algorithm>
+#include <ios>
 #include <istream>
+#include <map>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +41,59 @@ std::vector<std::string> toNames(const QStringList& names) {
     return out;
 }
 
+// What one read of a source gave: its bytes, to its end or to the failure it ended in.
+struct SourceBytes {
+    QByteArray bytes;
+    bool failed = false;
+};
+
+// Reads `device` once, as the reader would, to its end or its failure.
+SourceBytes readOnce(QIODevice& device, int waitMsecs) {
+    qt::DeviceBuffer buffer(device, waitMsecs);
+    SourceBytes read;
+    try {
+        for (auto each = buffer.sgetc(); each != std::streambuf::traits_type::eof(); each = buffer.snextc()) {
+            read.bytes.append(std::streambuf::traits_type::to_char_type(each));
+        }
+    } catch (const std::ios_base::failure&) {
+        // The buffer tells it, below.
+    }
+    read.failed = buffer.hasFailed();
+    return read;
+}
+
+// The bytes of one read of a source as a device, read as often as needed, each time as the
+// source was: to their end, or to its failure. So a source that reads once (a named pipe) tells
+// each pass what it told the first.
+class Replay : public QIODevice {
+public:
+    explicit Replay(const SourceBytes& read) : source(read) {
+        static_cast<void>(open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    }
+
+protected:
+    qint64 readData(char* into, qint64 most) override {
+        const qint64 left = source.bytes.size() - at;
+        if (left == 0) {
+            if (source.failed) {
+                setErrorString(QStringLiteral("the source failed while it was read"));
+                return -1;
+            }
+            return 0;
+        }
+        const qint64 taken = std::min(left, most);
+        std::copy_n(source.bytes.constData() + at, taken, into);
+        at += taken;
+        return taken;
+    }
+
+    qint64 writeData(const char* /*data*/, qint64 /*size*/) override { return -1; }
+
+private:
+    const SourceBytes& source;
+    qint64 at = 0;
+};
+
 // The completed ActionStates, oldest first.
 QList<QPointer<ActionStates>>& completed() {
     static QList<QPointer<ActionStates>> all;
@@ -55,7 +115,11 @@ struct ActionStates::Core {
     Layers& of(Layer::Target target) { return target == Layer::Visible ? showing : enabling; }
 };
 
-ActionStates::ActionStates(QObject* parent) : QObject(parent) {}
+ActionStates::ActionStates(QObject* parent) : QObject(parent) {
+    if (QCoreApplication::instance() != nullptr) {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+}
 
 ActionStates::~ActionStates() {
     completed().removeAll(QPointer<ActionStates>(this));
@@ -117,6 +181,33 @@ QString ActionStates::explain(const QString& name) const {
                            : name + QStringLiteral(": in no group");
 }
 
+QString ActionStates::hint(const QString& name) const {
+    if (core == nullptr) {
+        return {};
+    }
+    const Layers::Translate translate = [](const std::string& id) {
+        return QCoreApplication::translate("quorvel", id.c_str()).toStdString();
+    };
+    const std::string id = name.toStdString();
+    QStringList lines;
+    for (const Layers* const layers : {&core->enabling, &core->showing}) {
+        for (const std::string& text : Layers::hintsOf(layers->explain(id), translate)) {
+            const QString line = QString::fromStdString(text);
+            if (!lines.contains(line)) {
+                lines << line;
+            }
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool ActionStates::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+        emit hintsChanged();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 bool ActionStates::reload(const QString& layer) {
     if (core == nullptr) {
         return false;
@@ -157,6 +248,12 @@ void ActionStates::classBegin() {}
 
 void ActionStates::componentComplete() {
     complete = true;
+    // An engine whose uiLanguage is set has its translators changed by the program, or by
+    // QQmlApplicationEngine, which the application's LanguageChange tells as well; a program may
+    // set the language before it installs them, so the hints are read again at both.
+    if (const QQmlEngine* const engine = qmlEngine(this)) {
+        connect(engine, &QJSEngine::uiLanguageChanged, this, &ActionStates::hintsChanged);
+    }
     rebuild();
     completed().append(QPointer<ActionStates>(this));
     emit registry().changed();
@@ -203,6 +300,12 @@ void ActionStates::addLayer(Layer* layer) {
             announce();
         }
     });
+    connect(layer, &Layer::labelsChanged, this, [this, layer] {
+        if (core != nullptr && core->holds(layer)) {
+            declareLabels(*layer);
+            emit hintsChanged();
+        }
+    });
     connect(layer, &QObject::destroyed, this, [this] {
         layerList.removeAll(QPointer<Layer>());
         if (complete) {
@@ -231,6 +334,7 @@ void ActionStates::rebuild() {
             continue;
         }
         core->taken.push_back(layer.data());
+        declareLabels(*layer);
         read(*layer, false);
     }
     for (Layer* const layer : core->taken) {
@@ -253,21 +357,20 @@ bool ActionStates::read(Layer& layer, bool replacing) {
     QFile file(path);
     static_cast<void>(file.open(QIODevice::ReadOnly));
     const int timeout = core->names.readTimeout();
+    // Read once, each pass reading the same bytes: a source may not be read twice (a pipe).
+    const SourceBytes once = readOnce(file, timeout);
     // First the names: every name a statement of the file relates becomes one, so that the
     // statements apply; a name the file does not relate stays unknown, and is warned of where
     // an action asks for it.
     const actionGroup::DiagnosticSink silent([](const actionGroup::Diagnostic&) {});
-    qt::readDevice(file, timeout, silent, [this](std::istream& input, const actionGroup::DiagnosticSink& sink) {
+    Replay names(once);
+    qt::readDevice(names, timeout, silent, [this](std::istream& input, const actionGroup::DiagnosticSink& sink) {
         actionGroup::ParseClusters reader(input, std::string(), sink);
         for (const actionGroup::ParseClusters::ActionToken& statement : reader) {
             core->names.addTag(QString::fromStdString(statement.left));
             core->names.addTag(QString::fromStdString(statement.right));
         }
     });
-    // A file that never opened has nothing to rewind; seeking it would only make Qt warn.
-    if (file.isOpen()) {
-        static_cast<void>(file.seek(0));
-    }
     QList<QQmlError> errors;
     const QUrl location = layer.location();
     const actionGroup::DiagnosticSink collect(
@@ -282,7 +385,8 @@ bool ActionStates::read(Layer& layer, bool replacing) {
         actionGroup::SkippedKinds::Reported);
     Layers& layers = core->of(layer.target());
     bool taken = !replacing;
-    qt::readDevice(file, timeout, collect, [&](std::istream& input, const actionGroup::DiagnosticSink& sink) {
+    Replay statements(once);
+    qt::readDevice(statements, timeout, collect, [&](std::istream& input, const actionGroup::DiagnosticSink& sink) {
         if (replacing) {
             taken = layers.replaceActionFile(layerName, input, source, sink);
         } else {
@@ -312,6 +416,15 @@ void ActionStates::applyActive(Layer& layer) {
     qmlWarning(&layer).noquote() << QStringLiteral(
                                         "Layer \"%1\": no layer's file relates %2; its active states stay as they were")
                                         .arg(layer.name(), unknown.join(QStringLiteral(", ")));
+}
+
+void ActionStates::declareLabels(const Layer& layer) {
+    std::map<std::string, std::string> labels;
+    const QVariantMap given = layer.labels();
+    for (auto each = given.cbegin(); each != given.cend(); ++each) {
+        labels.emplace(each.key().toStdString(), each.value().toString().toStdString());
+    }
+    core->of(layer.target()).declareStates(layer.name().toStdString(), std::move(labels));
 }
 
 void ActionStates::announce() {

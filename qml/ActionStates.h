@@ -86,6 +86,13 @@ public:
     /// "NAME: in no group"; no final line feed.
     Q_INVOKABLE QString explain(const QString& name) const;
 
+    /// What a person reads of why the name is off, in the language of the installed
+    /// translators: the library's hints of the Enabled layers, then those of the Visible layers
+    /// not said already, each translated with QCoreApplication::translate("quorvel", text), joined
+    /// by "\n"; empty for a name that is on, in no group or related by no file. A binding that
+    /// calls it reads `revision` and listens to hintsChanged().
+    Q_INVOKABLE QString hint(const QString& name) const;
+
     /// Reads the layer's file afresh as a change on disk does; true when its relations were
     /// replaced.
     Q_INVOKABLE bool reload(const QString& layer);
@@ -105,6 +112,13 @@ signals:
     void updated();
     /// isWatching() changed.
     void watchingChanged();
+    /// The hints may read otherwise while the states stay: the language changed (a translator
+    /// installed or removed, the engine's uiLanguage set) or a layer's labels did.
+    void hintsChanged();
+
+protected:
+    /// Hears the application's QEvent::LanguageChange.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Core;
@@ -118,6 +132,7 @@ private:
     void rebuild();
     bool read(Layer& layer, bool replacing);
     void applyActive(Layer& layer);
+    void declareLabels(const Layer& layer);
     void announce();
     void watchFiles();
     void reloadChanged(const QStringList& paths);

@@ -1,21 +1,52 @@
 // Layer: one layer of an ActionStates in QML, its relations read from an action file and its active states.
 #include "qml/Layer.h"
 
+#include <QDir>
 #include <QQmlContext>
 
 namespace quorvel::qml {
 
 namespace {
 
-// The URL as the QML file that made the layer means it: a resource path as it stands, anything
-// else relative to that file, as QML resolves a url.
-QUrl resolved(const QObject* owner, const QString& given) {
-    if (given.startsWith(QLatin1String(":/"))) {
-        return {QStringLiteral("qrc") + given};
+// True for a source written as a URL ("qrc:/...", "file:///..."): a scheme of two characters or more
+// before the first ':', which no path of the platform has (":/..." is a resource path).
+bool isUrl(const QString& given) {
+    const qsizetype colon = given.indexOf(QLatin1Char(':'));
+    if (colon < 2) {
+        return false;
     }
-    const QUrl url(given);
+    for (qsizetype i = 0; i < colon; ++i) {
+        const QChar each = given.at(i);
+        const bool allowed = each.isLetter() || (i > 0 && (each.isDigit() || each == QLatin1Char('+') ||
+                                                           each == QLatin1Char('-') || each == QLatin1Char('.')));
+        if (!allowed || each.unicode() >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The URL as the QML file that made the layer means it: a URL as written; a resource path or an
+// absolute path as it stands; any other path relative to that file. A path is never parsed as a
+// URL, so that "#", "?" and "%" stay parts of the file's name.
+QUrl resolved(const QObject* owner, const QString& given) {
+    if (isUrl(given)) {
+        const QUrl url(given);
+        const QQmlContext* const context = qmlContext(owner);
+        return context != nullptr ? context->resolvedUrl(url) : url;
+    }
+    QUrl path;
+    if (given.startsWith(QLatin1String(":/"))) {
+        path.setScheme(QStringLiteral("qrc"));
+        path.setPath(given.mid(1), QUrl::DecodedMode);
+        return path;
+    }
+    if (QDir::isAbsolutePath(given)) {
+        return QUrl::fromLocalFile(given);
+    }
+    path.setPath(given, QUrl::DecodedMode);
     const QQmlContext* const context = qmlContext(owner);
-    return context != nullptr ? context->resolvedUrl(url) : url;
+    return context != nullptr ? context->resolvedUrl(path) : path;
 }
 
 }  // namespace
@@ -50,10 +81,17 @@ void Layer::setActive(const QStringList& names) {
     }
 }
 
+void Layer::setLabels(const QVariantMap& labels) {
+    if (labels != stateLabels) {
+        stateLabels = labels;
+        emit labelsChanged();
+    }
+}
+
 QString Layer::path() const {
     const QUrl url = location();
     if (url.scheme() == QLatin1String("qrc")) {
-        return QLatin1Char(':') + url.path();
+        return QLatin1Char(':') + url.path(QUrl::FullyDecoded);
     }
     return url.isLocalFile() ? url.toLocalFile() : url.toString();
 }

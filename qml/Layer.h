@@ -6,13 +6,16 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 
 namespace quorvel::qml {
 
 /// One layer of states: a name, the action file of its relations (`source`: a file, relative to
 /// the QML file that names it, "qrc:/..." or ":/..." for a resource; a string, so that QML leaves
-/// ":/..." as it is), what it switches (`target`)
-/// and its active states (`active`, a mode, "hasSelection"), which a binding may drive.
+/// ":/..." as it is, and a path, "#", "?" and "%" in it included, is never read as a URL), what
+/// it switches (`target`)
+/// and its active states (`active`, a mode, "hasSelection"), which a binding may drive; `labels`
+/// declares states of the layer with their labels for people (`({ edit: qsTr("Edit mode") })`).
 class Layer : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -20,6 +23,7 @@ class Layer : public QObject {
     Q_PROPERTY(QString source READ source WRITE setSource NOTIFY definitionChanged)
     Q_PROPERTY(Target target READ target WRITE setTarget NOTIFY definitionChanged)
     Q_PROPERTY(QStringList active READ active WRITE setActive NOTIFY activeChanged)
+    Q_PROPERTY(QVariantMap labels READ labels WRITE setLabels NOTIFY labelsChanged)
     Q_PROPERTY(bool clean READ isClean NOTIFY read)
 
 public:
@@ -50,6 +54,13 @@ public:
     /// Sets active(); a name that no layer's file relates is warned of, and the states stay.
     void setActive(const QStringList& names);
 
+    /// The program's own states of the layer, each with its label (a text for people, translated
+    /// as a hint is; empty for none), beside those its file declares; a state labelled in both
+    /// shows this label.
+    QVariantMap labels() const { return stateLabels; }
+    /// Sets labels().
+    void setLabels(const QVariantMap& labels);
+
     /// True when the last read of its file reported no diagnostic and its relations were taken.
     bool isClean() const { return lastClean; }
 
@@ -68,6 +79,8 @@ signals:
     void definitionChanged();
     /// The active states changed.
     void activeChanged();
+    /// The labels changed.
+    void labelsChanged();
     /// The file was read, at first or again; `clean` as isClean().
     void read(bool clean);
 
@@ -76,6 +89,7 @@ private:
     QString sourceName;
     Target switched = Enabled;
     QStringList activeNames;
+    QVariantMap stateLabels;
     bool lastClean = false;
 };
 

@@ -47,9 +47,15 @@ void ActionState::follow() {
                                      : ActionStates::latest(object != nullptr ? qmlEngine(object.data()) : nullptr);
     if (chosen != followed) {
         disconnect(following);
+        disconnect(followingHints);
+        disconnect(followingEnd);
         followed = chosen;
         if (chosen != nullptr) {
             following = connect(chosen, &ActionStates::updated, this, &ActionState::refresh);
+            followingHints = connect(chosen, &ActionStates::hintsChanged, this, &ActionState::refresh);
+            // Gone, the layers given stand for null, as the registry's notice during their
+            // destructor still finds them there; by `destroyed` every pointer to them is null.
+            followingEnd = connect(chosen, &QObject::destroyed, this, &ActionState::follow);
         }
         if (givenStates == nullptr) {
             emit statesChanged();
@@ -66,14 +72,17 @@ void ActionState::refresh() {
     const bool nowEnabled = !nowRelated || followed->isEnabled(now);
     const bool nowVisible = !nowRelated || followed->isVisible(now);
     const QString nowWhy = loaded ? followed->explain(now) : QString();
+    const QString nowHint = nowRelated ? followed->hint(now) : QString();
     const bool relatedChanges = nowRelated != related;
     const bool enabledChanges = nowEnabled != enabled;
     const bool visibleChanges = nowVisible != visible;
     const bool reasonChanges = nowWhy != why;
+    const bool hintChanges = nowHint != hinted;
     related = nowRelated;
     enabled = nowEnabled;
     visible = nowVisible;
     why = nowWhy;
+    hinted = nowHint;
     if (relatedChanges) {
         emit relatedChanged();
     }
@@ -85,6 +94,9 @@ void ActionState::refresh() {
     }
     if (reasonChanges) {
         emit reasonChanged();
+    }
+    if (hintChanges) {
+        emit hintChanged();
     }
     if (loaded && !nowRelated && !checkPending) {
         // Checked once the event loop is back: while QML makes the object, its id and

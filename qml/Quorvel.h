@@ -14,12 +14,13 @@ namespace quorvel::qml {
 /// The logging category ("quorvel.qml") of the module's own warnings: a name no layer's file relates.
 Q_DECLARE_LOGGING_CATEGORY(lcQml)
 
-/// What the layers give one object's name, attached as Quorvel.enabled, Quorvel.visible and
-/// Quorvel.reason; each notifies when it changes, so that a binding (`enabled: Quorvel.enabled`,
-/// `ToolTip.text: Quorvel.reason`) follows the layers. The name is Quorvel.name, or the object's
-/// id when that is not set; the layers are Quorvel.states, or the ActionStates the object's
-/// engine made last. A name that no layer's file relates is warned of once, in lcQml, and given
-/// enabled and visible, so that the object keeps its own state.
+/// What the layers give one object's name, attached as Quorvel.enabled, Quorvel.visible,
+/// Quorvel.reason (the developer's text) and Quorvel.hint (the person's, translated); each
+/// notifies when it changes, and only then, so that a binding (`enabled: Quorvel.enabled`,
+/// `ToolTip.text: Quorvel.hint`, `Accessible.description: Quorvel.hint`) follows the layers. The name is Quorvel.name,
+/// or the object's id when that is not set; the layers are Quorvel.states, or the ActionStates the object's engine made
+/// last. A name that no layer's file relates is warned of once, in lcQml, and given enabled and visible, so that the
+/// object keeps its own state.
 class ActionState : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -28,6 +29,7 @@ class ActionState : public QObject {
     Q_PROPERTY(bool enabled READ isEnabled NOTIFY enabledChanged)
     Q_PROPERTY(bool visible READ isVisible NOTIFY visibleChanged)
     Q_PROPERTY(QString reason READ reason NOTIFY reasonChanged)
+    Q_PROPERTY(QString hint READ hint NOTIFY hintChanged)
     Q_PROPERTY(bool related READ isRelated NOTIFY relatedChanged)
 
 public:
@@ -41,7 +43,7 @@ public:
 
     /// The layers followed: Quorvel.states, else the ActionStates the engine made last.
     ActionStates* states() const { return followed; }
-    /// Sets Quorvel.states; null stands for the engine's last again.
+    /// Sets Quorvel.states; null, or layers given that went away, stand for the engine's last again.
     void setStates(ActionStates* states);
 
     /// The enabled state the layers give the name; true when they do not group it.
@@ -50,6 +52,9 @@ public:
     bool isVisible() const { return visible; }
     /// ActionStates::explain() of the name.
     QString reason() const { return why; }
+    /// ActionStates::hint() of the name: why it is off, for people, in their language; empty
+    /// while it is on. Follows a change of state, a reload, labels and the language.
+    QString hint() const { return hinted; }
     /// True when some layer's file relates the name.
     bool isRelated() const { return related; }
 
@@ -59,6 +64,7 @@ signals:
     void enabledChanged();
     void visibleChanged();
     void reasonChanged();
+    void hintChanged();
     void relatedChanged();
 
 private:
@@ -71,10 +77,13 @@ private:
     QPointer<ActionStates> givenStates;
     QPointer<ActionStates> followed;
     QMetaObject::Connection following;
+    QMetaObject::Connection followingHints;
+    QMetaObject::Connection followingEnd;
     bool enabled = true;
     bool visible = true;
     bool related = false;
     QString why;
+    QString hinted;
     QString warnedName;  // the name last warned of, so that each is warned of once
     bool warnedUnnamed = false;
     bool checkPending = false;

@@ -1,30 +1,21 @@
-// A toolbar button for an action, with the reason of the action's state in its tooltip, shown
-// also while the button is disabled (the wrapper, always enabled, hears the hover).
+// A toolbar button for an action, with the action's hint in its tooltip and its accessible
+// description. A disabled control hears the hover only with hoverEnabled set, which Qt Quick
+// Controls leaves off where the platform has no mouse (the offscreen one): set, the tooltip
+// shows on the disabled button, which is the one that needs it.
 import QtQuick
 import QtQuick.Controls
 import Quorvel
 
-Item {
-    id: wrapper
+ToolButton {
+    id: button
 
-    required property Action action
-
-    implicitWidth: button.implicitWidth
-    implicitHeight: button.implicitHeight
     visible: action.Quorvel.visible
-    ToolTip.visible: hover.hovered
+    display: AbstractButton.TextOnly
+    hoverEnabled: true
+    ToolTip.visible: hovered && ToolTip.text !== ""
     ToolTip.delay: 600
-    ToolTip.text: action.Quorvel.reason
-
-    ToolButton {
-        id: button
-
-        anchors.fill: parent
-        action: wrapper.action
-        display: AbstractButton.TextOnly
-    }
-
-    HoverHandler {
-        id: hover
-    }
+    ToolTip.text: action.Quorvel.hint
+    // Qt Quick gives assistive technology the text with its mnemonic's "&".
+    Accessible.name: text.replace("&", "")
+    Accessible.description: action.Quorvel.hint
 }

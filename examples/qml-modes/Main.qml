@@ -24,6 +24,13 @@ ApplicationWindow {
         editMenu.explained = name
     }
 
+    // Lists the unavailable actions in Browse mode, nothing selected, as F1 does.
+    function showUnavailable() {
+        modeBrowse.checked = true
+        editor.deselect()
+        helpUnavailable.trigger()
+    }
+
     width: 760
     height: 300
     visible: true
@@ -31,6 +38,8 @@ ApplicationWindow {
 
     // The layers: each a file of relations, relative to this file, and its active states.
     ActionStates {
+        objectName: "layers"
+
         Layer {
             name: "mode"
             source: "modes.txt"
@@ -51,33 +60,43 @@ ApplicationWindow {
 
     // Each action is named by its id, as the action files name it, and reads its state.
     // New and Quit are in no group: they keep their own state and do not ask the layers.
-    Action { id: fileNew; text: "&New"; shortcut: StandardKey.New }
-    Action { id: fileOpen; text: "&Open..."; shortcut: StandardKey.Open; enabled: Quorvel.enabled }
-    Action { id: fileSave; text: "&Save"; shortcut: StandardKey.Save; enabled: Quorvel.enabled }
-    Action { id: fileExport; text: "&Export as PDF..."; enabled: Quorvel.enabled }
-    Action { id: fileQuit; text: "&Quit"; shortcut: StandardKey.Quit; onTriggered: window.close() }
-    Action { id: editUndo; text: "&Undo"; shortcut: StandardKey.Undo; enabled: Quorvel.enabled }
-    Action { id: editCut; text: "Cu&t"; shortcut: StandardKey.Cut; enabled: Quorvel.enabled; onTriggered: editor.cut() }
-    Action { id: editCopy; text: "&Copy"; shortcut: StandardKey.Copy; enabled: Quorvel.enabled; onTriggered: editor.copy() }
-    Action { id: editPaste; text: "&Paste"; shortcut: StandardKey.Paste; enabled: Quorvel.enabled; onTriggered: editor.paste() }
-    Action { id: editDelete; text: "&Delete"; shortcut: StandardKey.Delete; enabled: Quorvel.enabled; onTriggered: editor.remove(editor.selectionStart, editor.selectionEnd) }
-    Action { id: editComment; text: "Add co&mment"; enabled: Quorvel.enabled }
-    Action { id: viewZoomIn; text: "Zoom &in"; shortcut: StandardKey.ZoomIn; enabled: Quorvel.enabled; onTriggered: editor.font.pointSize += 1 }
-    Action { id: viewZoomOut; text: "Zoom &out"; shortcut: StandardKey.ZoomOut; enabled: Quorvel.enabled; onTriggered: editor.font.pointSize -= 1 }
-    Action { id: viewComments; text: "Show &comments"; enabled: Quorvel.enabled }
+    Action { id: fileNew; text: qsTr("&New"); shortcut: StandardKey.New }
+    Action { id: fileOpen; text: qsTr("&Open..."); shortcut: StandardKey.Open; enabled: Quorvel.enabled }
+    Action { id: fileSave; text: qsTr("&Save"); shortcut: StandardKey.Save; enabled: Quorvel.enabled }
+    Action { id: fileExport; text: qsTr("&Export as PDF..."); enabled: Quorvel.enabled }
+    Action { id: fileQuit; text: qsTr("&Quit"); shortcut: StandardKey.Quit; onTriggered: window.close() }
+    Action { id: editUndo; text: qsTr("&Undo"); shortcut: StandardKey.Undo; enabled: Quorvel.enabled }
+    Action { id: editCut; text: qsTr("Cu&t"); shortcut: StandardKey.Cut; enabled: Quorvel.enabled; onTriggered: editor.cut() }
+    Action { id: editCopy; text: qsTr("&Copy"); shortcut: StandardKey.Copy; enabled: Quorvel.enabled; onTriggered: editor.copy() }
+    Action { id: editPaste; text: qsTr("&Paste"); shortcut: StandardKey.Paste; enabled: Quorvel.enabled; onTriggered: editor.paste() }
+    Action { id: editDelete; text: qsTr("&Delete"); shortcut: StandardKey.Delete; enabled: Quorvel.enabled; onTriggered: editor.remove(editor.selectionStart, editor.selectionEnd) }
+    Action { id: editComment; text: qsTr("Add co&mment"); enabled: Quorvel.enabled }
+    Action { id: viewZoomIn; text: qsTr("Zoom &in"); shortcut: StandardKey.ZoomIn; enabled: Quorvel.enabled; onTriggered: editor.font.pointSize += 1 }
+    Action { id: viewZoomOut; text: qsTr("Zoom &out"); shortcut: StandardKey.ZoomOut; enabled: Quorvel.enabled; onTriggered: editor.font.pointSize -= 1 }
+    Action { id: viewComments; text: qsTr("Show &comments"); enabled: Quorvel.enabled }
 
     // The modes, exclusive; their tags stand for them in modes.txt.
     ActionGroup { id: modeGroup }
-    Action { id: modeBrowse; readonly property string tag: "browse"; text: "&Browse"; checkable: true; checked: true; ActionGroup.group: modeGroup }
-    Action { id: modeEdit; readonly property string tag: "edit"; text: "&Edit"; checkable: true; ActionGroup.group: modeGroup }
-    Action { id: modeReview; readonly property string tag: "review"; text: "&Review"; checkable: true; ActionGroup.group: modeGroup }
+    Action { id: modeBrowse; readonly property string tag: "browse"; text: qsTr("&Browse"); checkable: true; checked: true; ActionGroup.group: modeGroup }
+    Action { id: modeEdit; readonly property string tag: "edit"; text: qsTr("&Edit"); checkable: true; ActionGroup.group: modeGroup }
+    Action { id: modeReview; readonly property string tag: "review"; text: qsTr("&Review"); checkable: true; ActionGroup.group: modeGroup }
 
-    // A menu item of an action: hidden when the action is, with the reason in its tooltip.
+    // The actions the layers switch, for the list of those that are off.
+    readonly property var heldActions: [fileOpen, fileSave, fileExport, editUndo, editCut, editCopy, editPaste,
+        editDelete, editComment, viewZoomIn, viewZoomOut, viewComments]
+
+    // Opens the list of the actions that are off, each with its hint: the keyboard's way to them,
+    // since a disabled control takes no focus.
+    Action { id: helpUnavailable; text: qsTr("&Unavailable actions..."); shortcut: "F1"; onTriggered: unavailable.open() }
+
+    // A menu item of an action: hidden when the action is, with its hint in its tooltip and its
+    // accessible description.
     component ReasonItem: MenuItem {
         id: item
 
         visible: action.Quorvel.visible
         height: visible ? implicitHeight : 0
+        Accessible.description: action.Quorvel.hint
 
         // Beside the menu, so that it hides none of the other items.
         ToolTip {
@@ -86,8 +105,8 @@ ApplicationWindow {
             parent: item
             x: item.width + 8
             y: 0
-            visible: item.menu !== null && (item.menu.pointed === item || item.menu.explained === item.action.Quorvel.name)
-            text: item.action.Quorvel.reason
+            visible: text !== "" && item.menu !== null && (item.menu.pointed === item || item.menu.explained === item.action.Quorvel.name)
+            text: item.action.Quorvel.hint
             // Unwrapped, so that the tooltip is as wide as its longest line.
             contentItem: Text {
                 text: tip.text
@@ -101,7 +120,7 @@ ApplicationWindow {
         id: menuBar
 
         ReasonMenu {
-            title: "&File"
+            title: qsTr("&File")
             MenuItem { action: fileNew }
             ReasonItem { action: fileOpen }
             ReasonItem { action: fileSave }
@@ -112,7 +131,7 @@ ApplicationWindow {
         ReasonMenu {
             id: editMenu
 
-            title: "&Edit"
+            title: qsTr("&Edit")
             ReasonItem { action: editUndo }
             MenuSeparator {}
             ReasonItem { action: editCut }
@@ -123,17 +142,21 @@ ApplicationWindow {
             ReasonItem { action: editComment }
         }
         ReasonMenu {
-            title: "&View"
+            title: qsTr("&View")
             ReasonItem { action: viewZoomIn }
             ReasonItem { action: viewZoomOut }
             MenuSeparator { visible: viewComments.Quorvel.visible; height: visible ? implicitHeight : 0 }
             ReasonItem { action: viewComments }
         }
         Menu {
-            title: "&Mode"
+            title: qsTr("&Mode")
             MenuItem { action: modeBrowse }
             MenuItem { action: modeEdit }
             MenuItem { action: modeReview }
+        }
+        Menu {
+            title: qsTr("&Help")
+            MenuItem { action: helpUnavailable }
         }
     }
 
@@ -149,9 +172,9 @@ ApplicationWindow {
             ActionButton { action: editPaste }
             ActionButton { action: editComment }
             ToolSeparator {}
-            ToolButton { action: modeBrowse }
-            ToolButton { action: modeEdit }
-            ToolButton { action: modeReview }
+            ToolButton { action: modeBrowse; Accessible.name: text.replace("&", "") }
+            ToolButton { action: modeEdit; Accessible.name: text.replace("&", "") }
+            ToolButton { action: modeReview; Accessible.name: text.replace("&", "") }
         }
     }
 
@@ -164,16 +187,53 @@ ApplicationWindow {
             readOnly: window.mode !== "edit"
             selectByMouse: true
             wrapMode: TextEdit.Wrap
-            text: "quorvel relates the actions of this window in groups.\n\n"
+            text: qsTr("quorvel relates the actions of this window in groups.\n\n"
                 + "Choose a mode in the Mode menu or on the toolbar: the actions of its group are enabled and "
                 + "every other grouped action is disabled. Cut, Copy and Delete also need selected text; the "
                 + "review-only actions are shown in Review alone. New and Quit are in no group and stay "
-                + "enabled. Hover over an action to read why it is as it is.\n"
+                + "enabled. Hover over a disabled action, or press F1, to read why it is off.\n")
         }
     }
 
     footer: Label {
         padding: 4
-        text: modeGroup.checkedAction ? "Mode: " + modeGroup.checkedAction.text.replace("&", "") : "No mode"
+        text: modeGroup.checkedAction ? qsTr("Mode: %1").arg(modeGroup.checkedAction.text.replace("&", "")) : qsTr("No mode")
+    }
+
+    // Every action that is off and shown, with its hint; each row takes the focus, so that the
+    // keyboard and a screen reader reach every reason.
+    Dialog {
+        id: unavailable
+
+        title: qsTr("Unavailable actions")
+        anchors.centerIn: Overlay.overlay
+        modal: true
+        standardButtons: Dialog.Close
+        onOpened: offList.forceActiveFocus()
+
+        ListView {
+            id: offList
+
+            objectName: "unavailableList"
+            implicitWidth: 460
+            implicitHeight: Math.min(Math.max(contentHeight, 40), window.height - 120)
+            clip: true
+            ScrollBar.vertical: ScrollBar {}
+            model: window.heldActions.filter(action => !action.enabled && action.Quorvel.visible)
+            keyNavigationEnabled: true
+            focus: true
+
+            delegate: ItemDelegate {
+                required property Action modelData
+                required property int index
+
+                width: ListView.view.width
+                text: qsTr("%1: %2").arg(modelData.text.replace("&", "")).arg(modelData.Quorvel.hint)
+                highlighted: ListView.isCurrentItem
+                Accessible.name: modelData.text.replace("&", "")
+                Accessible.description: modelData.Quorvel.hint
+                onClicked: ListView.view.currentIndex = index
+            }
+        }
     }
 }

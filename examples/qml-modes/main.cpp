@@ -4,12 +4,14 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTextStream>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QVariant>
 #include <cstring>
@@ -41,6 +43,12 @@ int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("qml-modes"));
     QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    // The catalogue of the person's language (LANGUAGE, LC_MESSAGES, LANG): the window's own
+    // texts and the hints of the action files, which the module translates in context "quorvel".
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("qml-modes"), QStringLiteral("_"), QStringLiteral(":/i18n"))) {
+        QGuiApplication::installTranslator(&translator);
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Modes that switch a Qt Quick window's actions in groups."));
@@ -51,6 +59,10 @@ int main(int argc, char* argv[]) {
                                             "menu open and the tooltip of Cut, to <file> (PNG) and exit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
+    const QCommandLineOption unavailable(QStringLiteral("unavailable"),
+                                         QStringLiteral("With --screenshot: render instead the list of the "
+                                                        "unavailable actions in Browse mode, as F1 opens it."));
+    parser.addOption(unavailable);
     parser.process(app);
 
     QQmlApplicationEngine engine;
@@ -64,9 +76,13 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
         settle(200);
-        QMetaObject::invokeMethod(window, "showEditMenu");
-        settle(400);
-        QMetaObject::invokeMethod(window, "explainEditItem", Q_ARG(QVariant, QStringLiteral("editCut")));
+        if (parser.isSet(unavailable)) {
+            QMetaObject::invokeMethod(window, "showUnavailable");
+        } else {
+            QMetaObject::invokeMethod(window, "showEditMenu");
+            settle(400);
+            QMetaObject::invokeMethod(window, "explainEditItem", Q_ARG(QVariant, QStringLiteral("editCut")));
+        }
         settle(600);
         if (!window->grabWindow().save(file, "PNG")) {
             QTextStream(stderr) << "qml-modes: cannot write " << file << "\n";

@@ -1,18 +1,26 @@
 // The QML module over its fixtures: states and reasons across the layers' states, the application's
 // own bindings, a typo, live reload, diagnostics in the engine's warnings and a disabled shortcut.
+#include <sys/stat.h>
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QQmlComponent>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 #include <QUrl>
+
 #include <algorithm>
+#include <fstream>
 #include <memory>
+#include <thread>
 #include <utility>
 
 #include "../qt/writeFile.h"
@@ -97,6 +105,17 @@ private slots:
     void aFolderMadeAgainIsWatchedAgain();
     void diagnosticsInTheEnginesWarnings();
     void disabledShortcutDoesNotFire();
+    void hints_data();
+    void hints();
+    void hintNotifiedOnlyWhenItChanges();
+    void hintsTranslated();
+    void uiLanguageReadsTheHintsAgain();
+    void exampleListsEveryReasonForTheKeyboard();
+    void givenStatesDestroyed();
+    void sourcesArePathsOrUrls_data();
+    void sourcesArePathsOrUrls();
+    void aNamedPipeIsReadOnce();
+    void exampleButtonShowsTheHintWhileDisabled();
 
 private:
     std::unique_ptr<QObject> load(const QUrl& url);
@@ -155,7 +174,7 @@ void QmlStatesTest::states() {
 void QmlStatesTest::reasonsFollowTheLayers() {
     const std::unique_ptr<QObject> root = load(QStringLiteral("states.qml"));
     QVERIFY(root != nullptr);
-    const QObject* const cut = root->findChild<QObject*>("cut");
+    const auto* const cut = root->findChild<QObject*>("cut");
     root->setProperty("mode", "edit");
     QCOMPARE(cut->property("reason").toString(), QStringLiteral("cut: disabled\n"
                                                                 "  mode: allowed by edit (%1/modes.txt:2)\n"
@@ -167,7 +186,7 @@ void QmlStatesTest::reasonsFollowTheLayers() {
                             "  mode: allowed by edit (%1/modes.txt:2)\n"
                             "  selection: allowed by hasSelection (%1/selection.txt:2)")
                  .arg(kData));
-    const QObject* const comment = root->findChild<QObject*>("comment");
+    const auto* const comment = root->findChild<QObject*>("comment");
     root->setProperty("mode", "review");
     QCOMPARE(comment->property("reason").toString(), QStringLiteral("comment: enabled\n"
                                                                     "  mode: allowed by review (%1/modes.txt:7)\n"
@@ -193,7 +212,7 @@ Item {
 )");
     const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
     QVERIFY(root != nullptr);
-    const QObject* const cut = root->findChild<QObject*>("cut");
+    const auto* const cut = root->findChild<QObject*>("cut");
     QVERIFY(cut->property("enabled").toBool());
     QCOMPARE(cut->property("reason").toString(),
              QStringLiteral("cut: enabled\n"
@@ -431,6 +450,361 @@ void QmlStatesTest::disabledShortcutDoesNotFire() {
     window->setProperty("selected", false);
     QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
     QCOMPARE(window->property("cuts").toInt(), 1);
+}
+
+// The objects of hints.qml whose hints the table gives, in its columns' order.
+const QStringList kHinted{"cut", "copy", "paste", "zoom", "save", "comment", "notes", "publish", "other"};
+
+void QmlStatesTest::hints_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("selected");
+    QTest::addColumn<QStringList>("expected");  // Quorvel.hint of each of kHinted
+
+    const QString inEdit = QStringLiteral("Available in Edit mode");
+    const QString select = QStringLiteral("Select some text first");
+    const QString inReview = QStringLiteral("Available in Review mode");
+    const QString comments = QStringLiteral("Comments are for reviewers");
+    const QString notesText = QStringLiteral("Notes are for reviewers");
+    const QString open = QStringLiteral("Open the document for editing");
+    // cut: blocked in two layers, labels then a hint; save: one hint given twice; comment: a
+    // state labelled in QML, then the Visible layer's hint; notes: the same hint in both kinds of
+    // layers, once; publish: off, but its state has no label; other: in no file.
+    QTest::newRow("browse") << "browse" << false << QStringList{inEdit + "\n" + select,     select,    inEdit, "", open,
+                                                                inReview + "\n" + comments, notesText, "",     ""};
+    QTest::newRow("browse, selected") << "browse" << true
+                                      << QStringList{inEdit,    "", inEdit, "", open, inReview + "\n" + comments,
+                                                     notesText, "", ""};
+    QTest::newRow("edit, selected") << "edit" << true
+                                    << QStringList{"", "", "", "", "", inReview + "\n" + comments, notesText, "", ""};
+    // zoom: three labelled states would allow it.
+    QTest::newRow("review") << "review" << false << QStringList{inEdit + "\n" + select,
+                                                                select,
+                                                                inEdit,
+                                                                "Available in Browse mode, Draft mode or Edit mode",
+                                                                open,
+                                                                "",
+                                                                "",
+                                                                "",
+                                                                ""};
+    QTest::newRow("no mode") << "" << false
+                             << QStringList{inEdit + "\n" + select,
+                                            select,
+                                            inEdit,
+                                            "Available in Browse mode, Draft mode or Edit mode",
+                                            open,
+                                            inReview + "\n" + comments,
+                                            notesText,
+                                            "",
+                                            ""};
+}
+
+void QmlStatesTest::hints() {
+    QFETCH(QString, mode);
+    QFETCH(bool, selected);
+    QFETCH(QStringList, expected);
+    const std::unique_ptr<QObject> root = load(QStringLiteral("hints.qml"));
+    QVERIFY(root != nullptr);
+    root->setProperty("mode", mode == QLatin1String("edit") ? "review" : "edit");
+    root->setProperty("selected", !selected);
+    root->setProperty("mode", mode);
+    root->setProperty("selected", selected);
+    for (qsizetype i = 0; i < kHinted.size(); ++i) {
+        const QObject* const object = root->findChild<QObject*>(kHinted.at(i));
+        QVERIFY(object != nullptr);
+        QVERIFY2(object->property("hint").toString() == expected.at(i),
+                 qPrintable(kHinted.at(i) + ": " + object->property("hint").toString()));
+    }
+    QVERIFY(!root->findChild<QObject*>("publish")->property("enabled").toBool());
+}
+
+// One signal for each change of the text, none for an update that leaves it as it was.
+void QmlStatesTest::hintNotifiedOnlyWhenItChanges() {
+    const std::unique_ptr<QObject> root = load(QStringLiteral("hints.qml"));
+    QVERIFY(root != nullptr);
+    auto* const cut = root->findChild<QObject*>("cut");
+    auto* const states = root->findChild<QObject*>("states");
+    QSignalSpy changes(cut->property("attached").value<QObject*>(), SIGNAL(hintChanged()));
+    QVERIFY(changes.isValid());
+    struct Step {
+        const char* what;
+        QString mode;
+        bool selected;
+        bool reload;
+        QString hint;
+        int signalled;
+    };
+    const QList<Step> steps{
+        {"selected", "browse", true, false, "Available in Edit mode", 1},
+        {"another mode that blocks it", "review", true, false, "Available in Edit mode", 0},
+        {"its mode", "edit", true, false, "", 1},
+        {"unselected", "edit", false, false, "Select some text first", 1},
+        {"reloaded as it was", "edit", false, true, "Select some text first", 0},
+        {"browse again", "browse", false, false, "Available in Edit mode\nSelect some text first", 1},
+    };
+    for (const Step& step : steps) {
+        changes.clear();
+        root->setProperty("mode", step.mode);
+        root->setProperty("selected", step.selected);
+        if (step.reload) {
+            bool reloaded = false;
+            QVERIFY(QMetaObject::invokeMethod(states, "reload", Q_RETURN_ARG(bool, reloaded), Q_ARG(QString, "mode")));
+            QVERIFY(reloaded);
+        }
+        QVERIFY2(cut->property("hint").toString() == step.hint, step.what);
+        QVERIFY2(changes.count() == step.signalled, step.what);
+    }
+}
+
+// Through a catalogue built by lrelease: the files' texts, the labels and the phrases a hint is
+// made of, in context "quorvel"; a label given in QML is translated by QML, at retranslate().
+void QmlStatesTest::hintsTranslated() {
+    const QString catalogue = QStringLiteral(QUORVEL_QML_TEST_QM);
+    if (catalogue.isEmpty()) {
+        // QSKIP without its variadic argument, which -Wpedantic's readers count as missing.
+        QTest::qSkip("lrelease not found: no catalogue to translate with", __FILE__, __LINE__);
+        return;
+    }
+    const std::unique_ptr<QObject> root = load(QStringLiteral("hints.qml"));
+    QVERIFY(root != nullptr);
+    auto* const cut = root->findChild<QObject*>("cut");
+    auto* const comment = root->findChild<QObject*>("comment");
+    QSignalSpy cutChanges(cut->property("attached").value<QObject*>(), SIGNAL(hintChanged()));
+    QTranslator german;
+    QVERIFY(german.load(catalogue));
+    QVERIFY(QCoreApplication::installTranslator(&german));
+    QCOMPARE(cut->property("hint").toString(),
+             QStringLiteral("Verfügbar im Bearbeitungsmodus\nMarkieren Sie zuerst etwas Text"));
+    QCOMPARE(cutChanges.count(), 1);
+    // The QML label stays as QML gave it until the engine translates its bindings again.
+    QCOMPARE(comment->property("hint").toString(),
+             QStringLiteral("Verfügbar im Review mode\nKommentare sind für Prüfer"));
+    engine.retranslate();
+    QCOMPARE(comment->property("hint").toString(),
+             QStringLiteral("Verfügbar im Prüfmodus\nKommentare sind für Prüfer"));
+    root->setProperty("mode", "review");
+    QCOMPARE(root->findChild<QObject*>("zoom")->property("hint").toString(),
+             QStringLiteral("Verfügbar im Ansichtsmodus, Entwurfsmodus oder Bearbeitungsmodus"));
+    // Removed, the files' own words again.
+    cutChanges.clear();
+    QVERIFY(QCoreApplication::removeTranslator(&german));
+    engine.retranslate();
+    QCOMPARE(cut->property("hint").toString(), QStringLiteral("Available in Edit mode\nSelect some text first"));
+    QCOMPARE(cutChanges.count(), 1);
+    root->setProperty("mode", "browse");
+    QCOMPARE(comment->property("hint").toString(),
+             QStringLiteral("Available in Review mode\nComments are for reviewers"));
+}
+
+// A change of the engine's language is told to the hints' readers, which notify nothing while the
+// text stays.
+void QmlStatesTest::uiLanguageReadsTheHintsAgain() {
+    const std::unique_ptr<QObject> root = load(QStringLiteral("hints.qml"));
+    QVERIFY(root != nullptr);
+    QSignalSpy told(root->findChild<QObject*>("states"), SIGNAL(hintsChanged()));
+    QSignalSpy cutChanges(root->findChild<QObject*>("cut")->property("attached").value<QObject*>(),
+                          SIGNAL(hintChanged()));
+    const QString before = engine.uiLanguage();
+    engine.setUiLanguage(QStringLiteral("de"));
+    engine.setUiLanguage(before);
+    QCOMPARE(told.count(), 2);
+    QCOMPARE(cutChanges.count(), 0);
+}
+
+// The example's F1: a list of every action that is off and shown, each with its hint, walked by the
+// arrow keys, since no disabled control takes the focus.
+void QmlStatesTest::exampleListsEveryReasonForTheKeyboard() {
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(QStringLiteral(QUORVEL_QML_EXAMPLE "/Main.qml")));
+    auto* const window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(window != nullptr);
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    auto* const layers = window->findChild<QObject*>("layers");
+    QVERIFY(layers != nullptr);
+    QStringList expected;
+    const QVariantList held = window->property("heldActions").toList();
+    QVERIFY(!held.isEmpty());
+    for (const QVariant& each : held) {
+        const QObject* const action = each.value<QObject*>();
+        const QString name = qmlContext(action)->nameForObject(action);
+        bool shown = false;
+        QString hint;
+        QVERIFY(QMetaObject::invokeMethod(layers, "isVisible", Q_RETURN_ARG(bool, shown), Q_ARG(QString, name)));
+        QVERIFY(QMetaObject::invokeMethod(layers, "hint", Q_RETURN_ARG(QString, hint), Q_ARG(QString, name)));
+        if (!action->property("enabled").toBool() && shown) {
+            QVERIFY2(!hint.isEmpty(), qPrintable(name));
+            expected << action->property("text").toString().remove(QLatin1Char('&')) + ": " + hint;
+        }
+    }
+    QVERIFY(!expected.isEmpty());
+    QTest::keyClick(window, Qt::Key_F1);
+    const auto* const list = window->findChild<QQuickItem*>("unavailableList");
+    QVERIFY(list != nullptr);
+    QTRY_VERIFY(list->hasActiveFocus());
+    QCOMPARE(list->property("count").toInt(), expected.size());
+    QStringList rows;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        if (i > 0) {
+            QTest::keyClick(window, Qt::Key_Down);
+        }
+        QCOMPARE(list->property("currentIndex").toInt(), i);
+        rows << list->property("currentItem").value<QObject*>()->property("text").toString();
+    }
+    QCOMPARE(rows, expected);
+}
+
+// Layers given as Quorvel.states that go away leave the object to the engine's, as null does,
+// never with the state and reason of layers no longer there.
+void QmlStatesTest::givenStatesDestroyed() {
+    const std::unique_ptr<QObject> root = load(QStringLiteral("given.qml"));
+    QVERIFY(root != nullptr);
+    auto* const paste = root->findChild<QObject*>("paste");
+    QVERIFY(paste->property("enabled").toBool());
+    QVERIFY(QMetaObject::invokeMethod(root.get(), "openPanel"));
+    auto* const panel = root->property("panel").value<QObject*>();
+    QVERIFY(panel != nullptr);
+    auto* const attached = paste->property("attached").value<QObject*>();
+    QVERIFY(attached->setProperty("states", QVariant::fromValue(panel)));
+    QVERIFY(!paste->property("enabled").toBool());
+    QVERIFY(paste->property("reason").toString().contains(QLatin1String("mode: not allowed")));
+    delete panel;
+    QVERIFY(paste->property("enabled").toBool());
+    QVERIFY2(paste->property("reason").toString().contains(QLatin1String("mode: allowed by edit")),
+             qPrintable(paste->property("reason").toString()));
+    QVERIFY(attached->property("states").value<QObject*>() != nullptr);
+}
+
+// A source is a path unless it is a URL: "#", "?" and "%" are parts of a file's name, and an
+// absolute path is a file even from a QML file in a resource.
+void QmlStatesTest::sourcesArePathsOrUrls_data() {
+    QTest::addColumn<QString>("fileName");  // written in a fresh folder, beside a decoy "modes"
+    QTest::addColumn<QString>("source");    // "%1" the folder
+    QTest::addColumn<bool>("fromResource");
+
+    QTest::newRow("#") << "modes#2.txt"
+                       << "modes#2.txt" << false;
+    QTest::newRow("?") << "what?.txt"
+                       << "what?.txt" << false;
+    QTest::newRow("%") << "a%41.txt"
+                       << "a%41.txt" << false;
+    QTest::newRow("absolute, from a file") << "modes.txt"
+                                           << "%1/modes.txt" << false;
+    QTest::newRow("absolute, from a resource") << "modes.txt"
+                                               << "%1/modes.txt" << true;
+    QTest::newRow("absolute with #, from a resource") << "modes#2.txt"
+                                                      << "%1/modes#2.txt" << true;
+    QTest::newRow("file URL") << "a b.txt"
+                              << "file://%1/a%20b.txt" << false;
+}
+
+void QmlStatesTest::sourcesArePathsOrUrls() {
+    QFETCH(QString, fileName);
+    QFETCH(QString, source);
+    QFETCH(bool, fromResource);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = writeFile(folder.filePath(fileName), "edit <+> cut\n");
+    writeFile(folder.filePath("modes"), "browse <+> cut\n");
+    const QString given = source.contains(QLatin1String("%1")) ? source.arg(folder.path()) : source;
+    std::unique_ptr<QObject> root;
+    if (fromResource) {
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/quorvel-test/absolute.qml")));
+        root.reset(component.createWithInitialProperties({{QStringLiteral("file"), given}}));
+        QVERIFY2(root != nullptr, qPrintable(component.errorString()));
+    } else {
+        const QString main = writeFile(folder.filePath("main.qml"), QStringLiteral(R"(
+import QtQuick
+import Quorvel
+Item {
+    ActionStates {
+        Layer { name: "mode"; source: "%1"; active: ["edit"] }
+    }
+    QtObject { id: cut; objectName: "cut"; property bool enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+}
+)")
+                                                                        .arg(given)
+                                                                        .toUtf8());
+        root = load(QUrl::fromLocalFile(main));
+        QVERIFY(root != nullptr);
+    }
+    const QObject* const cut = root->findChild<QObject*>("cut");
+    QVERIFY2(cut->property("enabled").toBool(), qPrintable(cut->property("reason").toString()));
+    QCOMPARE(cut->property("reason").toString(),
+             QStringLiteral("cut: enabled\n  mode: allowed by edit (%1:1)").arg(file));
+}
+
+// A source that can be read once, as a named pipe: its relations are there, without a diagnostic.
+void QmlStatesTest::aNamedPipeIsReadOnce() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString pipe = folder.filePath("modes.txt");
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // The writer's open waits for the reader's, as the layer opens the pipe.
+    std::thread writer([path = QFile::encodeName(pipe).toStdString()] {
+        std::ofstream(path) << "# the modes\nedit <+> cut\nbrowse <+> paste\n";
+    });
+    QList<QQmlError> warnings;
+    const QMetaObject::Connection collecting =
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError>& each) { warnings << each; });
+    // Not watched: a pipe changes whenever it is written, and each read waits for a writer.
+    const QString main = writeFile(folder.filePath("main.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    ActionStates {
+        Layer { name: "mode"; source: "modes.txt"; active: ["edit"] }
+    }
+    QtObject { id: cut; objectName: "cut"; property string reason: Quorvel.reason }
+}
+)");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    writer.join();
+    disconnect(collecting);
+    QVERIFY(root != nullptr);
+    const QObject* const cut = root->findChild<QObject*>("cut");
+    QCOMPARE(cut->property("reason").toString(),
+             QStringLiteral("cut: enabled\n  mode: allowed by edit (%1:2)").arg(pipe));
+    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.value(0).toString()));
+}
+
+// The example's toolbar button: disabled, it hears the mouse (hoverEnabled), and its tooltip shows
+// the hint, which follows the layers.
+void QmlStatesTest::exampleButtonShowsTheHintWhileDisabled() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString main = writeFile(folder.filePath("main.qml"), QStringLiteral(R"(
+import QtQuick
+import QtQuick.Controls
+import Quorvel
+import "file://%1"
+ApplicationWindow {
+    property bool selected: false
+    width: 200; height: 80; visible: true
+    ActionStates {
+        Layer { name: "selection"; source: "%1/selection.txt"; active: selected ? ["hasSelection"] : [] }
+    }
+    Action { id: editCut; text: "Cu&t"; enabled: Quorvel.enabled }
+    ActionButton { id: button; objectName: "button"; action: editCut }
+    // What the button's attached ToolTip shows.
+    readonly property bool tipShown: button.ToolTip.visible
+    readonly property string tipText: button.ToolTip.text
+}
+)")
+                                                                    .arg(QStringLiteral(QUORVEL_QML_EXAMPLE))
+                                                                    .toUtf8());
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    auto* const window = qobject_cast<QQuickWindow*>(root.get());
+    QVERIFY(window != nullptr);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto* const button = window->findChild<QQuickItem*>("button");
+    QVERIFY(button != nullptr);
+    QVERIFY(!button->isEnabled());
+    QTest::mouseMove(window, button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    QTRY_VERIFY(button->property("hovered").toBool());
+    QTRY_VERIFY(root->property("tipShown").toBool());
+    QCOMPARE(root->property("tipText").toString(), QStringLiteral("Select some text first"));
+    root->setProperty("selected", true);
+    QVERIFY(button->isEnabled());
+    QTRY_VERIFY(!root->property("tipShown").toBool());
 }
 
 int main(int argc, char* argv[]) {
