@@ -8,10 +8,10 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
-#include <QMenuBar>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -216,10 +216,12 @@ void announceDescriptionChanged(QAction* action) {
     bool inMenu = false;
     const QList<QObject*> shown = action->associatedObjects();
     for (QObject* const each : shown) {
-        if (qobject_cast<QMenu*>(each) != nullptr || qobject_cast<QMenuBar*>(each) != nullptr) {
+        // A toolbar or a window holds the action among others; a button shows it alone.
+        auto* const button = qobject_cast<QToolButton*>(each);
+        if (qobject_cast<QMenu*>(each) != nullptr) {
             inMenu = true;
-        } else if (auto* const widget = qobject_cast<QWidget*>(each)) {
-            QAccessibleEvent event(widget, QAccessible::DescriptionChanged);
+        } else if (button != nullptr && button->defaultAction() == action) {
+            QAccessibleEvent event(button, QAccessible::DescriptionChanged);
             QAccessible::updateAccessibility(&event);
         }
     }

@@ -31,8 +31,8 @@ void reachDisabledItems(QMenu* menu);
 /// Gives the menu back the style it had before reachDisabledItems(menu).
 void stopReachingDisabled(QMenu* menu);
 
-/// Tells assistive technology that the description of the action changed: for each widget
-/// showing it (a toolbar button), and for its items in menus.
+/// Tells assistive technology that the description of the action changed: for each button
+/// showing it (a toolbar's), and for its items in menus.
 void announceDescriptionChanged(QAction* action);
 
 }  // namespace quorvel::qt
