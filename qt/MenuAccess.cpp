@@ -87,13 +87,13 @@ public:
 
     QString text(QAccessible::Text kind) const override {
         if (!isValid()) {
-            return QString();
+            return {};
         }
         switch (kind) {
             case QAccessible::Name: return withoutMnemonic(item->text());
             case QAccessible::Description: return describedBy(item).value_or(QString());
             case QAccessible::Accelerator: return item->shortcut().toString(QKeySequence::NativeText);
-            default: return QString();
+            default: return {};
         }
     }
     void setText(QAccessible::Text, const QString&) override {}

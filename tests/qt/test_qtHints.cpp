@@ -228,7 +228,9 @@ private slots:
     void hintsFollowTheLanguage() {
         const QString catalogue = QStringLiteral(QUORVEL_TEST_CATALOGUE);
         if (catalogue.isEmpty()) {
-            QSKIP("lrelease was not found at configure time: no catalogue to translate with");
+            QTest::qSkip("lrelease was not found at configure time: no catalogue to translate with", __FILE__,
+                         __LINE__);
+            return;
         }
         Editor editor;
         QVERIFY(editor.states.setStates("mode", {"review"}));
@@ -344,7 +346,10 @@ private slots:
         heard.clear();
         // Qt hands events to the handler only while assistive technology is there.
         if (!assistiveTechnologyThere()) {
-            QSKIP("no accessibility bus: the events are heard under dbus-run-session on xcb (ctest -L accessibility)");
+            QTest::qSkip(
+                "no accessibility bus: the events are heard under dbus-run-session on xcb (ctest -L accessibility)",
+                __FILE__, __LINE__);
+            return;
         }
         QAccessible::installUpdateHandler(hear);
         QVERIFY(editor.states.setStates("selection", {"hasSelection"}));

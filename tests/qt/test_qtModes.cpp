@@ -154,7 +154,9 @@ private slots:
     void theHintIsShownInGerman() {
         const QString catalogue = QStringLiteral(QT_MODES_CATALOGUE);
         if (catalogue.isEmpty()) {
-            QSKIP("lrelease was not found at configure time: the example has no German catalogue");
+            QTest::qSkip("lrelease was not found at configure time: the example has no German catalogue", __FILE__,
+                         __LINE__);
+            return;
         }
         QTranslator german;
         QVERIFY2(german.load(catalogue), qPrintable(catalogue));
