@@ -174,8 +174,9 @@ public:
     /// Watches each layer's file (not resources nor devices), saves by rename included; on a
     /// change the layer is read afresh and, when it read whole, its relations are replaced and
     /// the rule applied again. A file that cannot be read or fails partway keeps the old
-    /// relations, and a warning says so. A folder removed or renamed away while watched is waited for (a warning
-    /// says so once): when it is made again, its layers' files are watched and read afresh.
+    /// relations, and a warning says so. A folder removed or renamed away while watched is waited
+    /// for (a warning says so once): when it is made again, its layers' files are watched and read
+    /// afresh.
     void setWatching(bool on);
 
     /// True while watching.

@@ -213,6 +213,10 @@ void stopReachingDisabled(QMenu* menu) {
 }
 
 void announceDescriptionChanged(QAction* action) {
+    // Qt drops every event while no assistive technology listens; nothing is made for it then.
+    if (!QAccessible::isActive()) {
+        return;
+    }
     bool inMenu = false;
     const QList<QObject*> shown = action->associatedObjects();
     for (QObject* const each : shown) {
