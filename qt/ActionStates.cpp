@@ -3,9 +3,13 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QKeySequence>
+#include <QMenu>
 #include <QMessageLogger>
+#include <QMetaMethod>
 #include <QWidget>
 #include <algorithm>
 #include <cstddef>
@@ -18,6 +22,7 @@
 #include "qt/DeviceBuffer.h"
 #include "qt/Explain.h"
 #include "qt/FileWatch.h"
+#include "qt/MenuAccess.h"
 #include "qt/StdString.h"
 
 namespace quorvel::qt {
@@ -63,6 +68,23 @@ QString stateName(const QAction* action) {
     return data.isEmpty() ? action->objectName() : data;
 }
 
+// The label a group's action gives its state: its text as a person reads it.
+QString labelOf(const QAction* action) {
+    QString text = action->text();
+    for (qsizetype at = text.indexOf(QLatin1Char('&')); at >= 0 && at < text.size();
+         at = text.indexOf(QLatin1Char('&'), at + 1)) {
+        text.remove(at, 1);  // "&&" leaves one '&', which the next search steps over
+    }
+    return text;
+}
+
+// The tooltip the program gave the action; empty where Qt makes it from the text.
+QString ownToolTip(const QAction* action) {
+    QAction plain;
+    plain.setText(action->text());
+    return action->toolTip() == plain.toolTip() ? QString() : action->toolTip();
+}
+
 // The window whose shortcuts the action takes part in: that of the nearest widget above it, or of
 // the first widget showing it; a popup (a menu) stands for the window it opens from.
 const QWidget* windowOf(const QAction* action) {
@@ -100,9 +122,17 @@ ActionStates::Engine::Engine(ActionCollection& collection)
       showing(collection.members(), &ActionElement::setVisible, &ActionElement::isVisible) {}
 
 ActionStates::ActionStates(ActionCollection& collection, QObject* parent)
-    : QObject(parent), actions(collection), engine(std::make_shared<Engine>(collection)) {}
+    : QObject(parent), actions(collection), engine(std::make_shared<Engine>(collection)) {
+    // The application hears of a new translator or language before any widget does.
+    if (QCoreApplication* const application = QCoreApplication::instance()) {
+        application->installEventFilter(this);
+    }
+}
 
-ActionStates::~ActionStates() = default;
+ActionStates::~ActionStates() {
+    stopDescribing(this);
+    restoreTips();
+}
 
 bool ActionStates::addLayer(const QString& layer, const QString& path, Target target) {
     return tryAddLayer(layer, path, target) == AddResult::Added;
@@ -151,34 +181,100 @@ QString ActionStates::explain(const QString& name) const {
     return explainMember(name, layersOf(Target::Enabled), layersOf(Target::Visible));
 }
 
-bool ActionStates::bind(const QString& layer, QActionGroup* group) {
-    if (group == nullptr || !hasLayer(layer)) {
-        return false;
-    }
-    unbind(layer);
-    LayerInfo& bound = layerInfo.at(layer);
-    bound.group = group;
-    // A user's click arrives as triggered, a check made in code as toggled; an action unchecked
-    // by a user in an ExclusiveOptional group only as triggered.
-    bound.bindings.push_back(connect(group, &QActionGroup::triggered, this, [this, layer] { followGroup(layer); }));
-    for (QAction* const action : group->actions()) {
-        bound.bindings.push_back(connect(action, &QAction::toggled, this, [this, layer] { followGroup(layer); }));
-    }
-    followGroup(layer);
-    return true;
+QString ActionStates::hint(const QString& name) const {
+    const Layers::Translate translate = [](const std::string& id) {
+        return stdString(QCoreApplication::translate("quorvel", id.c_str()));
+    };
+    const std::vector<std::string> hints =
+        Layers::hintsOf(layersOf(Target::Enabled).explain(stdString(name)), translate);
+    return toStrings(hints).join(QLatin1Char('\n'));
 }
 
-bool ActionStates::unbind(const QString& layer) {
+bool ActionStates::declareStates(const QString& layer, const QMap<QString, QString>& labels) {
     const auto found = layerInfo.find(layer);
     if (found == layerInfo.end()) {
         return false;
     }
-    LayerInfo& bound = found->second;
-    for (const QMetaObject::Connection& connection : bound.bindings) {
-        disconnect(connection);
+    found->second.declared = labels;
+    if (declareLayer(layer)) {
+        refreshHints();
     }
-    bound.bindings.clear();
-    return !std::exchange(bound.group, nullptr).isNull();
+    return true;
+}
+
+QMap<QString, QString> ActionStates::stateLabels(const QString& layer) const {
+    const LayerInfo* const found = info(layer);
+    QMap<QString, QString> out;
+    if (found != nullptr) {
+        for (const auto& [state, label] : layersOf(found->target).stateLabels(stdString(layer))) {
+            out.insert(QString::fromStdString(state), QString::fromStdString(label));
+        }
+    }
+    return out;
+}
+
+void ActionStates::showHints(HintsIn where) {
+    if (where == hintsIn) {
+        return;
+    }
+    hintsIn = where;
+    if (where == HintsIn::Nowhere) {
+        stopDescribing(this);
+        restoreTips();
+        refreshHints();
+        return;
+    }
+    describeMenuItems(this, [this](const QAction* action) { return describe(action); });
+    for (const auto& [name, hint] : known) {
+        showTips(name, hint);
+    }
+    // The menus of every held action, so that an item the keyboard cannot reach now can be reached
+    // once it is disabled.
+    for (const auto& [name, member] : actions.members().getMemberMap()) {
+        if (QAction* const action = member.get()->action()) {
+            showInMenus(action);
+        }
+    }
+    refreshHints();
+}
+
+bool ActionStates::bind(const QString& layer, QActionGroup* group) {
+    if (group == nullptr || !hasLayer(layer)) {
+        return false;
+    }
+    unbindGroup(layer);
+    LayerInfo& bound = layerInfo.at(layer);
+    bound.group = group;
+    // A user's click arrives as triggered, a check made in code as toggled; an action unchecked
+    // by a user in an ExclusiveOptional group only as triggered. A changed text relabels its state.
+    bound.bindings.push_back(connect(group, &QActionGroup::triggered, this, [this, layer] { followGroup(layer); }));
+    for (QAction* const action : group->actions()) {
+        bound.bindings.push_back(connect(action, &QAction::toggled, this, [this, layer] { followGroup(layer); }));
+        bound.bindings.push_back(connect(action, &QAction::changed, this, [this, layer] {
+            if (declareLayer(layer)) {
+                refreshHints();
+            }
+        }));
+    }
+    // Declared before the layer follows the group, so that the update it may make tells the hints
+    // with the group's labels.
+    declareLayer(layer);
+    const Alive alive(*this);
+    followGroup(layer);
+    if (!alive.gone()) {
+        refreshHints();
+    }
+    return true;
+}
+
+bool ActionStates::unbind(const QString& layer) {
+    if (!unbindGroup(layer)) {
+        return false;
+    }
+    if (declareLayer(layer)) {
+        refreshHints();
+    }
+    return true;
 }
 
 void ActionStates::setWatching(bool on) {
@@ -242,7 +338,7 @@ bool ActionStates::removeLayer(const QString& layer) {
     if (!hasLayer(layer)) {
         return false;
     }
-    unbind(layer);
+    unbindGroup(layer);
     const Target kind = layerInfo.at(layer).target;
     // Gone from this object before the update, so that a slot it runs sees it gone.
     layerInfo.erase(layer);
@@ -290,6 +386,7 @@ ActionStates::ReloadResult ActionStates::tryReload(const QString& layer) {
         return result;
     }
     if (replaced) {
+        declareLayer(layer);
         layersOf(target).update();
         if (alive.gone()) {
             return result;
@@ -329,6 +426,7 @@ ActionStates::AddResult ActionStates::addReadLayer(const QString& layer, QIODevi
     if (alive.gone()) {
         return result;
     }
+    declareLayer(layer);
     watchPaths();
     layersOf(target).update();
     if (!alive.gone()) {
@@ -426,7 +524,11 @@ void ActionStates::announceStates(const QString& layer) {
 
 void ActionStates::announceUpdate() {
     warnOfShortcutClashes();
+    const Alive alive(*this);
     emit actionsUpdated();
+    if (!alive.gone()) {
+        refreshHints();
+    }
 }
 
 void ActionStates::warnOfShortcutClashes() {
@@ -556,6 +658,186 @@ void ActionStates::reloadChanged(const QStringList& paths) {
             }
         }
     }
+}
+
+bool ActionStates::unbindGroup(const QString& layer) {
+    const auto found = layerInfo.find(layer);
+    if (found == layerInfo.end()) {
+        return false;
+    }
+    LayerInfo& bound = found->second;
+    for (const QMetaObject::Connection& connection : bound.bindings) {
+        disconnect(connection);
+    }
+    bound.bindings.clear();
+    return !std::exchange(bound.group, nullptr).isNull();
+}
+
+// Tells the layers the states the layer's bound group shows and those the program declared, with
+// their labels: the program's, else the files', else the group's action text. True when that
+// changed what the layers were told.
+bool ActionStates::declareLayer(const QString& layer) {
+    LayerInfo& found = layerInfo.at(layer);
+    Layers& layers = layersOf(found.target);
+    const std::string layerName = stdString(layer);
+    std::map<std::string, std::string> labels;
+    if (const QActionGroup* const group = found.group.data()) {
+        // Nothing declared for a moment, so that the labels left are the files' own.
+        layers.declareStates(layerName, {});
+        const std::map<std::string, std::string> files = layers.stateLabels(layerName);
+        for (const QAction* const action : group->actions()) {
+            std::string state = stdString(stateName(action));
+            const auto labelled = files.find(state);
+            labels[std::move(state)] =
+                labelled != files.end() && !labelled->second.empty() ? labelled->second : stdString(labelOf(action));
+        }
+    }
+    for (auto each = found.declared.begin(); each != found.declared.end(); ++each) {
+        std::string& label = labels[stdString(each.key())];
+        if (!each.value().isEmpty()) {
+            label = stdString(each.value());
+        }
+    }
+    layers.declareStates(layerName, labels);
+    if (labels == found.told) {
+        return false;
+    }
+    found.told = std::move(labels);
+    return true;
+}
+
+bool ActionStates::followsHints() const {
+    static const QMetaMethod changed = QMetaMethod::fromSignal(&ActionStates::hintChanged);
+    return hintsIn != HintsIn::Nowhere || isSignalConnected(changed);
+}
+
+// Tells each hint that changed since last told: the action's tips (when shown), hintChanged, and
+// assistive technology. The first time, after nobody followed them, only learns them.
+void ActionStates::refreshHints() {
+    if (!followsHints()) {
+        known.clear();
+        hintsKnown = false;
+        return;
+    }
+    const bool telling = std::exchange(hintsKnown, true);
+    // The members now and those that had a hint (a removed member has none any more).
+    QStringList names;
+    for (const auto& entry : actions.members().getMemberMap()) {
+        names << QString::fromStdString(entry.first);
+    }
+    for (const auto& entry : known) {
+        if (!actions.contains(entry.first)) {
+            names << entry.first;
+        }
+    }
+    const Alive alive(*this);
+    for (const QString& name : std::as_const(names)) {
+        const QString now = hint(name);
+        const auto found = known.find(name);
+        if (now == (found != known.end() ? found->second : QString())) {
+            continue;
+        }
+        if (now.isEmpty()) {
+            known.erase(found);
+        } else {
+            known[name] = now;
+        }
+        showTips(name, now);
+        if (telling) {
+            emit hintChanged(name, now);
+            if (alive.gone()) {
+                return;
+            }
+        }
+        const ActionElement* const element = actions.element(name);
+        if ((telling || hintsIn != HintsIn::Nowhere) && element != nullptr && element->action() != nullptr) {
+            announceDescriptionChanged(element->action());
+        }
+    }
+}
+
+void ActionStates::showTips(const QString& name, const QString& hint) {
+    const ActionElement* const element = hintsIn == HintsIn::Tips ? actions.element(name) : nullptr;
+    QAction* const action = element != nullptr ? element->action() : nullptr;
+    if (action == nullptr) {
+        return;
+    }
+    const auto own = ownTips.find(name);
+    if (hint.isEmpty()) {
+        if (own != ownTips.end()) {
+            action->setToolTip(own->second.toolTip);
+            action->setStatusTip(own->second.statusTip);
+            ownTips.erase(own);
+        }
+        return;
+    }
+    if (own == ownTips.end()) {
+        ownTips.emplace(name, OwnTips{action, ownToolTip(action), action->statusTip()});
+    }
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    showInMenus(action);
+}
+
+void ActionStates::showInMenus(const QAction* action) {
+    const QList<QObject*> shown = action->associatedObjects();
+    for (QObject* const each : shown) {
+        auto* const menu = qobject_cast<QMenu*>(each);
+        if (menu == nullptr || std::any_of(shownMenus.begin(), shownMenus.end(),
+                                           [menu](const ShownMenu& made) { return made.menu == menu; })) {
+            continue;
+        }
+        shownMenus.push_back({menu, menu->toolTipsVisible()});
+        menu->setToolTipsVisible(true);
+        reachDisabledItems(menu);
+    }
+}
+
+void ActionStates::restoreTips() {
+    for (const auto& [name, own] : std::exchange(ownTips, {})) {
+        if (!own.action.isNull()) {
+            own.action->setToolTip(own.toolTip);
+            own.action->setStatusTip(own.statusTip);
+        }
+    }
+    for (const ShownMenu& made : std::exchange(shownMenus, {})) {
+        if (!made.menu.isNull()) {
+            made.menu->setToolTipsVisible(made.toolTipsVisible);
+            stopReachingDisabled(made.menu);
+        }
+    }
+}
+
+std::optional<QString> ActionStates::describe(const QAction* action) const {
+    for (const auto& [name, member] : actions.members().getMemberMap()) {
+        if (member.get()->action() == action) {
+            return hint(QString::fromStdString(name));
+        }
+    }
+    return std::nullopt;
+}
+
+bool ActionStates::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange) {
+        refreshHints();
+    }
+    return false;
+}
+
+void ActionStates::connectNotify(const QMetaMethod& signal) {
+    // Only learnt here: Qt may call this with its own lock held, so nothing is signalled nor asked
+    // of QObject.
+    if (signal != QMetaMethod::fromSignal(&ActionStates::hintChanged) || hintsKnown) {
+        return;
+    }
+    for (const auto& entry : actions.members().getMemberMap()) {
+        const QString name = QString::fromStdString(entry.first);
+        QString now = hint(name);
+        if (!now.isEmpty()) {
+            known[name] = std::move(now);
+        }
+    }
+    hintsKnown = true;
 }
 
 }  // namespace quorvel::qt

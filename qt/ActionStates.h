@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -22,6 +23,9 @@
 
 class QAction;
 class QActionGroup;
+class QEvent;
+class QMenu;
+class QMetaMethod;
 
 namespace quorvel::qt {
 
@@ -29,6 +33,12 @@ class FileWatch;
 
 /// What a layer switches on its actions.
 enum class Target { Enabled, Visible };
+
+/// Where ActionStates shows the hints of the actions it holds, beside hint() and hintChanged().
+enum class HintsIn {
+    Nowhere,  ///< The program's own tooltips and status tips stay as they are (the default).
+    Tips,     ///< Each held action's tooltip and status tip, its menus' tooltips and accessible descriptions.
+};
 
 /// Named layers of states over the actions and tags of an ActionCollection: each layer has its
 /// relations (an action file) and its active states (a mode, "hasSelection"), and switches the
@@ -117,6 +127,34 @@ public:
     /// as the library's Explanation::text() writes them.
     QString explain(const QString& name) const;
 
+    /// What a person reads of why the action (or tag) of that name is disabled: the hints of the
+    /// layers that switch enabled (their "#:" texts, or "Available in ..." made from the labels of
+    /// the states that would enable it), each translated with QCoreApplication::translate in the
+    /// context "quorvel", joined by "\n". Empty for an enabled action, one in no group, and no member.
+    /// explain() stays the developer's text.
+    QString hint(const QString& name) const;
+
+    /// Declares the program's own states of the layer, each with its label for people (a message
+    /// id of the context "quorvel"; empty for none), in place of those it declared before. They
+    /// count for the hints beside the states the layer's files declare ("#: NAME = TEXT") and
+    /// those its bound group shows; the program's label stands over both. False for no such layer.
+    bool declareStates(const QString& layer, const QMap<QString, QString>& labels);
+
+    /// The layer's declared states with their labels (empty for none): its files', its bound
+    /// group's and the program's; none for no such layer.
+    QMap<QString, QString> stateLabels(const QString& layer) const;
+
+    /// Shows the hints where `where` says, from now on: with HintsIn::Tips, each held action's
+    /// tooltip and status tip is its hint while it has one (its own again while it has none, and
+    /// after HintsIn::Nowhere), the menus showing such actions show tooltips and let the keyboard
+    /// reach disabled items (unless the program gave a menu a style of its own), and those items
+    /// describe themselves to assistive technology with the hint. Call it before assistive
+    /// technology first asks for the menus' items. An application keeps its own tips until it asks.
+    void showHints(HintsIn where);
+
+    /// Where the hints are shown; HintsIn::Nowhere at first.
+    HintsIn hintsShown() const { return hintsIn; }
+
     /// Makes the layer follow the group: the checked action (its data() string when set, else its
     /// objectName) is the layer's one state, no checked action no state; setting the layer's
     /// states checks the matching action, or none, and states the group cannot show (more than
@@ -124,7 +162,9 @@ public:
     /// is now wins; clicks and checks made in code are followed for the actions the group holds
     /// now, by every layer bound to the group. Once the slots of a change have returned, the
     /// group shows the layer's state, also when a slot set it otherwise. False for no such layer
-    /// or a null group. The group is not owned; binding again replaces the layer's group.
+    /// or a null group. The group is not owned; binding again replaces the layer's group. The
+    /// group's actions are declared states of the layer, labelled by their text without '&'
+    /// where the layer's files give them no label.
     bool bind(const QString& layer, QActionGroup* group);
 
     /// Ends the layer's binding: the group and the layer no longer follow each other. False for
@@ -134,8 +174,9 @@ public:
     /// Watches each layer's file (not resources nor devices), saves by rename included; on a
     /// change the layer is read afresh and, when it read whole, its relations are replaced and
     /// the rule applied again. A file that cannot be read or fails partway keeps the old
-    /// relations, and a warning says so. A folder removed while watched is waited for (a warning
-    /// says so once): when it is made again, its layers' files are watched and read afresh.
+    /// relations, and a warning says so. A folder removed or renamed away while watched is waited
+    /// for (a warning says so once): when it is made again, its layers' files are watched and read
+    /// afresh.
     void setWatching(bool on);
 
     /// True while watching.
@@ -185,6 +226,18 @@ signals:
     /// relations were replaced, `result` what the reading did.
     void reloaded(const QString& layer, bool clean, quorvel::qt::ActionStates::ReloadResult result);
 
+    /// The hint of the action (or tag) of that name changed: after an update, a reload, declared
+    /// states or a language change (QEvent::LanguageChange reaching the application). Widgets
+    /// showing the action are told of a changed accessible description after the slots return.
+    void hintChanged(const QString& name, const QString& hint);
+
+protected:
+    /// Refreshes the hints when the application's language changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    /// Starts following the hints when hintChanged is first connected.
+    void connectNotify(const QMetaMethod& signal) override;
+
 private:
     using Layers = actionGroup::ActionStates<ActionElement>;
 
@@ -204,7 +257,9 @@ private:
         actionGroup::DiagnosticSink sink;
         QPointer<QActionGroup> group;
         std::vector<QMetaObject::Connection> bindings;
-        QStringList announced;  // the states statesChanged last told
+        QStringList announced;                    // the states statesChanged last told
+        QMap<QString, QString> declared;          // the program's states and labels
+        std::map<std::string, std::string> told;  // the states and labels told to the layers
     };
 
     struct ReadResult {
@@ -231,6 +286,14 @@ private:
     void followGroup(const QString& layer);
     void watchPaths();
     void reloadChanged(const QStringList& paths);
+    bool unbindGroup(const QString& layer);
+    bool declareLayer(const QString& layer);
+    bool followsHints() const;
+    void refreshHints();
+    void showTips(const QString& name, const QString& hint);
+    void showInMenus(const QAction* action);
+    void restoreTips();
+    std::optional<QString> describe(const QAction* action) const;
 
     ActionCollection& actions;
     std::shared_ptr<Engine> engine;
@@ -239,6 +302,23 @@ private:
     std::unique_ptr<FileWatch> watch;  // made while watching
     QSet<QString> syncing;             // layers being made to agree with their group: they do not follow its echo
     std::set<std::pair<QString, QString>> clashing;  // pairs of actions told to share a shortcut
+
+    // The tips an action had before it showed its hint, given back when it has none.
+    struct OwnTips {
+        QPointer<QAction> action;
+        QString toolTip;  // empty: the one Qt makes from the text
+        QString statusTip;
+    };
+    // A menu made to show tooltips and reach disabled items, and what it showed before.
+    struct ShownMenu {
+        QPointer<QMenu> menu;
+        bool toolTipsVisible = false;
+    };
+    HintsIn hintsIn = HintsIn::Nowhere;
+    bool hintsKnown = false;             // `known` holds every member's hint as last told
+    std::map<QString, QString> known;    // by member name, the hints not empty
+    std::map<QString, OwnTips> ownTips;  // by member name
+    std::vector<ShownMenu> shownMenus;
 };
 
 }  // namespace quorvel::qt

@@ -57,12 +57,13 @@ void FileWatch::setPaths(const QStringList& paths) {
     refresh(false);
 }
 
-// Watches each file and its folder; a folder that is gone is waited for from the nearest folder
-// above it that exists. With `tellReturned`, a file that is back (saved by rename, its folder made
-// again) and not watched yet is told as changed.
+// Watches each file, its folder and the folder above it; a folder that is gone is waited for from
+// the nearest folder above it that exists. A watched file gone with its folder is told as changed;
+// with `tellReturned`, so is a file that is back (saved by rename, its folder made again) and not
+// watched yet.
 void FileWatch::refresh(bool tellReturned) {
     QStringList folders;
-    QStringList returned;
+    QStringList toTell;
     const QStringList watchedFiles = watcher.files();
     for (const QString& path : std::as_const(watched)) {
         const QString folder = QFileInfo(path).absolutePath();
@@ -74,13 +75,23 @@ void FileWatch::refresh(bool tellReturned) {
                                  .arg(path, folder));
             }
             folders << nearestFolder(folder);
+            // Gone from its path with the folder: told as changed, and no longer watched, since a
+            // folder renamed away takes the file's watch along.
+            if (watchedFiles.contains(path)) {
+                toTell << path;
+            }
             continue;
         }
         waitingForFolder.remove(path);
+        // A folder is not told when it is renamed away itself; the folder above it is.
+        const QString above = QFileInfo(folder).absolutePath();
         folders << folder;
+        if (above != folder) {
+            folders << above;
+        }
         if (QFileInfo::exists(path) && !watchedFiles.contains(path)) {
             if (tellReturned) {
-                returned << path;
+                toTell << path;
             } else {
                 watcher.addPath(path);
             }
@@ -98,7 +109,7 @@ void FileWatch::refresh(bool tellReturned) {
             watcher.addPath(folder);
         }
     }
-    for (const QString& path : std::as_const(returned)) {
+    for (const QString& path : std::as_const(toTell)) {
         fileChanged(path);
     }
 }

@@ -13,10 +13,10 @@
 namespace quorvel::qt {
 
 /// Watches a set of files and their folders and tells, once the events of one save have settled,
-/// which of them changed. A file saved by rename is watched again. A folder that is gone is waited
-/// for from the nearest folder above it that exists (`paused` hears of each such file once while
-/// it waits); when it is made again, its files are watched again, and one that is back is told as
-/// changed. Internal to the adapters, not installed.
+/// which of them changed. A file saved by rename is watched again. A folder that is gone (removed,
+/// or renamed away) is waited for from the nearest folder above it that exists (`paused` hears of
+/// each such file once while it waits); when it is made again, its files are watched again, and
+/// one that is back is told as changed. Internal to the adapters, not installed.
 class FileWatch : public QObject {
     Q_OBJECT
 

@@ -89,7 +89,8 @@ constexpr const char* kSample =
     "Choose a mode in the Mode menu or on the toolbar: the actions of its group are enabled and "
     "every other grouped action is disabled. Cut, Copy and Delete also need selected text; the "
     "review-only actions are shown in Review alone. New and Quit are in no group and stay "
-    "enabled. Hover over an action to read why it is as it is.\n";
+    "enabled. Rest the mouse on a disabled button, or go through a menu with the arrow keys, to "
+    "read what would enable it.\n";
 
 }  // namespace
 
@@ -156,7 +157,9 @@ ModesWindow::ModesWindow(QWidget* parent) : QMainWindow(parent), text(new QPlain
     }
     collection.addTag(QString::fromUtf8(kSelectionTag));
     states = new quorvel::qt::ActionStates(collection, this);
-    connect(states, &quorvel::qt::ActionStates::actionsUpdated, this, &ModesWindow::explainActions);
+    // A disabled action's tooltip and status tip tell what would enable it, its menus show
+    // tooltips and reach it by the keyboard, and assistive technology reads it.
+    states->showHints(quorvel::qt::HintsIn::Tips);
     connect(states, &quorvel::qt::ActionStates::statesChanged, this,
             [this](const QString& layer, const QStringList& now) {
                 if (layer == QLatin1String("mode")) {
@@ -181,15 +184,6 @@ bool ModesWindow::setMode(const QString& tag) {
     return known && states->setStates(QStringLiteral("mode"), {tag});
 }
 
-QString ModesWindow::reason(const QString& name) const {
-    QStringList lines = states->explain(name).split(QLatin1Char('\n'));
-    const QString head = lines.takeFirst();
-    for (QString& line : lines) {
-        line = line.trimmed();
-    }
-    return lines.isEmpty() ? head : head + QStringLiteral(" \u2014 ") + lines.join(QStringLiteral("; "));
-}
-
 void ModesWindow::modeChanged(const QString& tag) {
     currentMode = tag;
     const QList<QAction*> choices = modes->actions();
@@ -198,19 +192,6 @@ void ModesWindow::modeChanged(const QString& tag) {
     modeLabel->setText(chosen != choices.end() ? tr("Mode: %1").arg((*chosen)->text().remove('&')) : QString());
     text->setReadOnly(tag != QLatin1String("edit"));
     states->setStates(QStringLiteral("reviewOnly"), tag.isEmpty() ? QStringList() : QStringList{tag});
-}
-
-void ModesWindow::explainActions() {
-    // The toolbar shows the tooltip of a button, enabled or not; a menu shows the status tip of
-    // the item under the mouse in the status bar.
-    for (QAction* const action : findChildren<QAction*>()) {
-        const QString name = action->objectName();
-        if (name.isEmpty() || !collection.contains(name)) {
-            continue;
-        }
-        action->setToolTip(action->text().remove('&') + QLatin1Char('\n') + states->explain(name));
-        action->setStatusTip(reason(name));
-    }
 }
 
 QImage ModesWindow::grabWithMenu(const QString& menuName, const QString& actionName) {

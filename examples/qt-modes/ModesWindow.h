@@ -18,9 +18,12 @@ namespace quorvel::examples {
 /// A text viewer with File, Edit, View and Mode menus and a toolbar, its actions switched by three
 /// layers of states: the mode (Browse, Edit, Review; the Mode menu, bound to the layer) enables
 /// the actions :/qt-modes/modes.txt relates to it, a selection in the text enables those of
-/// selection.txt, and the review-only actions of review-only.txt are shown in Review alone. Every
-/// action's tooltip and status tip say why it is as it is.
+/// selection.txt, and the review-only actions of review-only.txt are shown in Review alone. A
+/// disabled action's tooltip, status tip and accessible description say, in the person's language,
+/// what would enable it; its menu item is reached by the keyboard.
 class ModesWindow : public QMainWindow {
+    Q_OBJECT
+
 public:
     /// The window in Browse mode, nothing selected.
     explicit ModesWindow(QWidget* parent = nullptr);
@@ -38,9 +41,6 @@ public:
     /// The layers "mode", "selection" and "reviewOnly" over them.
     quorvel::qt::ActionStates& actionStates() { return *states; }
 
-    /// The reason for the action's state on one line, as the status bar shows it.
-    QString reason(const QString& name) const;
-
     /// The window with the named menu ("editMenu", say) open over it and, when given, the named
     /// action of that menu highlighted, as the user would see it.
     QImage grabWithMenu(const QString& menuName, const QString& actionName = QString());
@@ -51,7 +51,6 @@ public:
 
 private:
     void modeChanged(const QString& tag);
-    void explainActions();
 
     quorvel::qt::ActionCollection collection;
     quorvel::qt::ActionStates* states = nullptr;

@@ -3,7 +3,9 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QImage>
+#include <QLocale>
 #include <QTextStream>
+#include <QTranslator>
 #include <cstring>
 
 #include "ModesWindow.h"
@@ -17,6 +19,13 @@ int main(int argc, char* argv[]) {
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qt-modes"));
+    // The person's languages in their order (LANGUAGE, then LC_MESSAGES or LANG): the window's
+    // texts and the hints of its action files, from translations/ beside the program.
+    QTranslator translator;
+    if (translator.load(QLocale(), QStringLiteral("qt-modes"), QStringLiteral("_"),
+                        QCoreApplication::applicationDirPath() + QStringLiteral("/translations"))) {
+        QCoreApplication::installTranslator(&translator);
+    }
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Modes that switch a window's actions in groups."));

@@ -2,10 +2,13 @@
 // relations and its pictures.
 #include <QAction>
 #include <QActionGroup>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextCursor>
+#include <QTranslator>
 #include <QtTest>
 #include <vector>
 
@@ -121,19 +124,54 @@ private slots:
         QCOMPARE(wrongActions(window, enabled, hidden), QStringList());
     }
 
-    // Where the user looks for the reason: a toolbar button's tooltip, a menu item's status tip.
-    void theReasonIsShown() {
+    // Where a person looks for the reason, in their words: a toolbar button's tooltip, a menu
+    // item's status tip, what would enable it; the developer's text stays in explain().
+    void theHintIsShown() {
         ModesWindow window;
         QVERIFY(window.setMode("edit"));
         const QAction* const cut = window.findChild<QAction*>("editCut");
-        QCOMPARE(cut->toolTip(), QString("Cut\neditCut: disabled\n"
-                                         "  mode: allowed by edit (:/qt-modes/modes.txt:13)\n"
-                                         "  selection: not allowed (:/qt-modes/selection.txt:2)"));
-        QCOMPARE(cut->statusTip(), QString("editCut: disabled \u2014 mode: allowed by edit (:/qt-modes/modes.txt:13); "
-                                           "selection: not allowed (:/qt-modes/selection.txt:2)"));
+        QCOMPARE(cut->toolTip(), QString("Select some text first"));
+        QCOMPARE(cut->statusTip(), QString("Select some text first"));
+        QCOMPARE(window.actionStates().explain("editCut"),
+                 QString("editCut: disabled\n"
+                         "  mode: allowed by edit (:/qt-modes/modes.txt:13)\n"
+                         "  selection: not allowed (:/qt-modes/selection.txt:2)"));
         select(window, true);
-        QVERIFY(cut->toolTip().contains("editCut: enabled\n"));
-        QCOMPARE(window.findChild<QAction*>("fileNew")->statusTip(), QString("fileNew: in no group"));
+        QCOMPARE(cut->toolTip(), QString("Cut"));
+        QVERIFY(window.setMode("browse"));
+        const QAction* const save = window.findChild<QAction*>("fileSave");
+        QCOMPARE(save->toolTip(), QString("Save your changes in Edit mode"));
+        QCOMPARE(window.findChild<QAction*>("editPaste")->toolTip(), QString("Available in Edit mode"));
+        QCOMPARE(window.findChild<QAction*>("fileExport")->statusTip(), QString("Available in Review mode"));
+        select(window, false);
+        QCOMPARE(window.findChild<QAction*>("editDelete")->toolTip(),
+                 QString("Available in Edit mode\nSelect some text first"));
+        QCOMPARE(window.findChild<QAction*>("fileNew")->toolTip(), QString("New"));
+        QVERIFY(window.findChild<QMenu*>("editMenu")->toolTipsVisible());
+    }
+
+    // In German, chosen by the catalogue built with lrelease, the window's texts and the hints.
+    void theHintIsShownInGerman() {
+        const QString catalogue = QStringLiteral(QT_MODES_CATALOGUE);
+        if (catalogue.isEmpty()) {
+            QTest::qSkip("lrelease was not found at configure time: the example has no German catalogue", __FILE__,
+                         __LINE__);
+            return;
+        }
+        QTranslator german;
+        QVERIFY2(german.load(catalogue), qPrintable(catalogue));
+        QVERIFY(QCoreApplication::installTranslator(&german));
+        ModesWindow window;
+        QVERIFY(window.setMode("browse"));
+        QCOMPARE(window.findChild<QAction*>("editCut")->toolTip(),
+                 QString("Verfügbar im Bearbeitungsmodus\nWählen Sie zuerst Text aus"));
+        QCOMPARE(window.findChild<QAction*>("fileSave")->toolTip(),
+                 QString("Speichern Sie Ihre Änderungen im Bearbeitungsmodus"));
+        QCOMPARE(window.findChild<QAction*>("modeEdit")->text(), QString("&Bearbeiten"));
+        QCOMPARE(window.findChild<QLabel*>("modeLabel")->text(), QString("Modus: Lesen"));
+        // Taken away, the hints are in English again at once.
+        QVERIFY(QCoreApplication::removeTranslator(&german));
+        QCOMPARE(window.findChild<QAction*>("fileSave")->toolTip(), QString("Save your changes in Edit mode"));
     }
 
     void unknownModeChangesNothing() {

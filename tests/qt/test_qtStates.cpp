@@ -734,17 +734,21 @@ private slots:
         QCOMPARE(CaughtMessages::containing("share the shortcut"), told);
     }
 
-    // A watched file whose folder is removed and made again: a warning while it is gone, and
-    // the file is watched again once the folder is back, whether the file comes with it (a
-    // checkout) or later.
+    // A watched file whose folder is removed, or renamed away, and made again: a warning while it
+    // is gone, and the file is watched again once the folder is back, whether the file comes with
+    // it (a checkout) or later.
     void aFolderMadeAgainIsWatchedAgain_data() {
         QTest::addColumn<bool>("fileLater");
-        QTest::newRow("the file with the folder") << false;
-        QTest::newRow("the file after the folder") << true;
+        QTest::addColumn<bool>("renamed");
+        QTest::newRow("the file with the folder") << false << false;
+        QTest::newRow("the file after the folder") << true << false;
+        QTest::newRow("renamed away, the file with the folder") << false << true;
+        QTest::newRow("renamed away, the file after the folder") << true << true;
     }
 
     void aFolderMadeAgainIsWatchedAgain() {
         QFETCH(bool, fileLater);
+        QFETCH(bool, renamed);
         Editor editor;
         QVERIFY(QDir(editor.folder.path()).mkdir("conf"));
         const QString folder = editor.folder.filePath("conf");
@@ -755,7 +759,7 @@ private slots:
         QSignalSpy reloaded(&editor.states, &ActionStates::reloaded);
         const CaughtMessages caught;
 
-        QVERIFY(QDir(folder).removeRecursively());
+        QVERIFY(renamed ? QDir(editor.folder.path()).rename("conf", "conf-away") : QDir(folder).removeRecursively());
         QTRY_COMPARE_WITH_TIMEOUT(CaughtMessages::containing("Watching paused").size(), 1, 5000);
         QCOMPARE(CaughtMessages::containing("Watching paused").front(),
                  QString("%1#Watching paused: the folder %2 is gone; watching resumes when it is made again")
