@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -178,8 +179,13 @@ public:
 
         const bool enabled = index.data(EnabledRole).toBool();
         const bool selected = (look.state & QStyle::State_Selected) != 0;
-        const QColor color = look.palette.color(enabled ? QPalette::Normal : QPalette::Disabled,
-                                                selected ? QPalette::HighlightedText : QPalette::Text);
+        QColor color = look.palette.color(enabled ? QPalette::Normal : QPalette::Disabled,
+                                          selected ? QPalette::HighlightedText : QPalette::Text);
+        if (!enabled && selected) {
+            // Styles give the highlighted text one colour whatever its state: greyed, it is
+            // mixed with the highlight.
+            color = mixed(color, look.palette.color(QPalette::Highlight));
+        }
         const QFontMetrics& metrics = look.fontMetrics;
         const QRect area = look.rect.adjusted(2 * kMargin, kMargin, -2 * kMargin, -kMargin);
         QRect line(area.left(), area.top(), area.width(), metrics.height());
@@ -206,6 +212,11 @@ public:
     }
 
 private:
+    static QColor mixed(const QColor& a, const QColor& b) {
+        return QColor::fromRgbF((a.redF() * 3 + b.redF() * 2) / 5, (a.greenF() * 3 + b.greenF() * 2) / 5,
+                                (a.blueF() * 3 + b.blueF() * 2) / 5);
+    }
+
     static QString details(const QModelIndex& index) {
         const QString hint = index.data(HintRole).toString();
         const QString onIn = index.data(OnInRole).toString();
@@ -217,13 +228,14 @@ private:
 };
 
 CommandPalette::CommandPalette(ActionStates& layers, QWidget* parent)
-    : QWidget(parent, Qt::Popup),
+    : QFrame(parent, Qt::Popup),
       states(&layers),
       filter(new QLineEdit(this)),
       list(new QListView(this)),
       said(new QLabel(this)),
       rows(new Model(this)) {
     setObjectName(QStringLiteral("commandPalette"));
+    setFrameStyle(QFrame::Box | QFrame::Plain);
     setAccessibleName(tr("Command palette"));
     filter->setObjectName(QStringLiteral("commandPaletteFilter"));
     filter->setPlaceholderText(tr("Type a command"));
@@ -272,6 +284,10 @@ void CommandPalette::setSwitchable(const QString& layer, bool on) {
     }
 }
 
+QString CommandPalette::filterText() const { return filter->text(); }
+
+void CommandPalette::setFilterText(const QString& text) { filter->setText(text); }
+
 QStringList CommandPalette::listed() const {
     QStringList names;
     for (int row = 0; row < rows->rowCount(); ++row) {
@@ -295,8 +311,8 @@ void CommandPalette::open() {
     if (const QWidget* const owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr) {
         const QRect area(owner->mapToGlobal(QPoint(0, 0)), owner->size());
         const int width = std::max(320, std::min(560, area.width() - 8 * kMargin));
-        const int height = std::max(200, std::min(360, area.height() - 12 * kMargin));
-        setGeometry(area.left() + (area.width() - width) / 2, area.top() + 8 * kMargin, width, height);
+        setGeometry(area.left() + (area.width() - width) / 2, area.top() + 8 * kMargin, width, height());
+        fit();
     }
     show();
     raise();
@@ -306,7 +322,7 @@ void CommandPalette::open() {
 
 bool CommandPalette::eventFilter(QObject* watched, QEvent* event) {
     if (watched != filter || event->type() != QEvent::KeyPress) {
-        return QWidget::eventFilter(watched, event);
+        return QFrame::eventFilter(watched, event);
     }
     const auto* const key = static_cast<const QKeyEvent*>(event);
     const int page = std::max(1, list->viewport()->height() / std::max(1, list->sizeHintForRow(0)));
@@ -324,7 +340,7 @@ bool CommandPalette::eventFilter(QObject* watched, QEvent* event) {
                 cancelQuestion();
             }
             return true;
-        default: return QWidget::eventFilter(watched, event);
+        default: return QFrame::eventFilter(watched, event);
     }
 }
 
@@ -357,8 +373,10 @@ void CommandPalette::refresh() {
                     choices << (label.isEmpty() ? blocking.enabledBy[i]
                                                 : QString::fromStdString(translated(stdString(label))));
                 }
-                if (!choices.isEmpty()) {
-                    layers << joinedList(choices, tr("%1, %2"), tr("%1 or %2"));
+                // Layers that follow one another (a mode enabling, the same mode showing) say it once.
+                const QString either = joinedList(choices, tr("%1, %2"), tr("%1 or %2"));
+                if (!choices.isEmpty() && !layers.contains(either)) {
+                    layers << either;
                 }
             }
             if (!layers.isEmpty()) {
@@ -371,12 +389,29 @@ void CommandPalette::refresh() {
     rows->setEntries(std::move(entries));
     const QStringList names = listed();
     list->setCurrentIndex(rows->index(std::max(0, static_cast<int>(names.indexOf(was)))));
+    fit();
 }
 
 void CommandPalette::filterChanged() {
     cancelQuestion();
     rows->setFilter(filter->text());
     list->setCurrentIndex(rows->index(0));
+    fit();
+}
+
+// As tall as the rows listed, up to a few; the top stays where it opened.
+void CommandPalette::fit() {
+    constexpr int kRowsShown = 8;
+    const int count = std::min(rows->rowCount(), kRowsShown);
+    int height = 2 * list->frameWidth();
+    for (int row = 0; row < count; ++row) {
+        height += list->sizeHintForRow(row);
+    }
+    list->setFixedHeight(std::max(height, 2 * list->frameWidth() + fontMetrics().height() + 2 * kMargin));
+    if (layout() != nullptr) {
+        layout()->activate();
+    }
+    resize(width(), sizeHint().height());
 }
 
 void CommandPalette::move(int by) {
@@ -424,8 +459,11 @@ void CommandPalette::runCurrent() {
         // The first of the states that would allow it: one state is what a mode has.
         to.insert(blocking.layer, blocking.enabledBy.front());
         const QString label = blocking.labels.value(0);
-        targets << (label.isEmpty() ? blocking.enabledBy.front()
-                                    : QString::fromStdString(translated(stdString(label))));
+        const QString target =
+            label.isEmpty() ? blocking.enabledBy.front() : QString::fromStdString(translated(stdString(label)));
+        if (!targets.contains(target)) {
+            targets << target;
+        }
     }
     if (!reachable) {
         const QString why = !entry.hint.isEmpty() ? entry.hint : entry.onIn;
@@ -481,6 +519,7 @@ void CommandPalette::cancelQuestion() {
 void CommandPalette::say(const QString& text) {
     said->setText(text);
     said->setVisible(!text.isEmpty());
+    fit();
     // The focus stays in the filter: what the palette says is told where the person is.
     filter->setAccessibleDescription(text);
     QAccessibleEvent event(filter, QAccessible::DescriptionChanged);

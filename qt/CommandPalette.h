@@ -7,7 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QWidget>
+#include <QFrame>
 
 #include "qt/ActionStates.h"
 
@@ -30,7 +30,7 @@ namespace quorvel::qt {
 ///
 /// The palette's slots and the actions' triggered() may destroy it; a slot run by a switch may
 /// also change the layers, and the action is then triggered only when it came out enabled.
-class CommandPalette : public QWidget {
+class CommandPalette : public QFrame {
     Q_OBJECT
 
 public:
@@ -62,6 +62,9 @@ public:
     /// True when the layer was marked switchable.
     bool isSwitchable(const QString& layer) const { return switchable.contains(layer); }
 
+    /// The filter as typed.
+    QString filterText() const;
+
     /// The names of the actions listed, in the order shown.
     QStringList listed() const;
 
@@ -79,6 +82,9 @@ public slots:
     /// they are now, the filter focused.
     void open();
 
+    /// Puts `text` in the filter, as typing it does.
+    void setFilterText(const QString& text);
+
 signals:
     /// The palette triggered the action of that name, after switching `switched` (each layer
     /// to its one state) when it was disabled; empty when nothing was switched.
@@ -93,6 +99,7 @@ private:
 
     void refresh();
     void filterChanged();
+    void fit();
     void move(int by);
     void runCurrent();
     void confirm();

@@ -7,6 +7,7 @@
 
 #include "qt/ActionCollection.h"
 #include "qt/ActionStates.h"
+#include "qt/CommandPalette.h"
 
 class QAction;
 class QActionGroup;
@@ -19,7 +20,8 @@ namespace quorvel::examples {
 /// layers of states: the mode (Browse, Edit, Review; the Mode menu, bound to the layer) enables
 /// the actions :/qt-modes/modes.txt relates to it, a selection in the text enables those of
 /// selection.txt, and the review-only actions of review-only.txt are shown in Review alone. Every
-/// action's tooltip and status tip say why it is as it is.
+/// action's tooltip and status tip say why it is as it is. Ctrl+Shift+P opens a command palette of
+/// every action, from which a mode is switched to reach an action it enables.
 class ModesWindow : public QMainWindow {
 public:
     /// The window in Browse mode, nothing selected.
@@ -38,6 +40,9 @@ public:
     /// The layers "mode", "selection" and "reviewOnly" over them.
     quorvel::qt::ActionStates& actionStates() { return *states; }
 
+    /// The command palette that Ctrl+Shift+P opens.
+    quorvel::qt::CommandPalette& commandPalette() { return *palette; }
+
     /// The reason for the action's state on one line, as the status bar shows it.
     QString reason(const QString& name) const;
 
@@ -49,12 +54,16 @@ public:
     /// mouse on it shows it; the window alone for an action not on the toolbar.
     QImage grabWithToolTip(const QString& actionName);
 
+    /// The window with the command palette open over it, `filter` typed.
+    QImage grabWithPalette(const QString& filter);
+
 private:
     void modeChanged(const QString& tag);
     void explainActions();
 
     quorvel::qt::ActionCollection collection;
     quorvel::qt::ActionStates* states = nullptr;
+    quorvel::qt::CommandPalette* palette = nullptr;
     QActionGroup* modes = nullptr;
     QLabel* modeLabel = nullptr;
     QPlainTextEdit* text = nullptr;
