@@ -200,7 +200,10 @@ QList<ActionStates::HeldAction> ActionStates::heldActions() const {
     const std::vector<Layers::Explanation> enabling = engine->enabling.explainAll();
     const std::vector<Layers::Explanation> showing = engine->showing.explainAll();
     // Each list explains the members of the collection's map in its order, one by one.
-    const auto blockingOf = [](const Layers& kind, const Layers::Explanation& explanation, QList<BlockingLayer>& out) {
+    // Each layer's labels looked up once, not at each action it blocks.
+    std::map<std::string, std::map<std::string, std::string>> labelsByLayer;
+    const auto blockingOf = [&labelsByLayer](const Layers& kind, const Layers::Explanation& explanation,
+                                             QList<BlockingLayer>& out) {
         if (!explanation.grouped || explanation.on) {
             return;
         }
@@ -208,7 +211,11 @@ QList<ActionStates::HeldAction> ActionStates::heldActions() const {
             if (reason.allowed()) {
                 continue;
             }
-            const std::map<std::string, std::string> labels = kind.stateLabels(reason.layer);
+            auto known = labelsByLayer.find(reason.layer);
+            if (known == labelsByLayer.end()) {
+                known = labelsByLayer.emplace(reason.layer, kind.stateLabels(reason.layer)).first;
+            }
+            const std::map<std::string, std::string>& labels = known->second;
             BlockingLayer blocking{
                 QString::fromStdString(reason.layer), toStrings(reason.enabledBy), {}, toStrings(reason.hints)};
             for (const std::string& state : reason.enabledBy) {
