@@ -321,10 +321,10 @@ void CommandPalette::open() {
 }
 
 bool CommandPalette::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != filter || event->type() != QEvent::KeyPress) {
+    const auto* const key = watched == filter ? dynamic_cast<const QKeyEvent*>(event) : nullptr;
+    if (key == nullptr || event->type() != QEvent::KeyPress) {
         return QFrame::eventFilter(watched, event);
     }
-    const auto* const key = static_cast<const QKeyEvent*>(event);
     const int page = std::max(1, list->viewport()->height() / std::max(1, list->sizeHintForRow(0)));
     switch (key->key()) {
         case Qt::Key_Up: move(-1); return true;

@@ -2,12 +2,12 @@
 // turn it on.
 #pragma once
 
+#include <QFrame>
 #include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QFrame>
 
 #include "qt/ActionStates.h"
 
