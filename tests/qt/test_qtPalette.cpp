@@ -1,13 +1,17 @@
 // quorvel::qt::CommandPalette: filtering, moving, running, switching layers to reach an action, refusing, following
 // updates.
+#include <QAccessible>
 #include <QAction>
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMap>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTranslator>
 #include <QWidget>
 #include <QtTest>
 #include <memory>
@@ -88,6 +92,16 @@ private:
         device.setData(relations);
         device.open(QIODevice::ReadOnly);
         QVERIFY(states.addLayer(layer, device, layer + ".txt"));
+    }
+};
+
+// A catalogue that marks every text of the files it translates, so that a test sees which were.
+class Marking : public QTranslator {
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        return QByteArray(context) == "quorvel" ? QStringLiteral("<%1>").arg(QString::fromUtf8(sourceText)) : QString();
     }
 };
 
@@ -297,6 +311,46 @@ private slots:
         QCOMPARE(index.data(Qt::AccessibleDescriptionRole).toString(), hint.isEmpty() ? onIn : hint);
         QCOMPARE(index.data(Qt::AccessibleTextRole).toString(), accessible);
         QVERIFY(index.flags().testFlag(Qt::ItemIsSelectable));
+        // As a screen reader reads the row.
+        QAccessibleInterface* const list =
+            QAccessible::queryAccessibleInterface(editor.palette->findChild<QListView*>());
+        QVERIFY(list != nullptr);
+        QAccessibleInterface* const item = list->child(row);
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->text(QAccessible::Description), hint.isEmpty() ? onIn : hint);
+    }
+
+    // The hint and the labels come through the "quorvel" catalogue: each file's text, each
+    // label and the words a made hint is built of.
+    void hintsAreTranslated() {
+        Marking marking;
+        QVERIFY(QCoreApplication::installTranslator(&marking));
+        Editor editor("review", false);
+        editor.open("cut");
+        const QModelIndex index = editor.palette->model()->index(0, 0);
+        QCOMPARE(index.data(CommandPalette::HintRole).toString(),
+                 QString("<Available in %1>; <Select some text first>").arg("<Edit mode>"));
+        QCOMPARE(index.data(CommandPalette::OnInRole).toString(), QString("on in: <Edit mode> and <Selection>"));
+        QCoreApplication::removeTranslator(&marking);
+    }
+
+    // A slot of the switch that sets the mode back: the action is not run, and the palette says so.
+    void aSlotMaySetTheModeBack() {
+        Editor editor("review", true, {"mode"});
+        QObject::connect(&editor.states, &ActionStates::statesChanged, &editor.window,
+                         [&editor](const QString& layer, const QStringList& now) {
+                             if (layer == "mode" && now == QStringList{"edit"}) {
+                                 editor.states.setStates("mode", {"review"});
+                             }
+                         });
+        editor.open("cut");
+        QSignalSpy ran(editor.action("editCut"), &QAction::triggered);
+        editor.press(Qt::Key_Return);
+        editor.press(Qt::Key_Return);
+        QCOMPARE(ran.count(), 0);
+        QCOMPARE(editor.states.states("mode"), QStringList{"review"});
+        QVERIFY(editor.palette->isVisible());
+        QCOMPARE(editor.palette->message(), QString("The command is still unavailable."));
     }
 
     // While open the palette follows every update, staying on its action; an action Qt destroys
