@@ -91,6 +91,8 @@ signals:
     void triggered(const QString& name, const QMap<QString, QString>& switched);
 
 protected:
+    /// Takes the filter's keys that move, run and close (Up, Down, Page Up, Page Down, Enter,
+    /// Escape); every other key types.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
