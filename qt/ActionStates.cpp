@@ -292,6 +292,54 @@ void ActionStates::setWatching(bool on) {
     watchPaths();
 }
 
+QList<ActionStates::HeldAction> ActionStates::heldActions() const {
+    const std::vector<Layers::Explanation> enabling = engine->enabling.explainAll();
+    const std::vector<Layers::Explanation> showing = engine->showing.explainAll();
+    // Each list explains the members of the collection's map in its order, one by one.
+    // Each layer's labels looked up once, not at each action it blocks.
+    std::map<std::string, std::map<std::string, std::string>> labelsByLayer;
+    const auto blockingOf = [&labelsByLayer](const Layers& kind, const Layers::Explanation& explanation,
+                                             QList<BlockingLayer>& out) {
+        if (!explanation.grouped || explanation.on) {
+            return;
+        }
+        for (const Layers::LayerReason& reason : explanation.layers) {
+            if (reason.allowed()) {
+                continue;
+            }
+            auto layerLabels = labelsByLayer.find(reason.layer);
+            if (layerLabels == labelsByLayer.end()) {
+                layerLabels = labelsByLayer.emplace(reason.layer, kind.stateLabels(reason.layer)).first;
+            }
+            const std::map<std::string, std::string>& labels = layerLabels->second;
+            BlockingLayer blocking{
+                QString::fromStdString(reason.layer), toStrings(reason.enabledBy), {}, toStrings(reason.hints)};
+            for (const std::string& state : reason.enabledBy) {
+                const auto label = labels.find(state);
+                blocking.labels << (label != labels.end() ? QString::fromStdString(label->second) : QString());
+            }
+            out << blocking;
+        }
+    };
+    QList<HeldAction> out;
+    std::size_t i = 0;
+    for (const auto& [name, member] : actions.members().getMemberMap()) {
+        const ActionElement* const element = member.get();
+        if (i >= enabling.size() || i >= showing.size()) {
+            break;
+        }
+        if (!element->isTag()) {
+            HeldAction held{
+                QString::fromStdString(name), element->action(), element->isEnabled(), element->isVisible(), {}};
+            blockingOf(engine->enabling, enabling[i], held.blocking);
+            blockingOf(engine->showing, showing[i], held.blocking);
+            out << held;
+        }
+        ++i;
+    }
+    return out;
+}
+
 bool ActionStates::setStates(const QString& layer, const QStringList& names) { return changeStates(layer, names); }
 
 bool ActionStates::addState(const QString& layer, const QString& name) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QIODevice>
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -181,6 +182,27 @@ public:
 
     /// True while watching.
     bool isWatching() const { return watch != nullptr; }
+
+    /// A layer that keeps an action off or hidden, with what would make it allow the action.
+    struct BlockingLayer {
+        QString layer;          ///< The layer's name.
+        QStringList enabledBy;  ///< Its declared states that would allow the action, in byte order.
+        QStringList labels;     ///< The label of each enabledBy state, in the same order; empty where none.
+        QStringList hints;      ///< The layer's own hints for the action, as its file writes them.
+    };
+
+    /// An action the collection holds, as the layers leave it.
+    struct HeldAction {
+        QString name;                   ///< Its member name.
+        QPointer<QAction> action;       ///< The action; null once Qt has destroyed it.
+        bool enabled = true;            ///< The enabled state last given.
+        bool visible = true;            ///< The visibility last given.
+        QList<BlockingLayer> blocking;  ///< The layers that disable it, then those that hide it, each in layer order.
+    };
+
+    /// Every action the collection holds (its tags left out), in name order, with the layers
+    /// that keep each disabled or hidden one so; made afresh at each call.
+    QList<HeldAction> heldActions() const;
 
 public slots:
     /// Makes `names` the layer's active states and applies the rule; false, changing nothing,

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStringList>
 #include <QToolBar>
@@ -174,6 +175,11 @@ ModesWindow::ModesWindow(QWidget* parent) : QMainWindow(parent), text(new QPlain
         const QString layer = QStringLiteral("selection");
         selected ? states->setStates(layer, {QString::fromUtf8(kSelectionTag)}) : states->clearStates(layer);
     });
+    // The modes are the person's to choose; a selection is not the palette's to make.
+    palette = new quorvel::qt::CommandPalette(*states, this);
+    palette->setSwitchable(QStringLiteral("mode"), true);
+    palette->setSwitchable(QStringLiteral("reviewOnly"), true);
+    new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P), this, palette, &quorvel::qt::CommandPalette::open);
     setMode(QStringLiteral("browse"));
     resize(760, 340);
 }
@@ -241,6 +247,22 @@ QImage ModesWindow::grabWithToolTip(const QString& actionName) {
         }
     }
     QToolTip::hideText();
+    return picture.toImage();
+}
+
+QImage ModesWindow::grabWithPalette(const QString& filter) {
+    show();
+    QApplication::processEvents();
+    palette->open();
+    palette->setFilterText(filter);
+    QApplication::processEvents();
+    // The palette is a popup, a window of its own, painted over the window's picture where it stands.
+    QPixmap picture = grab();
+    {
+        QPainter painter(&picture);
+        painter.drawPixmap(mapFromGlobal(palette->mapToGlobal(QPoint(0, 0))), palette->grab());
+    }
+    palette->hide();
     return picture.toImage();
 }
 

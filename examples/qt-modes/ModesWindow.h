@@ -7,6 +7,7 @@
 
 #include "qt/ActionCollection.h"
 #include "qt/ActionStates.h"
+#include "qt/CommandPalette.h"
 
 class QAction;
 class QActionGroup;
@@ -21,6 +22,8 @@ namespace quorvel::examples {
 /// selection.txt, and the review-only actions of review-only.txt are shown in Review alone. A
 /// disabled action's tooltip, status tip and accessible description say, in the person's language,
 /// what would enable it; its menu item is reached by the keyboard.
+/// Ctrl+Shift+P opens a command palette of every action, from which a mode is switched to reach an
+/// action it enables.
 class ModesWindow : public QMainWindow {
     Q_OBJECT
 
@@ -41,6 +44,9 @@ public:
     /// The layers "mode", "selection" and "reviewOnly" over them.
     quorvel::qt::ActionStates& actionStates() { return *states; }
 
+    /// The command palette that Ctrl+Shift+P opens.
+    quorvel::qt::CommandPalette& commandPalette() { return *palette; }
+
     /// The window with the named menu ("editMenu", say) open over it and, when given, the named
     /// action of that menu highlighted, as the user would see it.
     QImage grabWithMenu(const QString& menuName, const QString& actionName = QString());
@@ -49,11 +55,15 @@ public:
     /// mouse on it shows it; the window alone for an action not on the toolbar.
     QImage grabWithToolTip(const QString& actionName);
 
+    /// The window with the command palette open over it, `filter` typed.
+    QImage grabWithPalette(const QString& filter);
+
 private:
     void modeChanged(const QString& tag);
 
     quorvel::qt::ActionCollection collection;
     quorvel::qt::ActionStates* states = nullptr;
+    quorvel::qt::CommandPalette* palette = nullptr;
     QActionGroup* modes = nullptr;
     QLabel* modeLabel = nullptr;
     QPlainTextEdit* text = nullptr;

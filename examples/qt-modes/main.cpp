@@ -13,7 +13,9 @@
 int main(int argc, char* argv[]) {
     // A screenshot needs no display: the platform is chosen before the application is made.
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        const bool screenshot =
+            std::strcmp(argv[i], "--screenshot") == 0 || std::strcmp(argv[i], "--palette-screenshot") == 0;
+        if (screenshot && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
     }
@@ -35,17 +37,28 @@ int main(int argc, char* argv[]) {
                                                        "tooltip of the Cut button, to <file> (PNG) and exit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
+    const QCommandLineOption paletteScreenshot(
+        QStringLiteral("palette-screenshot"),
+        QStringLiteral("Render the window as it starts, with the command palette open and \"cu\" typed, to <file> "
+                       "(PNG) and exit."),
+        QStringLiteral("file"));
+    parser.addOption(paletteScreenshot);
     parser.process(app);
 
     quorvel::examples::ModesWindow window;
-    if (parser.isSet(screenshot)) {
-        const QString file = parser.value(screenshot);
-        window.setMode(QStringLiteral("edit"));
-        if (!window.grabWithToolTip(QStringLiteral("editCut")).save(file, "PNG")) {
+    const auto save = [](const QImage& picture, const QString& file) {
+        if (!picture.save(file, "PNG")) {
             QTextStream(stderr) << "qt-modes: cannot write " << file << "\n";
             return 1;
         }
         return 0;
+    };
+    if (parser.isSet(screenshot)) {
+        window.setMode(QStringLiteral("edit"));
+        return save(window.grabWithToolTip(QStringLiteral("editCut")), parser.value(screenshot));
+    }
+    if (parser.isSet(paletteScreenshot)) {
+        return save(window.grabWithPalette(QStringLiteral("cu")), parser.value(paletteScreenshot));
     }
     window.show();
     return QApplication::exec();

@@ -4,8 +4,11 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QStatusBar>
 #include <QStringList>
 #include <QTextCursor>
 #include <QTranslator>
@@ -199,6 +202,49 @@ private slots:
         QVERIFY(received.empty());
     }
 
+    // Ctrl+Shift+P opens the palette; Enter on an action of another mode switches to it (and
+    // shows a review-only action by the same switch) and runs the action; one that needs a
+    // selection is refused, the mode left as it is.
+    void thePaletteReachesOtherModes_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("runs");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("paste in edit") << "paste"
+                                       << "editPaste" << true << "edit";
+        QTest::newRow("comment in review") << "add comment"
+                                           << "editComment" << true << "review";
+        QTest::newRow("cut needs a selection") << "cut"
+                                               << "editCut" << false << "browse";
+    }
+
+    void thePaletteReachesOtherModes() {
+        QFETCH(QString, typed);
+        QFETCH(QString, action);
+        QFETCH(bool, runs);
+        QFETCH(QString, mode);
+        ModesWindow window;
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_P, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(window.commandPalette().isVisible());
+        auto* const filter = window.commandPalette().findChild<QLineEdit*>();
+        QTest::keyClicks(filter, typed);
+        QCOMPARE(window.commandPalette().current(), action);
+        QSignalSpy ran(window.findChild<QAction*>(action), &QAction::triggered);
+        QTest::keyClick(filter, Qt::Key_Return);
+        if (runs) {
+            QTest::keyClick(filter, Qt::Key_Return);
+        }
+        QCOMPARE(ran.count(), runs ? 1 : 0);
+        QCOMPARE(window.mode(), mode);
+        QCOMPARE(window.commandPalette().isVisible(), !runs);
+        if (runs) {
+            QCOMPARE(window.statusBar()->currentMessage(), window.findChild<QAction*>(action)->text().remove('&'));
+        }
+    }
+
     // The pictures show the menu or the tooltip over the window: same size as the window
     // alone, other pixels.
     void picturesShowTheMenuAndTheToolTip() {
@@ -213,6 +259,10 @@ private slots:
         QVERIFY(withMenu != plain);
         QVERIFY(withToolTip != plain);
         QCOMPARE(window.grabWithToolTip("fileNew"), plain);
+        const QImage withPalette = window.grabWithPalette("cu");
+        QCOMPARE(withPalette.size(), plain.size());
+        QVERIFY(withPalette != plain);
+        QVERIFY(!window.commandPalette().isVisible());
     }
 };
 
