@@ -94,6 +94,18 @@ public:
     /// Calls `handler` after the rule was applied to the actions (replacing any handler before).
     void onUpdated(std::function<void()> handler) { updated = std::move(handler); }
 
+    /// Every action and tag held, in name order: its state and, for a disabled one, each layer
+    /// that blocks it with the states that would allow it (enabledBy, their labels) and its hints.
+    std::vector<actionGroup::ActionStates<ActionElement>::Explanation> explainAll() const {
+        return layered.explainAll();
+    }
+
+    /// The layer's declared states, each with its label for people (empty for none), in byte
+    /// order; none for no such layer.
+    std::map<std::string, std::string> stateLabels(const std::string& layer) const {
+        return layered.stateLabels(layer);
+    }
+
 private:
     using Layers = actionGroup::ActionStates<ActionElement>;
     struct Binding;

@@ -19,6 +19,10 @@ void showActivated(GSimpleAction* action, GVariant* /*parameter*/, gpointer data
 
 void quit(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer data) { gtk_window_close(GTK_WINDOW(data)); }
 
+void openPalette(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer data) {
+    static_cast<quorvel::gtk::CommandPalette*>(data)->present();
+}
+
 constexpr std::array<const char*, 13> kPlainActions{"new",     "open",     "save",    "export", "undo",
                                                     "cut",     "copy",     "paste",   "delete", "comment",
                                                     "zoom-in", "zoom-out", "comments"};
@@ -27,7 +31,7 @@ struct AccelRow {
     const char* action;
     const char* accel;
 };
-constexpr std::array<AccelRow, 11> kAccels{{
+constexpr std::array<AccelRow, 12> kAccels{{
     {"win.new", "<Control>n"},
     {"win.open", "<Control>o"},
     {"win.save", "<Control>s"},
@@ -39,6 +43,7 @@ constexpr std::array<AccelRow, 11> kAccels{{
     {"win.delete", "Delete"},
     {"win.zoom-in", "<Control>plus"},
     {"win.zoom-out", "<Control>minus"},
+    {"win.palette", "<Control><Shift>p"},
 }};
 
 // The header bar: buttons by action, a blank between groups; then the modes, linked.
@@ -93,6 +98,23 @@ GtkWidget* findByType(GtkWidget* root, const char* type) {
     return nullptr;
 }
 
+// Draws `widget` (a surface of its own) at (x, y) over the picture, which grows to hold it.
+void drawOver(GtkSnapshot* snapshot, GtkWidget* widget, float x, float y, graphene_rect_t& area) {
+    const int widgetWidth = gtk_widget_get_width(widget);
+    const int widgetHeight = gtk_widget_get_height(widget);
+    GdkPaintable* const picture = gtk_widget_paintable_new(widget);
+    gtk_snapshot_save(snapshot);
+    graphene_point_t at;
+    graphene_point_init(&at, x, y);
+    gtk_snapshot_translate(snapshot, &at);
+    gdk_paintable_snapshot(picture, snapshot, widgetWidth, widgetHeight);
+    gtk_snapshot_restore(snapshot);
+    g_object_unref(picture);
+    graphene_rect_t drawn;
+    graphene_rect_init(&drawn, x, y, static_cast<float>(widgetWidth), static_cast<float>(widgetHeight));
+    graphene_rect_union(&area, &drawn, &area);
+}
+
 }  // namespace
 
 ModesWindow::ModesWindow(GtkApplication* application)
@@ -106,7 +128,10 @@ ModesWindow::ModesWindow(GtkApplication* application)
     gtk_window_set_default_size(shown, 1080, 380);
 
     GtkBuilder* const builder = gtk_builder_new_from_resource("/org/quorvel/gtk-modes/menus.ui");
-    gtk_application_set_menubar(application, G_MENU_MODEL(gtk_builder_get_object(builder, "menubar")));
+    GMenuModel* const menubar = G_MENU_MODEL(gtk_builder_get_object(builder, "menubar"));
+    gtk_application_set_menubar(application, menubar);
+    commandPalette = std::make_unique<quorvel::gtk::CommandPalette>(shown, collection, states);
+    commandPalette->addMenu(menubar);
     g_object_unref(builder);
     gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(made), TRUE);
 
@@ -184,6 +209,13 @@ ModesWindow::ModesWindow(GtkApplication* application)
     states.addLayer("mode", std::string(kResources) + "modes.txt");
     states.addLayer("selection", std::string(kResources) + "selection.txt");
     states.bind("mode", G_ACTION_MAP(made), "mode");
+    // The palette may switch the mode, which the person chooses, never the selection they make.
+    commandPalette->allowSwitching("mode");
+    // Added after the collection took the window's actions: the palette does not list itself.
+    GSimpleAction* const paletteAction = g_simple_action_new("palette", nullptr);
+    g_signal_connect(paletteAction, "activate", G_CALLBACK(openPalette), commandPalette.get());
+    g_action_map_add_action(G_ACTION_MAP(made), G_ACTION(paletteAction));
+    g_object_unref(paletteAction);
     g_signal_connect(text, "notify::has-selection", G_CALLBACK(selectionChanged), &states);
 }
 
@@ -295,19 +327,14 @@ GdkTexture* ModesWindow::render() const {
         GdkSurface* const surface = gtk_native_get_surface(GTK_NATIVE(popover));
         const auto x = static_cast<float>(gdk_popup_get_position_x(GDK_POPUP(surface)) + popoverX - windowX);
         const auto y = static_cast<float>(gdk_popup_get_position_y(GDK_POPUP(surface)) + popoverY - windowY);
-        const int popoverWidth = gtk_widget_get_width(popover);
-        const int popoverHeight = gtk_widget_get_height(popover);
-        GdkPaintable* const popoverPicture = gtk_widget_paintable_new(popover);
-        gtk_snapshot_save(snapshot);
-        graphene_point_t at;
-        graphene_point_init(&at, x, y);
-        gtk_snapshot_translate(snapshot, &at);
-        gdk_paintable_snapshot(popoverPicture, snapshot, popoverWidth, popoverHeight);
-        gtk_snapshot_restore(snapshot);
-        g_object_unref(popoverPicture);
-        graphene_rect_t menuArea;
-        graphene_rect_init(&menuArea, x, y, static_cast<float>(popoverWidth), static_cast<float>(popoverHeight));
-        graphene_rect_union(&area, &menuArea, &area);
+        drawOver(snapshot, popover, x, y, area);
+    }
+    // The palette is a window of its own, which the window manager places: over the window's
+    // middle, near its top, as a desktop shows a modal window.
+    GtkWindow* const palette = commandPalette->window();
+    if (palette != nullptr && gtk_widget_get_mapped(GTK_WIDGET(palette)) != FALSE) {
+        const auto x = static_cast<float>(width - gtk_widget_get_width(GTK_WIDGET(palette))) / 2;
+        drawOver(snapshot, GTK_WIDGET(palette), x, static_cast<float>(height) / 8, area);
     }
     GskRenderNode* const node = gtk_snapshot_free_to_node(snapshot);
     if (node == nullptr) {

@@ -10,6 +10,7 @@
 
 #include "gtk/ActionCollection.h"
 #include "gtk/ActionStates.h"
+#include "gtk/CommandPalette.h"
 
 namespace quorvel::examples {
 
@@ -17,7 +18,9 @@ namespace quorvel::examples {
 /// its window actions switched by two layers of states: the mode (Browse, Edit, Review; the
 /// stateful action win.mode, bound to the layer) enables the actions modes.txt relates to it, and
 /// a selection in the text enables those of selection.txt. Every button's tooltip says why its
-/// action is as it is. The window is GTK's: it lives until it is closed or the object goes.
+/// action is as it is, and Ctrl+Shift+P (win.palette) opens a command palette of every action,
+/// which may switch the mode to run one. The window is GTK's: it lives until it is closed or the
+/// object goes.
 class ModesWindow {
 public:
     /// The window of `application` (registered: its menu bar is set on it) in Browse mode,
@@ -51,6 +54,9 @@ public:
     /// The layers "mode" and "selection" over them.
     quorvel::gtk::ActionStates& actionStates() { return states; }
 
+    /// The command palette over the window's actions; the mode is a layer it may switch.
+    quorvel::gtk::CommandPalette& palette() { return *commandPalette; }
+
     /// The header bar's buttons and the actions they name ("win.cut"), in bar order.
     const std::vector<std::pair<GtkWidget*, std::string>>& buttons() const { return barButtons; }
 
@@ -61,7 +67,7 @@ public:
     /// Closes the open menu-bar menu, if any.
     void closeMenu();
 
-    /// The window as drawn, with the open menu over it, rendered by the window's own renderer;
+    /// The window as drawn, with the open menu or the palette over it, rendered by the window's own renderer;
     /// null before the window is drawn. Owned by the caller.
     GdkTexture* render() const;
 
@@ -77,6 +83,7 @@ private:
     GtkTextBuffer* text = nullptr;
     GtkWidget* modeLabel = nullptr;
     std::vector<std::pair<GtkWidget*, std::string>> barButtons;
+    std::unique_ptr<quorvel::gtk::CommandPalette> commandPalette;
 };
 
 }  // namespace quorvel::examples
