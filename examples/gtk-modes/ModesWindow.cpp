@@ -209,6 +209,7 @@ ModesWindow::ModesWindow(GtkApplication* application)
     states.addLayer("mode", std::string(kResources) + "modes.txt");
     states.addLayer("selection", std::string(kResources) + "selection.txt");
     states.bind("mode", G_ACTION_MAP(made), "mode");
+    g_signal_connect(text, "notify::has-selection", G_CALLBACK(selectionChanged), &states);
     // The palette may switch the mode, which the person chooses, never the selection they make.
     commandPalette->allowSwitching("mode");
     // Added after the collection took the window's actions: the palette does not list itself.
@@ -216,7 +217,6 @@ ModesWindow::ModesWindow(GtkApplication* application)
     g_signal_connect(paletteAction, "activate", G_CALLBACK(openPalette), commandPalette.get());
     g_action_map_add_action(G_ACTION_MAP(made), G_ACTION(paletteAction));
     g_object_unref(paletteAction);
-    g_signal_connect(text, "notify::has-selection", G_CALLBACK(selectionChanged), &states);
 }
 
 ModesWindow::~ModesWindow() {
