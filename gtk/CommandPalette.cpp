@@ -116,6 +116,17 @@ std::string joined(const std::vector<std::string>& parts, const char* separator)
     return text;
 }
 
+// The item's string attribute; empty where it has none.
+std::string stringAttribute(GMenuModel* menu, gint item, const char* attribute) {
+    GVariant* const value = g_menu_model_get_item_attribute_value(menu, item, attribute, G_VARIANT_TYPE_STRING);
+    if (value == nullptr) {
+        return {};
+    }
+    std::string text = g_variant_get_string(value, nullptr);
+    g_variant_unref(value);
+    return text;
+}
+
 std::string shortcutOf(GtkApplication* application, const std::string& name) {
     if (application == nullptr) {
         return {};
@@ -157,7 +168,14 @@ static void quorvel_palette_item_init(QuorvelPaletteItem* /*item*/) {}
 namespace quorvel::gtk {
 
 CommandPalette::CommandPalette(GtkWindow* parent, ActionCollection& collection, ActionStates& states)
-    : actions(collection), layers(states), shown(GTK_WINDOW(gtk_window_new())) {
+    : actions(collection),
+      layers(states),
+      shown(GTK_WINDOW(gtk_window_new())),
+      entry(gtk_search_entry_new()),
+      question(gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6)),
+      questionLabel(gtk_label_new("")),
+      message(gtk_label_new("")),
+      store(g_list_store_new(quorvel_palette_item_get_type())) {
     GtkWidget* const made = GTK_WIDGET(shown);
     g_signal_connect(made, "destroy", G_CALLBACK(&CommandPalette::windowDestroyed), this);
     gtk_window_set_transient_for(shown, parent);
@@ -168,7 +186,6 @@ CommandPalette::CommandPalette(GtkWindow* parent, ActionCollection& collection, 
     gtk_window_set_title(shown, translated("Commands").c_str());
     gtk_window_set_default_size(shown, 560, 280);
 
-    store = g_list_store_new(quorvel_palette_item_get_type());
     GtkExpression* const searched =
         gtk_cclosure_expression_new(G_TYPE_STRING, nullptr, 0, nullptr, G_CALLBACK(searchedText), nullptr, nullptr);
     filter = gtk_string_filter_new(searched);
@@ -186,7 +203,6 @@ CommandPalette::CommandPalette(GtkWindow* parent, ActionCollection& collection, 
                      }),
                      this);
 
-    entry = gtk_search_entry_new();
     gtk_widget_set_name(entry, "palette-entry");
     // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GObject takes its properties so
     g_object_set(entry, "placeholder-text", translated("Type a command").c_str(), nullptr);
@@ -204,7 +220,6 @@ CommandPalette::CommandPalette(GtkWindow* parent, ActionCollection& collection, 
                      G_CALLBACK(+[](GtkSearchEntry*, gpointer self) { static_cast<CommandPalette*>(self)->close(); }),
                      this);
 
-    questionLabel = gtk_label_new("");
     gtk_label_set_wrap(GTK_LABEL(questionLabel), TRUE);
     gtk_label_set_xalign(GTK_LABEL(questionLabel), 0);
     gtk_widget_set_hexpand(questionLabel, TRUE);
@@ -219,14 +234,12 @@ CommandPalette::CommandPalette(GtkWindow* parent, ActionCollection& collection, 
     g_signal_connect(switchButton, "clicked",
                      G_CALLBACK(+[](GtkButton*, gpointer self) { static_cast<CommandPalette*>(self)->confirm(); }),
                      this);
-    question = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
     gtk_widget_set_name(question, "palette-question");
     gtk_box_append(GTK_BOX(question), questionLabel);
     gtk_box_append(GTK_BOX(question), cancelButton);
     gtk_box_append(GTK_BOX(question), switchButton);
     gtk_widget_set_visible(question, FALSE);
 
-    message = gtk_label_new("");
     gtk_widget_set_name(message, "palette-message");
     gtk_label_set_wrap(GTK_LABEL(message), TRUE);
     gtk_label_set_xalign(GTK_LABEL(message), 0);
@@ -287,19 +300,15 @@ void CommandPalette::addMenu(GMenuModel* menu) {
         return;
     }
     for (gint i = 0; i < g_menu_model_get_n_items(menu); ++i) {
-        gchar* action = nullptr;
-        gchar* label = nullptr;
         GVariant* const target = g_menu_model_get_item_attribute_value(menu, i, G_MENU_ATTRIBUTE_TARGET, nullptr);
-        if (target == nullptr && g_menu_model_get_item_attribute(menu, i, G_MENU_ATTRIBUTE_ACTION, "s", &action) &&
-            g_menu_model_get_item_attribute(menu, i, G_MENU_ATTRIBUTE_LABEL, "s", &label) &&
-            texts.emplace(action, label).second) {
-            menuOrder.emplace_back(action);
+        const std::string action = stringAttribute(menu, i, G_MENU_ATTRIBUTE_ACTION);
+        const std::string label = stringAttribute(menu, i, G_MENU_ATTRIBUTE_LABEL);
+        if (target == nullptr && !action.empty() && !label.empty() && texts.emplace(action, label).second) {
+            menuOrder.push_back(action);
         }
         if (target != nullptr) {
             g_variant_unref(target);
         }
-        g_free(action);
-        g_free(label);
         for (const char* link : {G_MENU_LINK_SECTION, G_MENU_LINK_SUBMENU}) {
             GMenuModel* const linked = g_menu_model_get_item_link(menu, i, link);
             if (linked != nullptr) {
@@ -511,6 +520,7 @@ void CommandPalette::bindRow(GtkSignalListItemFactory* /*factory*/, GtkListItem*
         gtk_accessible_reset_property(GTK_ACCESSIBLE(box), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION);
     } else {
         gtk_widget_add_css_class(box, "dim-label");
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GTK takes the properties so
         gtk_accessible_update_property(GTK_ACCESSIBLE(box), GTK_ACCESSIBLE_PROPERTY_DESCRIPTION, hint.c_str(), -1);
     }
 }

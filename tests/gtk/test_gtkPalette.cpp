@@ -93,6 +93,12 @@ GInputStream* streamOf(const char* text) {
 }
 
 class GtkPalette : public ::testing::Test {
+public:
+    GtkPalette(const GtkPalette&) = delete;
+    GtkPalette& operator=(const GtkPalette&) = delete;
+    GtkPalette(GtkPalette&&) = delete;
+    GtkPalette& operator=(GtkPalette&&) = delete;
+
 protected:
     GtkPalette() : window(GTK_WINDOW(gtk_application_window_new(application))) {
         for (const MenuRow& row : kMenu) {
@@ -133,10 +139,6 @@ protected:
         }
         g_object_unref(menu);
     }
-    GtkPalette(const GtkPalette&) = delete;
-    GtkPalette& operator=(const GtkPalette&) = delete;
-    GtkPalette(GtkPalette&&) = delete;
-    GtkPalette& operator=(GtkPalette&&) = delete;
 
     static void count(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer counter) {
         ++*static_cast<int*>(counter);
