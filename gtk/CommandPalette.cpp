@@ -186,60 +186,9 @@ CommandPalette::CommandPalette(GtkWindow* parent, ActionCollection& collection, 
     gtk_window_set_title(shown, translated("Commands").c_str());
     gtk_window_set_default_size(shown, 560, 280);
 
-    GtkExpression* const searched =
-        gtk_cclosure_expression_new(G_TYPE_STRING, nullptr, 0, nullptr, G_CALLBACK(searchedText), nullptr, nullptr);
-    filter = gtk_string_filter_new(searched);
-    gtk_string_filter_set_ignore_case(filter, TRUE);
-    gtk_string_filter_set_match_mode(filter, GTK_STRING_FILTER_MATCH_MODE_SUBSTRING);
-    GtkFilterListModel* const filtered = gtk_filter_list_model_new(G_LIST_MODEL(store), GTK_FILTER(filter));
-    selected = gtk_single_selection_new(G_LIST_MODEL(filtered));
-    GtkListItemFactory* const factory = gtk_signal_list_item_factory_new();
-    g_signal_connect(factory, "setup", G_CALLBACK(&CommandPalette::setupRow), this);
-    g_signal_connect(factory, "bind", G_CALLBACK(&CommandPalette::bindRow), this);
-    list = gtk_list_view_new(GTK_SELECTION_MODEL(selected), factory);
-    gtk_widget_set_name(list, "palette-list");
-    g_signal_connect(list, "activate", G_CALLBACK(+[](GtkListView*, guint position, gpointer self) {
-                         static_cast<CommandPalette*>(self)->run(position);
-                     }),
-                     this);
-
-    gtk_widget_set_name(entry, "palette-entry");
-    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GObject takes its properties so
-    g_object_set(entry, "placeholder-text", translated("Type a command").c_str(), nullptr);
-    gtk_search_entry_set_key_capture_widget(GTK_SEARCH_ENTRY(entry), made);
-    g_signal_connect(entry, "changed", G_CALLBACK(+[](GtkEditable*, gpointer self) {
-                         static_cast<CommandPalette*>(self)->filterChanged();
-                     }),
-                     this);
-    g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkSearchEntry*, gpointer data) {
-                         auto* const self = static_cast<CommandPalette*>(data);
-                         self->run(self->selectedPosition());
-                     }),
-                     this);
-    g_signal_connect(entry, "stop-search",
-                     G_CALLBACK(+[](GtkSearchEntry*, gpointer self) { static_cast<CommandPalette*>(self)->close(); }),
-                     this);
-
-    gtk_label_set_wrap(GTK_LABEL(questionLabel), TRUE);
-    gtk_label_set_xalign(GTK_LABEL(questionLabel), 0);
-    gtk_widget_set_hexpand(questionLabel, TRUE);
-    GtkWidget* const cancelButton = gtk_button_new_with_mnemonic(translated("_Cancel").c_str());
-    gtk_widget_set_name(cancelButton, "palette-cancel");
-    g_signal_connect(cancelButton, "clicked",
-                     G_CALLBACK(+[](GtkButton*, gpointer self) { static_cast<CommandPalette*>(self)->cancel(); }),
-                     this);
-    switchButton = gtk_button_new_with_mnemonic(translated("_Switch and run").c_str());
-    gtk_widget_set_name(switchButton, "palette-switch");
-    gtk_widget_add_css_class(switchButton, "suggested-action");
-    g_signal_connect(switchButton, "clicked",
-                     G_CALLBACK(+[](GtkButton*, gpointer self) { static_cast<CommandPalette*>(self)->confirm(); }),
-                     this);
-    gtk_widget_set_name(question, "palette-question");
-    gtk_box_append(GTK_BOX(question), questionLabel);
-    gtk_box_append(GTK_BOX(question), cancelButton);
-    gtk_box_append(GTK_BOX(question), switchButton);
-    gtk_widget_set_visible(question, FALSE);
-
+    makeList();
+    makeEntry();
+    makeQuestion();
     gtk_widget_set_name(message, "palette-message");
     gtk_label_set_wrap(GTK_LABEL(message), TRUE);
     gtk_label_set_xalign(GTK_LABEL(message), 0);
@@ -270,6 +219,69 @@ CommandPalette::CommandPalette(GtkWindow* parent, ActionCollection& collection, 
     gtk_event_controller_set_propagation_phase(keys, GTK_PHASE_CAPTURE);
     g_signal_connect(keys, "key-pressed", G_CALLBACK(&CommandPalette::keyPressed), this);
     gtk_widget_add_controller(made, keys);
+}
+
+// The rows: the store under the filter and the selection, shown by the list view.
+void CommandPalette::makeList() {
+    GtkExpression* const searched =
+        gtk_cclosure_expression_new(G_TYPE_STRING, nullptr, 0, nullptr, G_CALLBACK(searchedText), nullptr, nullptr);
+    filter = gtk_string_filter_new(searched);
+    gtk_string_filter_set_ignore_case(filter, TRUE);
+    gtk_string_filter_set_match_mode(filter, GTK_STRING_FILTER_MATCH_MODE_SUBSTRING);
+    GtkFilterListModel* const filtered = gtk_filter_list_model_new(G_LIST_MODEL(store), GTK_FILTER(filter));
+    selected = gtk_single_selection_new(G_LIST_MODEL(filtered));
+    GtkListItemFactory* const factory = gtk_signal_list_item_factory_new();
+    g_signal_connect(factory, "setup", G_CALLBACK(&CommandPalette::setupRow), this);
+    g_signal_connect(factory, "bind", G_CALLBACK(&CommandPalette::bindRow), this);
+    list = gtk_list_view_new(GTK_SELECTION_MODEL(selected), factory);
+    gtk_widget_set_name(list, "palette-list");
+    g_signal_connect(list, "activate", G_CALLBACK(+[](GtkListView*, guint position, gpointer self) {
+                         static_cast<CommandPalette*>(self)->run(position);
+                     }),
+                     this);
+}
+
+// The entry filters as it changes, runs the selected row on Enter and closes on Escape.
+void CommandPalette::makeEntry() {
+    gtk_widget_set_name(entry, "palette-entry");
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GObject takes its properties so
+    g_object_set(entry, "placeholder-text", translated("Type a command").c_str(), nullptr);
+    gtk_search_entry_set_key_capture_widget(GTK_SEARCH_ENTRY(entry), GTK_WIDGET(shown));
+    g_signal_connect(entry, "changed", G_CALLBACK(+[](GtkEditable*, gpointer self) {
+                         static_cast<CommandPalette*>(self)->filterChanged();
+                     }),
+                     this);
+    g_signal_connect(entry, "activate", G_CALLBACK(+[](GtkSearchEntry*, gpointer data) {
+                         auto* const self = static_cast<CommandPalette*>(data);
+                         self->run(self->selectedPosition());
+                     }),
+                     this);
+    g_signal_connect(entry, "stop-search",
+                     G_CALLBACK(+[](GtkSearchEntry*, gpointer self) { static_cast<CommandPalette*>(self)->close(); }),
+                     this);
+}
+
+// The question before a switch: its text, Cancel, and Switch and run.
+void CommandPalette::makeQuestion() {
+    gtk_label_set_wrap(GTK_LABEL(questionLabel), TRUE);
+    gtk_label_set_xalign(GTK_LABEL(questionLabel), 0);
+    gtk_widget_set_hexpand(questionLabel, TRUE);
+    GtkWidget* const cancelButton = gtk_button_new_with_mnemonic(translated("_Cancel").c_str());
+    gtk_widget_set_name(cancelButton, "palette-cancel");
+    g_signal_connect(cancelButton, "clicked",
+                     G_CALLBACK(+[](GtkButton*, gpointer self) { static_cast<CommandPalette*>(self)->cancel(); }),
+                     this);
+    switchButton = gtk_button_new_with_mnemonic(translated("_Switch and run").c_str());
+    gtk_widget_set_name(switchButton, "palette-switch");
+    gtk_widget_add_css_class(switchButton, "suggested-action");
+    g_signal_connect(switchButton, "clicked",
+                     G_CALLBACK(+[](GtkButton*, gpointer self) { static_cast<CommandPalette*>(self)->confirm(); }),
+                     this);
+    gtk_widget_set_name(question, "palette-question");
+    gtk_box_append(GTK_BOX(question), questionLabel);
+    gtk_box_append(GTK_BOX(question), cancelButton);
+    gtk_box_append(GTK_BOX(question), switchButton);
+    gtk_widget_set_visible(question, FALSE);
 }
 
 CommandPalette::~CommandPalette() {

@@ -83,6 +83,9 @@ private:
     static void setupRow(GtkSignalListItemFactory* factory, GtkListItem* item, gpointer data);
     static void bindRow(GtkSignalListItemFactory* factory, GtkListItem* item, gpointer data);
 
+    void makeList();
+    void makeEntry();
+    void makeQuestion();
     std::string hintOf(const Explanation& explanation) const;
     std::string onInOf(const Explanation& explanation) const;
     std::string textOf(const std::string& name) const;
