@@ -162,6 +162,12 @@ public:
     /// until disconnect(id) with the id returned (never 0); any number, in the order connected.
     gulong connectUpdated(std::function<void()> handler);
 
+    /// Every action and tag held, in name order: its state and, for a disabled one, each layer
+    /// that blocks it with the states that would allow it (enabledBy, their labels) and its hints.
+    std::vector<actionGroup::ActionStates<ActionElement>::Explanation> explainAll() const {
+        return layered.explainAll();
+    }
+
 private:
     using Layers = actionGroup::ActionStates<ActionElement>;
     struct Binding;

@@ -26,6 +26,10 @@ void why(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer data) {
     static_cast<ModesWindow*>(data)->showReasons();
 }
 
+void openPalette(GSimpleAction* /*action*/, GVariant* /*parameter*/, gpointer data) {
+    static_cast<quorvel::gtk::CommandPalette*>(data)->present();
+}
+
 constexpr std::array<const char*, 13> kPlainActions{"new",     "open",     "save",    "export", "undo",
                                                     "cut",     "copy",     "paste",   "delete", "comment",
                                                     "zoom-in", "zoom-out", "comments"};
@@ -34,7 +38,7 @@ struct AccelRow {
     const char* action;
     const char* accel;
 };
-constexpr std::array<AccelRow, 12> kAccels{{
+constexpr std::array<AccelRow, 13> kAccels{{
     {"win.why", "F1"},
     {"win.new", "<Control>n"},
     {"win.open", "<Control>o"},
@@ -47,6 +51,7 @@ constexpr std::array<AccelRow, 12> kAccels{{
     {"win.delete", "Delete"},
     {"win.zoom-in", "<Control>plus"},
     {"win.zoom-out", "<Control>minus"},
+    {"win.palette", "<Control><Shift>p"},
 }};
 
 // The header bar: buttons by action, a blank between groups; then the modes, linked.
@@ -138,6 +143,23 @@ GtkWidget* findByType(GtkWidget* root, const char* type) {
     return nullptr;
 }
 
+// Draws `widget` (a surface of its own) at (x, y) over the picture, which grows to hold it.
+void drawOver(GtkSnapshot* snapshot, GtkWidget* widget, float x, float y, graphene_rect_t& area) {
+    const int widgetWidth = gtk_widget_get_width(widget);
+    const int widgetHeight = gtk_widget_get_height(widget);
+    GdkPaintable* const picture = gtk_widget_paintable_new(widget);
+    gtk_snapshot_save(snapshot);
+    graphene_point_t at;
+    graphene_point_init(&at, x, y);
+    gtk_snapshot_translate(snapshot, &at);
+    gdk_paintable_snapshot(picture, snapshot, widgetWidth, widgetHeight);
+    gtk_snapshot_restore(snapshot);
+    g_object_unref(picture);
+    graphene_rect_t drawn;
+    graphene_rect_init(&drawn, x, y, static_cast<float>(widgetWidth), static_cast<float>(widgetHeight));
+    graphene_rect_union(&area, &drawn, &area);
+}
+
 }  // namespace
 
 ModesWindow::ModesWindow(GtkApplication* application)
@@ -156,6 +178,8 @@ ModesWindow::ModesWindow(GtkApplication* application)
     menubar = G_MENU_MODEL(gtk_builder_get_object(builder, "menubar"));
     g_object_ref(menubar);
     gtk_application_set_menubar(application, menubar);
+    commandPalette = std::make_unique<quorvel::gtk::CommandPalette>(shown, collection, states);
+    commandPalette->addMenu(menubar);
     g_object_unref(builder);
     gtk_application_window_set_show_menubar(GTK_APPLICATION_WINDOW(made), TRUE);
 
@@ -251,6 +275,13 @@ ModesWindow::ModesWindow(GtkApplication* application)
     // program's language; the Mode menu's items label the modes where the files do not.
     states.labelStates(menubar);
     hints = std::make_unique<quorvel::gtk::WidgetHints>(states, made);
+    // The palette may switch the mode, which the person chooses, never the selection they make.
+    commandPalette->allowSwitching("mode");
+    // Added after the collection took the window's actions: the palette does not list itself.
+    GSimpleAction* const paletteAction = g_simple_action_new("palette", nullptr);
+    g_signal_connect(paletteAction, "activate", G_CALLBACK(openPalette), commandPalette.get());
+    g_action_map_add_action(G_ACTION_MAP(made), G_ACTION(paletteAction));
+    g_object_unref(paletteAction);
 }
 
 ModesWindow::~ModesWindow() {
@@ -440,19 +471,14 @@ GdkTexture* ModesWindow::render() const {
         GdkSurface* const surface = gtk_native_get_surface(GTK_NATIVE(popover));
         const auto x = static_cast<float>(gdk_popup_get_position_x(GDK_POPUP(surface)) + popoverX - windowX);
         const auto y = static_cast<float>(gdk_popup_get_position_y(GDK_POPUP(surface)) + popoverY - windowY);
-        const int popoverWidth = gtk_widget_get_width(popover);
-        const int popoverHeight = gtk_widget_get_height(popover);
-        GdkPaintable* const popoverPicture = gtk_widget_paintable_new(popover);
-        gtk_snapshot_save(snapshot);
-        graphene_point_t at;
-        graphene_point_init(&at, x, y);
-        gtk_snapshot_translate(snapshot, &at);
-        gdk_paintable_snapshot(popoverPicture, snapshot, popoverWidth, popoverHeight);
-        gtk_snapshot_restore(snapshot);
-        g_object_unref(popoverPicture);
-        graphene_rect_t popoverArea;
-        graphene_rect_init(&popoverArea, x, y, static_cast<float>(popoverWidth), static_cast<float>(popoverHeight));
-        graphene_rect_union(&area, &popoverArea, &area);
+        drawOver(snapshot, popover, x, y, area);
+    }
+    // The palette is a window of its own, which the window manager places: over the window's
+    // middle, near its top, as a desktop shows a modal window.
+    GtkWindow* const palette = commandPalette->window();
+    if (palette != nullptr && gtk_widget_get_mapped(GTK_WIDGET(palette)) != FALSE) {
+        const auto x = static_cast<float>(width - gtk_widget_get_width(GTK_WIDGET(palette))) / 2;
+        drawOver(snapshot, GTK_WIDGET(palette), x, static_cast<float>(height) / 8, area);
     }
     GskRenderNode* const node = gtk_snapshot_free_to_node(snapshot);
     if (node == nullptr) {

@@ -11,6 +11,7 @@
 #include "gtk/ActionCollection.h"
 #include "gtk/ActionStates.h"
 #include "gtk/WidgetHints.h"
+#include "gtk/CommandPalette.h"
 
 namespace quorvel::examples {
 
@@ -19,7 +20,8 @@ namespace quorvel::examples {
 /// stateful action win.mode, bound to the layer) enables the actions modes.txt relates to it, and
 /// a selection in the text enables those of selection.txt. Every disabled button's tooltip and
 /// accessible description say why, in the words of the files' "#:" hints, translated in the
-/// program's text domain. The window is GTK's: it lives until it is closed or the object goes.
+/// program's text domain. Ctrl+Shift+P (win.palette) opens a command palette of every action,
+/// which may switch the mode to run one. The window is GTK's: it lives until it is closed or the object goes.
 class ModesWindow {
 public:
     /// The window of `application` (registered: its menu bar is set on it) in Browse mode,
@@ -53,6 +55,9 @@ public:
     /// The layers "mode" and "selection" over them.
     quorvel::gtk::ActionStates& actionStates() { return states; }
 
+    /// The command palette over the window's actions; the mode is a layer it may switch.
+    quorvel::gtk::CommandPalette& palette() { return *commandPalette; }
+
     /// The header bar's buttons and the actions they name ("win.cut"), in bar order.
     const std::vector<std::pair<GtkWidget*, std::string>>& buttons() const { return barButtons; }
 
@@ -76,7 +81,7 @@ public:
     /// Why is it off? do: the keyboard's way to what the disabled buttons' tooltips say.
     void showReasons();
 
-    /// The window as drawn, with the open menu and the shown tooltip over it, rendered by the window's own renderer;
+    /// The window as drawn, with the open menu, the shown tooltip or the palette over it, rendered by the window's own renderer;
     /// null before the window is drawn. Owned by the caller.
     GdkTexture* render() const;
 
@@ -96,6 +101,7 @@ private:
     GtkWidget* callout = nullptr;   // the popover of showTooltip or showReasons, a child of its anchor
     GMenuModel* menubar = nullptr;  // the application's menu bar, from menus.ui
     std::vector<std::pair<GtkWidget*, std::string>> barButtons;
+    std::unique_ptr<quorvel::gtk::CommandPalette> commandPalette;
 };
 
 }  // namespace quorvel::examples

@@ -20,6 +20,7 @@ struct Program {
     GtkApplication* application = nullptr;
     std::unique_ptr<quorvel::examples::ModesWindow> window;
     std::string screenshot;  // empty: run for the user
+    bool palette = false;    // the screenshot shows the command palette, not the Edit menu
     int status = 0;
 };
 
@@ -40,6 +41,7 @@ gboolean saveScreenshot(gpointer data) {
     }
     // The menu closes before the window goes: a popover destroyed open still asks for its surface.
     program->window->closeMenu();
+    program->window->palette().close();
     g_timeout_add(kSettleMsecs, closeWindow, program);
     return G_SOURCE_REMOVE;
 }
@@ -58,6 +60,14 @@ gboolean openEditMenu(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
+gboolean openPalette(gpointer data) {
+    auto* const program = static_cast<Program*>(data);
+    program->window->palette().present();
+    program->window->palette().search("cu");
+    g_timeout_add(kSettleMsecs, saveScreenshot, program);
+    return G_SOURCE_REMOVE;
+}
+
 void activate(GtkApplication* application, gpointer data) {
     auto* const program = static_cast<Program*>(data);
     if (program->window != nullptr && program->window->window() != nullptr) {
@@ -65,7 +75,9 @@ void activate(GtkApplication* application, gpointer data) {
         return;
     }
     program->window = std::make_unique<quorvel::examples::ModesWindow>(application);
-    if (!program->screenshot.empty()) {
+    if (program->palette) {
+        g_timeout_add(kSettleMsecs, openPalette, program);
+    } else if (!program->screenshot.empty()) {
         program->window->setMode("edit");
         g_timeout_add(kSettleMsecs, openEditMenu, program);
     }
@@ -86,12 +98,17 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
             program.screenshot = argv[++i];
+        } else if (std::strcmp(argv[i], "--palette-screenshot") == 0 && i + 1 < argc) {
+            program.screenshot = argv[++i];
+            program.palette = true;
         } else if (std::strcmp(argv[i], "--help") == 0) {
             std::puts(
-                "Usage: gtk-modes [--screenshot FILE]\n"
+                "Usage: gtk-modes [--screenshot FILE | --palette-screenshot FILE]\n"
                 "Modes that switch a window's actions in groups. --screenshot renders the window in Edit\n"
                 "mode, nothing selected, with its Edit menu open and the tooltip of Add comment shown,\n"
-                "to FILE (PNG) and exits.");
+                "to FILE (PNG) and exits.\n"
+                "--palette-screenshot renders it in Browse mode with the command palette (Ctrl+Shift+P)\n"
+                "open and \"cu\" typed.");
             return 0;
         } else {
             arguments.push_back(argv[i]);
