@@ -305,12 +305,13 @@ void CommandModel::schedule() {
 
 void CommandModel::settle() {
     pending = false;
-    if (!refilter() && !rows.isEmpty()) {
+    refilter();
+    if (!rows.isEmpty()) {
         emit dataChanged(index(0), index(count() - 1));
     }
 }
 
-bool CommandModel::refilter() {
+void CommandModel::refilter() {
     QList<Row> now;
     const QString wanted = filterText.trimmed();
     for (const QPointer<QObject>& action : std::as_const(given)) {
@@ -322,18 +323,62 @@ bool CommandModel::refilter() {
             now << std::move(row);
         }
     }
-    const bool same = std::equal(now.begin(), now.end(), rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-        return a.action == b.action && a.name == b.name && a.text == b.text;
-    });
-    if (same) {
-        return false;
-    }
     const int before = count();
-    beginResetModel();
-    rows = std::move(now);
-    endResetModel();
+    if (!moveTo(now)) {
+        beginResetModel();
+        rows = std::move(now);
+        endResetModel();
+    }
     if (count() != before) {
         emit countChanged();
+    }
+}
+
+// The rows told as the rows removed and inserted, so that a view keeps the delegates of those
+// that stay: both lists keep the order of the actions given. False, changing nothing, where the
+// actions given changed otherwise (one given twice, one gone), for a reset.
+bool CommandModel::moveTo(const QList<Row>& now) {
+    QHash<const QObject*, qsizetype> order;
+    for (const QPointer<QObject>& action : std::as_const(given)) {
+        if (action == nullptr || order.contains(action.data())) {
+            return false;
+        }
+        order.insert(action.data(), order.size());
+    }
+    const auto rank = [&order](const Row& row) { return order.value(row.action.data(), -1); };
+    if (std::any_of(rows.cbegin(), rows.cend(), [&rank](const Row& row) { return rank(row) < 0; })) {
+        return false;
+    }
+    qsizetype at = 0;
+    qsizetype next = 0;
+    while (at < rows.size() || next < now.size()) {
+        const qsizetype old = at < rows.size() ? rank(rows.at(at)) : order.size();
+        const qsizetype wanted = next < now.size() ? rank(now.at(next)) : order.size();
+        if (old < wanted) {
+            qsizetype end = at + 1;
+            while (end < rows.size() && rank(rows.at(end)) < wanted) {
+                ++end;
+            }
+            beginRemoveRows(QModelIndex(), static_cast<int>(at), static_cast<int>(end - 1));
+            rows.remove(at, end - at);
+            endRemoveRows();
+        } else if (wanted < old) {
+            qsizetype end = next + 1;
+            while (end < now.size() && rank(now.at(end)) < old) {
+                ++end;
+            }
+            beginInsertRows(QModelIndex(), static_cast<int>(at), static_cast<int>(at + end - next - 1));
+            for (qsizetype i = next; i < end; ++i) {
+                rows.insert(at + i - next, now.at(i));
+            }
+            endInsertRows();
+            at += end - next;
+            next = end;
+        } else {
+            rows[at] = now.at(next);  // the name or the text may have changed
+            ++at;
+            ++next;
+        }
     }
     return true;
 }
@@ -342,9 +387,10 @@ const ActionStates::HeldName* CommandModel::heldOf(const QString& name) const {
     if (!heldFresh) {
         held.clear();
         if (followed != nullptr) {
-            for (ActionStates::HeldName& each : followed->heldNames()) {
-                const QString key = each.name;
-                held.insert(key, std::move(each));
+            const QList<ActionStates::HeldName> all = followed->heldNames();
+            held.reserve(all.size());
+            for (const ActionStates::HeldName& each : all) {
+                held.insert(each.name, each);
             }
         }
         heldFresh = true;

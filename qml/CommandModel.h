@@ -122,7 +122,8 @@ private:
     void statesUpdated();
     void schedule();
     void settle();
-    bool refilter();
+    void refilter();
+    bool moveTo(const QList<Row>& now);
     const ActionStates::HeldName* heldOf(const QString& name) const;
     QString hintOf(const ActionStates::HeldName& held) const;
     bool enabledOf(const QObject* action, const ActionStates::HeldName* held) const;

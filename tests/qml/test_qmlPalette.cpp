@@ -1,6 +1,7 @@
 // The QML command palette driven by the keyboard: the filter, the moves, the rows' states, hints and states they are
 // on in, an enabled action run, a disabled one run after its switchable layers are switched, and one refused.
 #include <QAbstractItemModel>
+#include <QAbstractItemModelTester>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -45,6 +46,7 @@ private slots:
     void filter_data();
     void filter();
     void movesWhileTyping();
+    void rowsToldOneByOne();
     void rows_data();
     void rows();
     void enter_data();
@@ -140,6 +142,45 @@ void QmlPaletteTest::movesWhileTyping() {
     typeInto(opened.window, "o");
     QCOMPARE(listed(*opened.model), (QStringList{"copy", "comment"}));
     QCOMPARE(current(), 0);
+}
+
+// Each keystroke tells a view the rows it removes and inserts, not a reset: a view that follows
+// those signals alone lists what the filter lists.
+void QmlPaletteTest::rowsToldOneByOne() {
+    Opened opened;
+    open(opened, "browse", false);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    QAbstractItemModel& model = *opened.model;
+    const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QStringList mirror = listed(model);
+    int resets = 0;
+    connect(&model, &QAbstractItemModel::modelReset, this, [&resets] { ++resets; });
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [&mirror](const QModelIndex&, int first, int last) { mirror.remove(first, last - first + 1); });
+    connect(&model, &QAbstractItemModel::rowsInserted, this,
+            [&mirror, &model](const QModelIndex&, int first, int last) {
+                for (int row = first; row <= last; ++row) {
+                    mirror.insert(row, model.data(model.index(row, 0), role(model, "name")).toString());
+                }
+            });
+    const QList<QPair<int, QStringList>> steps{
+        {Qt::Key_C, {"cut", "copy", "comment", "quit"}},
+        {Qt::Key_O, {"copy", "comment"}},
+        {Qt::Key_M, {"comment"}},
+        {Qt::Key_Backspace, {"copy", "comment"}},
+        {Qt::Key_Backspace, {"cut", "copy", "comment", "quit"}},
+        {Qt::Key_U, {"cut"}},
+        {Qt::Key_Backspace, {"cut", "copy", "comment", "quit"}},
+        {Qt::Key_Backspace, {"cut", "copy", "paste", "zoom", "comment", "quit"}},
+    };
+    for (const auto& [key, expected] : steps) {
+        QTest::keyClick(opened.window, static_cast<Qt::Key>(key));
+        QCOMPARE(listed(model), expected);
+        QCOMPARE(mirror, expected);
+    }
+    QCOMPARE(resets, 0);
 }
 
 void QmlPaletteTest::rows_data() {
