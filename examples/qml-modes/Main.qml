@@ -24,6 +24,13 @@ ApplicationWindow {
         editMenu.explained = name
     }
 
+    // Opens the command palette in Browse mode, nothing selected, as Ctrl+Shift+P does.
+    function showPalette() {
+        modeBrowse.checked = true
+        editor.deselect()
+        palette.open()
+    }
+
     width: 760
     height: 300
     visible: true
@@ -71,6 +78,24 @@ ApplicationWindow {
     Action { id: modeBrowse; readonly property string tag: "browse"; text: "&Browse"; checkable: true; checked: true; ActionGroup.group: modeGroup }
     Action { id: modeEdit; readonly property string tag: "edit"; text: "&Edit"; checkable: true; ActionGroup.group: modeGroup }
     Action { id: modeReview; readonly property string tag: "review"; text: "&Review"; checkable: true; ActionGroup.group: modeGroup }
+
+    // Ctrl+Shift+P: every action, filtered as typed, with why a disabled one is off; Enter on one
+    // that the mode keeps off switches to a mode where it is on, once asked, and runs it.
+    Shortcut { sequence: "Ctrl+Shift+P"; onActivated: palette.open() }
+    CommandPalette {
+        id: palette
+
+        actions: [fileNew, fileOpen, fileSave, fileExport, fileQuit, editUndo, editCut, editCopy, editPaste, editDelete,
+            editComment, viewZoomIn, viewZoomOut, viewComments, modeBrowse, modeEdit, modeReview]
+        switchableLayers: ["mode", "reviewOnly"]
+        // Both layers follow the checked mode: checking it switches them.
+        onSwitchRequested: (layer, state) => {
+            const mode = [modeBrowse, modeEdit, modeReview].find(each => each.tag === state)
+            if (mode) {
+                mode.checked = true
+            }
+        }
+    }
 
     // A menu item of an action: hidden when the action is, with the reason in its tooltip.
     component ReasonItem: MenuItem {

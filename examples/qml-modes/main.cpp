@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -22,6 +23,17 @@ void settle(int msecs) {
     clock.start();
     while (clock.elapsed() < msecs) {
         QGuiApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// Types `text` (small letters) into the window's focused item, as the keyboard does.
+void typeInto(QQuickWindow* window, const QString& text) {
+    for (const QChar each : text) {
+        const auto key = static_cast<Qt::Key>(Qt::Key_A + (each.unicode() - u'a'));
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, QString(each));
+            QCoreApplication::sendEvent(window, &event);
+        }
     }
 }
 
@@ -51,6 +63,10 @@ int main(int argc, char* argv[]) {
                                             "menu open and the tooltip of Cut, to <file> (PNG) and exit."),
                                         QStringLiteral("file"));
     parser.addOption(screenshot);
+    const QCommandLineOption palette(QStringLiteral("palette"),
+                                     QStringLiteral("With --screenshot: render instead the command palette "
+                                                    "that Ctrl+Shift+P opens, in Browse mode with \"cu\" typed."));
+    parser.addOption(palette);
     parser.process(app);
 
     QQmlApplicationEngine engine;
@@ -64,9 +80,15 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(screenshot)) {
         const QString file = parser.value(screenshot);
         settle(200);
-        QMetaObject::invokeMethod(window, "showEditMenu");
-        settle(400);
-        QMetaObject::invokeMethod(window, "explainEditItem", Q_ARG(QVariant, QStringLiteral("editCut")));
+        if (parser.isSet(palette)) {
+            QMetaObject::invokeMethod(window, "showPalette");
+            settle(400);
+            typeInto(window, QStringLiteral("cu"));
+        } else {
+            QMetaObject::invokeMethod(window, "showEditMenu");
+            settle(400);
+            QMetaObject::invokeMethod(window, "explainEditItem", Q_ARG(QVariant, QStringLiteral("editCut")));
+        }
         settle(600);
         if (!window->grabWindow().save(file, "PNG")) {
             QTextStream(stderr) << "qml-modes: cannot write " << file << "\n";
