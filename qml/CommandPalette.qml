@@ -51,6 +51,11 @@ Popup {
         return qsTr("%1 or %2").arg(names.slice(0, -1).join(qsTr(", "))).arg(names[names.length - 1])
     }
 
+    // Each text once, in the order first met: two layers that follow one mode name it twice.
+    function once(texts) {
+        return texts.filter((text, i) => texts.indexOf(text) === i)
+    }
+
     // What a disabled row says beside its name: its hint and the states it is on in.
     function reasonOf(hint, onIn) {
         const parts = []
@@ -58,7 +63,7 @@ Popup {
             parts.push(hint.split("\n").join(qsTr("; ")))
         }
         if (onIn.length > 0) {
-            parts.push(qsTr("on in: %1").arg(onIn.map(states => popup.either(states)).join(qsTr(" and "))))
+            parts.push(qsTr("on in: %1").arg(once(onIn.map(states => popup.either(states))).join(qsTr(" and "))))
         }
         return parts.join(qsTr(" · "))
     }
@@ -84,7 +89,8 @@ Popup {
             return
         }
         d.pendingRun = { action: entry.action, text: entry.text, layers: layers, states: entry.states }
-        d.said = qsTr("Switch to %1 and run %2?").arg(entry.onIn.map(states => states[0]).join(qsTr(" and "))).arg(entry.text)
+        d.said = qsTr("Switch to %1 and run %2?").arg(once(entry.onIn.map(states => states[0])).join(qsTr(" and ")))
+            .arg(entry.text)
         switchButton.forceActiveFocus()
     }
 
@@ -213,6 +219,7 @@ Popup {
                         }
                     }
                     Label {
+                        objectName: "commandReason"
                         Layout.fillWidth: true
                         visible: !row.model.enabled && text !== ""
                         text: popup.reasonOf(row.model.hint, row.model.onIn)

@@ -191,21 +191,28 @@ void QmlPaletteTest::rows_data() {
     QTest::addColumn<QString>("hint");
     QTest::addColumn<QVariantList>("onIn");
     QTest::addColumn<QStringList>("layers");
+    // What the row shows under the action's text; nothing for an enabled one.
+    QTest::addColumn<QString>("shown");
 
     const QVariantList none;
     QTest::newRow("off in two layers, one declaring its state")
         << "browse" << false << "cut" << false << "Available in Edit mode\nSelect some text first"
-        << QVariantList{QStringList{"Edit mode"}} << QStringList{"mode", "selection"};
+        << QVariantList{QStringList{"Edit mode"}} << QStringList{"mode", "selection"}
+        << QStringLiteral("Available in Edit mode; Select some text first · on in: Edit mode");
     QTest::newRow("off in a layer that declares no state")
-        << "browse" << false << "copy" << false << "Select some text first" << none << QStringList{"selection"};
+        << "browse" << false << "copy" << false << "Select some text first" << none << QStringList{"selection"}
+        << QStringLiteral("Select some text first");
     QTest::newRow("on in either of two labelled states")
         << "" << true << "copy" << false << "Available in Browse mode or Edit mode"
-        << QVariantList{QStringList{"Browse mode", "Edit mode"}} << QStringList{"mode"};
-    QTest::newRow("the file's own hint, a state without a label by its name")
+        << QVariantList{QStringList{"Browse mode", "Edit mode"}} << QStringList{"mode"}
+        << QStringLiteral("Available in Browse mode or Edit mode · on in: Browse mode or Edit mode");
+    QTest::newRow("the file's own hint, a state without a label by its name, hidden too")
         << "browse" << false << "comment" << false << "Comments are for reviewers"
-        << QVariantList{QStringList{"review"}} << QStringList{"mode"};
-    QTest::newRow("enabled: no hint") << "edit" << true << "cut" << true << "" << none << QStringList{};
-    QTest::newRow("in no group: enabled, no hint") << "" << false << "quit" << true << "" << none << QStringList{};
+        << QVariantList{QStringList{"review"}, QStringList{"review"}} << QStringList{"mode", "reviewOnly"}
+        << QStringLiteral("Comments are for reviewers · on in: review");
+    QTest::newRow("enabled: no hint") << "edit" << true << "cut" << true << "" << none << QStringList{} << QString();
+    QTest::newRow("in no group: enabled, no hint")
+        << "" << false << "quit" << true << "" << none << QStringList{} << QString();
 }
 
 void QmlPaletteTest::rows() {
@@ -216,6 +223,7 @@ void QmlPaletteTest::rows() {
     QFETCH(QString, hint);
     QFETCH(QVariantList, onIn);
     QFETCH(QStringList, layers);
+    QFETCH(QString, shown);
     Opened opened;
     // From another state first, so that the rows are seen to follow the layers while open.
     open(opened, mode == QLatin1String("edit") ? "browse" : "edit", !selected);
@@ -244,6 +252,9 @@ void QmlPaletteTest::rows() {
     QTRY_COMPARE(QQmlProperty(item, "Accessible.description", qmlContext(item)).read().toString(), hint);
     QCOMPARE(QQmlProperty(item, "Accessible.name", qmlContext(item)).read().toString(),
              model.data(at, role(model, "text")).toString());
+    const auto* const reason = item->findChild<QQuickItem*>("commandReason");
+    QVERIFY(reason != nullptr);
+    QCOMPARE(reason->isVisible() ? reason->property("text").toString() : QString(), shown);
 }
 
 void QmlPaletteTest::enter_data() {
@@ -276,7 +287,7 @@ void QmlPaletteTest::enter_data() {
         << "browse" << false << true << "paste" << 0 << yes << "Switch to Edit mode and run Paste?"
         << "paste "
         << "edit" << QStringList{"edit"} << false << "";
-    QTest::newRow("switchable to a state without a label")
+    QTest::newRow("two switchable layers, to a state without a label")
         << "browse" << false << true << "mm" << 0 << QList<int>{Qt::Key_Enter}
         << "Switch to review and run Add comment?"
         << "comment "

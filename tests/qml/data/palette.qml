@@ -1,5 +1,5 @@
-// A window whose palette offers actions of a mode layer (switchable) and a selection layer (not),
-// and one in no group; each action records its triggers.
+// A window whose palette offers actions of a mode layer and a layer that follows it (switchable),
+// of a selection layer (not), and one in no group; each action records its triggers.
 import QtQuick
 import QtQuick.Controls
 import Quorvel
@@ -23,6 +23,13 @@ ApplicationWindow {
             objectName: "modeLayer"
             name: "mode"
             source: "palette-modes.txt"
+            active: root.mode ? [root.mode] : []
+        }
+        // Follows the mode, as a layer that hides what one mode alone shows does.
+        Layer {
+            name: "reviewOnly"
+            source: "palette-review.txt"
+            target: Layer.Visible
             active: root.mode ? [root.mode] : []
         }
         Layer {
@@ -50,7 +57,7 @@ ApplicationWindow {
 
         objectName: "palette"
         actions: [cut, copy, paste, zoom, comment, quit]
-        switchableLayers: ["mode"]
+        switchableLayers: ["mode", "reviewOnly"]
         onSwitchRequested: (layer, state) => {
             if (root.switchesModes && layer === "mode") {
                 root.mode = state
