@@ -450,4 +450,46 @@ void ActionStates::reloadChanged(const QStringList& paths) {
     }
 }
 
+QList<ActionStates::HeldName> ActionStates::heldNames() const {
+    QList<HeldName> out;
+    if (core == nullptr) {
+        return out;
+    }
+    const auto blockingIn = [](const Layers& kind, const Layers::Explanation& explanation, QList<BlockingLayer>& into) {
+        if (!explanation.grouped || explanation.on) {
+            return;
+        }
+        for (const Layers::LayerReason& reason : explanation.layers) {
+            if (reason.allowed()) {
+                continue;
+            }
+            const std::map<std::string, std::string> labels = kind.stateLabels(reason.layer);
+            BlockingLayer blocking{QString::fromStdString(reason.layer), {}, {}, {}};
+            for (const std::string& state : reason.enabledBy) {
+                const auto label = labels.find(state);
+                blocking.enabledBy << QString::fromStdString(state);
+                blocking.labels << (label != labels.end() ? QString::fromStdString(label->second) : QString());
+            }
+            for (const std::string& hint : reason.hints) {
+                blocking.hints << QString::fromStdString(hint);
+            }
+            into << blocking;
+        }
+    };
+    // Both kinds explain the members of the one collection, in its order.
+    const std::vector<Layers::Explanation> enabling = core->enabling.explainAll();
+    const std::vector<Layers::Explanation> showing = core->showing.explainAll();
+    out.reserve(static_cast<qsizetype>(enabling.size()));
+    for (std::size_t i = 0; i < enabling.size() && i < showing.size(); ++i) {
+        HeldName held;
+        held.name = QString::fromStdString(enabling[i].name);
+        held.enabled = !enabling[i].grouped || enabling[i].on;
+        held.visible = !showing[i].grouped || showing[i].on;
+        blockingIn(core->enabling, enabling[i], held.blocking);
+        blockingIn(core->showing, showing[i], held.blocking);
+        out << held;
+    }
+    return out;
+}
+
 }  // namespace quorvel::qml

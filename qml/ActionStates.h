@@ -107,6 +107,27 @@ public:
     void classBegin() override;
     void componentComplete() override;
 
+    /// A layer that keeps a name off (an Enabled layer) or hidden (a Visible one), with what
+    /// would make it allow the name.
+    struct BlockingLayer {
+        QString layer;          ///< The layer's name.
+        QStringList enabledBy;  ///< Its declared states that would allow the name, in byte order.
+        QStringList labels;     ///< The label of each enabledBy state, in the same order; empty where none.
+        QStringList hints;      ///< The layer's own hints for the name, untranslated, as its file writes them.
+    };
+
+    /// A name the layers' files relate, as the layers leave it.
+    struct HeldName {
+        QString name;                   ///< The name.
+        bool enabled = true;            ///< The enabled state the Enabled layers give it.
+        bool visible = true;            ///< The visibility the Visible layers give it.
+        QList<BlockingLayer> blocking;  ///< The layers that disable it, then those that hide it, each in layer order.
+    };
+
+    /// Every name the layers' files relate, in byte order, with the layers that keep each
+    /// disabled or hidden one so; made afresh at each call; none before the files are read.
+    QList<HeldName> heldNames() const;
+
 signals:
     /// The rule was applied: the names' states and reasons may have changed.
     void updated();

@@ -31,6 +31,13 @@ ApplicationWindow {
         helpUnavailable.trigger()
     }
 
+    // Opens the command palette in Browse mode, nothing selected, as Ctrl+Shift+P does.
+    function showPalette() {
+        modeBrowse.checked = true
+        editor.deselect()
+        palette.open()
+    }
+
     width: 760
     height: 300
     visible: true
@@ -88,6 +95,24 @@ ApplicationWindow {
     // Opens the list of the actions that are off, each with its hint: the keyboard's way to them,
     // since a disabled control takes no focus.
     Action { id: helpUnavailable; text: qsTr("&Unavailable actions..."); shortcut: "F1"; onTriggered: unavailable.open() }
+
+    // Ctrl+Shift+P: every action, filtered as typed, with why a disabled one is off; Enter on one
+    // that the mode keeps off switches to a mode where it is on, once asked, and runs it.
+    Shortcut { sequence: "Ctrl+Shift+P"; onActivated: palette.open() }
+    CommandPalette {
+        id: palette
+
+        actions: [fileNew, fileOpen, fileSave, fileExport, fileQuit, editUndo, editCut, editCopy, editPaste, editDelete,
+            editComment, viewZoomIn, viewZoomOut, viewComments, modeBrowse, modeEdit, modeReview]
+        switchableLayers: ["mode", "reviewOnly"]
+        // Both layers follow the checked mode: checking it switches them.
+        onSwitchRequested: (layer, state) => {
+            const mode = [modeBrowse, modeEdit, modeReview].find(each => each.tag === state)
+            if (mode) {
+                mode.checked = true
+            }
+        }
+    }
 
     // A menu item of an action: hidden when the action is, with its hint in its tooltip and its
     // accessible description.

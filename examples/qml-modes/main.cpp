@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
@@ -24,6 +25,17 @@ void settle(int msecs) {
     clock.start();
     while (clock.elapsed() < msecs) {
         QGuiApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// Types `text` (small letters) into the window's focused item, as the keyboard does.
+void typeInto(QQuickWindow* window, const QString& text) {
+    for (const QChar each : text) {
+        const auto key = static_cast<Qt::Key>(Qt::Key_A + (each.unicode() - u'a'));
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, QString(each));
+            QCoreApplication::sendEvent(window, &event);
+        }
     }
 }
 
@@ -63,6 +75,10 @@ int main(int argc, char* argv[]) {
                                          QStringLiteral("With --screenshot: render instead the list of the "
                                                         "unavailable actions in Browse mode, as F1 opens it."));
     parser.addOption(unavailable);
+    const QCommandLineOption palette(QStringLiteral("palette"),
+                                     QStringLiteral("With --screenshot: render instead the command palette "
+                                                    "that Ctrl+Shift+P opens, in Browse mode with \"cu\" typed."));
+    parser.addOption(palette);
     parser.process(app);
 
     QQmlApplicationEngine engine;
@@ -78,6 +94,10 @@ int main(int argc, char* argv[]) {
         settle(200);
         if (parser.isSet(unavailable)) {
             QMetaObject::invokeMethod(window, "showUnavailable");
+        } else if (parser.isSet(palette)) {
+            QMetaObject::invokeMethod(window, "showPalette");
+            settle(400);
+            typeInto(window, QStringLiteral("cu"));
         } else {
             QMetaObject::invokeMethod(window, "showEditMenu");
             settle(400);
