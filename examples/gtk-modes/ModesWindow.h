@@ -10,8 +10,8 @@
 
 #include "gtk/ActionCollection.h"
 #include "gtk/ActionStates.h"
-#include "gtk/WidgetHints.h"
 #include "gtk/CommandPalette.h"
+#include "gtk/WidgetHints.h"
 
 namespace quorvel::examples {
 
@@ -81,8 +81,8 @@ public:
     /// Why is it off? do: the keyboard's way to what the disabled buttons' tooltips say.
     void showReasons();
 
-    /// The window as drawn, with the open menu, the shown tooltip or the palette over it, rendered by the window's own renderer;
-    /// null before the window is drawn. Owned by the caller.
+    /// The window as drawn, with the open menu, the shown tooltip or the palette over it, rendered by the window's own
+    /// renderer; null before the window is drawn. Owned by the caller.
     GdkTexture* render() const;
 
 private:
