@@ -316,7 +316,7 @@ void Checker::declareStates(const std::set<std::string>& names) {
         for (const std::string& name : names) {
             labels.emplace(name, std::string());
         }
-        states.declareStates(layer, std::move(labels));
+        states.declareStates(layer, labels);
     }
 }
 

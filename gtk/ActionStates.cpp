@@ -446,7 +446,7 @@ void ActionStates::declareLayerStates(const std::string& layer) {
             kept = label;
         }
     }
-    layered.declareStates(layer, std::move(declared));
+    layered.declareStates(layer, declared);
     refreshHints();
 }
 

@@ -424,7 +424,7 @@ void ActionStates::declareLabels(const Layer& layer) {
     for (auto each = given.cbegin(); each != given.cend(); ++each) {
         labels.emplace(each.key().toStdString(), each.value().toString().toStdString());
     }
-    core->of(layer.target()).declareStates(layer.name().toStdString(), std::move(labels));
+    core->of(layer.target()).declareStates(layer.name().toStdString(), labels);
 }
 
 void ActionStates::announce() {
