@@ -33,7 +33,7 @@ gchar** stringField(QuorvelPaletteItem* item, guint property) {
     }
 }
 
-void setItemProperty(GObject* object, guint property, const GValue* value, GParamSpec* spec) {
+void setItemProperty(GObject* object, guint property, const GValue* value, GParamSpec* pspec) {
     auto* const item = QUORVEL_PALETTE_ITEM(object);
     if (property == kEnabled) {
         item->enabled = g_value_get_boolean(value);
@@ -41,18 +41,18 @@ void setItemProperty(GObject* object, guint property, const GValue* value, GPara
         g_free(*field);
         *field = g_value_dup_string(value);
     } else {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, property, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, property, pspec);
     }
 }
 
-void getItemProperty(GObject* object, guint property, GValue* value, GParamSpec* spec) {
+void getItemProperty(GObject* object, guint property, GValue* value, GParamSpec* pspec) {
     auto* const item = QUORVEL_PALETTE_ITEM(object);
     if (property == kEnabled) {
         g_value_set_boolean(value, item->enabled);
     } else if (gchar** const field = stringField(item, property)) {
         g_value_set_string(value, *field);
     } else {
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, property, spec);
+        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, property, pspec);
     }
 }
 
