@@ -363,9 +363,12 @@ guint CommandPalette::selectedPosition() const {
 }
 
 std::string CommandPalette::hintOf(const Explanation& explanation) const {
-    const std::vector<std::string> hints = actionGroup::ActionStates<ActionElement>::hintsOf(
-        explanation, [](const std::string& messageId) { return translated(messageId.c_str()); });
-    return joined(hints, "; ");
+    // The adapter's own hint, translated in the program's text domain as the tooltips are, on one line.
+    std::string hint = layers.hint(explanation.name);
+    for (std::size_t at = hint.find('\n'); at != std::string::npos; at = hint.find('\n', at + 2)) {
+        hint.replace(at, 1, "; ");
+    }
+    return hint;
 }
 
 std::string CommandPalette::onInOf(const Explanation& explanation) const {
