@@ -35,7 +35,7 @@ bool ActionCollection::addAction(GActionMap* map, const std::string& name, const
         }
         return false;
     }
-    return addElement(std::make_unique<ActionElement>(map, name, memberName));
+    return addElement(std::make_unique<ActionElement>(map, name, memberName, finding));
 }
 
 int ActionCollection::addActions(GActionMap* map, const std::string& prefix) {

@@ -30,8 +30,11 @@ public:
     /// The underlying collection of members.
     using Collection = actionGroup::MemberCollection<ActionElement>;
 
-    /// An empty collection.
+    /// An empty collection whose elements keep their actions (ActionLookup::Kept).
     ActionCollection() = default;
+
+    /// An empty collection whose elements find their actions as `lookup` says.
+    explicit ActionCollection(ActionLookup lookup) : finding(lookup) {}
     ~ActionCollection() = default;
 
     // The members point at the elements owned here, so the collection is neither copied nor moved.
@@ -87,6 +90,7 @@ public:
 private:
     bool addElement(std::unique_ptr<ActionElement> element);
 
+    ActionLookup finding = ActionLookup::Kept;
     std::vector<std::unique_ptr<ActionElement>> elements;
     Collection collection;  // after `elements`, so that it is destroyed first
 };

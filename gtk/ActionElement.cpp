@@ -1,7 +1,8 @@
-// ActionElement: a GAction found by name in its GActionMap at each switch, or a tag, as the element of quorvel's
-// members.
+// ActionElement: a GAction found by name in its GActionMap, kept while the map holds it, or a tag, as the
+// element of quorvel's members.
 #include "gtk/ActionElement.h"
 
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -10,11 +11,95 @@
 
 namespace quorvel::gtk {
 
-ActionElement::ActionElement(GActionMap* map, std::string actionName, std::string name)
+// The elements of one map, told when the map adds, removes or replaces an action of their name (a
+// GActionGroup's action-added and action-removed, which add_action emits both of for a replaced
+// one) and when the map is disposed, so that each keeps its action only while the map holds it.
+// One per map, on the map's qdata, shared by the elements of every collection over it.
+class ActionElement::MapTracker {
+public:
+    // The map's tracker, made when it has none.
+    static std::shared_ptr<MapTracker> of(GActionMap* map) {
+        if (auto* const present = static_cast<std::weak_ptr<MapTracker>*>(g_object_get_qdata(G_OBJECT(map), quark()))) {
+            if (std::shared_ptr<MapTracker> alive = present->lock()) {
+                return alive;
+            }
+        }
+        auto made = std::make_shared<MapTracker>(map);
+        made->self = made;
+        g_object_set_qdata(G_OBJECT(map), quark(), &made->self);
+        return made;
+    }
+
+    explicit MapTracker(GActionMap* tracked) : map(tracked) {
+        added = g_signal_connect(map, "action-added", G_CALLBACK(&MapTracker::changed), this);
+        removed = g_signal_connect(map, "action-removed", G_CALLBACK(&MapTracker::changed), this);
+        g_object_weak_ref(G_OBJECT(map), &MapTracker::disposed, this);
+    }
+
+    ~MapTracker() {
+        if (map != nullptr) {
+            g_signal_handler_disconnect(map, added);
+            g_signal_handler_disconnect(map, removed);
+            g_object_weak_unref(G_OBJECT(map), &MapTracker::disposed, this);
+            g_object_set_qdata(G_OBJECT(map), quark(), nullptr);
+        }
+    }
+
+    MapTracker(const MapTracker&) = delete;
+    MapTracker& operator=(const MapTracker&) = delete;
+    MapTracker(MapTracker&&) = delete;
+    MapTracker& operator=(MapTracker&&) = delete;
+
+    // False once the map is disposed: from then on its elements look their actions up, and find none.
+    bool alive() const { return map != nullptr; }
+
+    void enter(const std::string& name, ActionElement* element) { elements.emplace(name, element); }
+
+    void leave(const std::string& name, ActionElement* element) {
+        const auto [first, last] = elements.equal_range(name);
+        for (auto each = first; each != last; ++each) {
+            if (each->second == element) {
+                elements.erase(each);
+                return;
+            }
+        }
+    }
+
+private:
+    static GQuark quark() { return g_quark_from_static_string("quorvel-gtk-map-tracker"); }
+
+    static void changed(GActionGroup* /*group*/, const gchar* name, gpointer data) {
+        const auto [first, last] = static_cast<MapTracker*>(data)->elements.equal_range(name);
+        for (auto each = first; each != last; ++each) {
+            each->second->forget();
+        }
+    }
+
+    static void disposed(gpointer data, GObject* /*map*/) {
+        auto* const self = static_cast<MapTracker*>(data);
+        self->map = nullptr;
+        for (const auto& entry : self->elements) {
+            entry.second->forget();
+        }
+    }
+
+    GActionMap* map;
+    gulong added = 0;
+    gulong removed = 0;
+    std::weak_ptr<MapTracker> self;  // what the map's qdata points at
+    std::multimap<std::string, ActionElement*> elements;
+};
+
+ActionElement::ActionElement(GActionMap* map, std::string actionName, std::string name, ActionLookup lookup)
     : unprefixed(std::move(actionName)), elementName(std::move(name)) {
     g_weak_ref_init(&mapRef, map);
     if (GAction* const present = action()) {
         enabled = g_action_get_enabled(present) != FALSE;
+    }
+    // Only a GActionGroup tells of its actions' changes; any other map is asked at each switch.
+    if (lookup == ActionLookup::Kept && map != nullptr && G_IS_ACTION_GROUP(map)) {
+        tracker = MapTracker::of(map);
+        tracker->enter(unprefixed, this);
     }
     registerMethods();
 }
@@ -24,13 +109,40 @@ ActionElement::ActionElement(std::string name) : elementName(std::move(name)), t
     registerMethods();
 }
 
-ActionElement::~ActionElement() { g_weak_ref_clear(&mapRef); }
+ActionElement::~ActionElement() {
+    if (tracker != nullptr) {
+        tracker->leave(unprefixed, this);
+    }
+    forget();
+    g_weak_ref_clear(&mapRef);
+}
 
 void ActionElement::setEnabled(bool on) {
     enabled = on;
-    GAction* const present = action();
-    if (present != nullptr && G_IS_SIMPLE_ACTION(present)) {
-        g_simple_action_set_enabled(G_SIMPLE_ACTION(present), on ? TRUE : FALSE);
+    if (GSimpleAction* const present = switched()) {
+        g_simple_action_set_enabled(present, on ? TRUE : FALSE);
+    }
+}
+
+GSimpleAction* ActionElement::switched() const {
+    if (tracker == nullptr || !tracker->alive()) {
+        GAction* const present = action();
+        return present != nullptr && G_IS_SIMPLE_ACTION(present) ? G_SIMPLE_ACTION(present) : nullptr;
+    }
+    if (!resolved) {
+        GAction* const present = action();
+        // A reference of its own: the element never switches a freed action, whatever the map's
+        // disposal does before it tells.
+        kept = present != nullptr && G_IS_SIMPLE_ACTION(present) ? G_SIMPLE_ACTION(g_object_ref(present)) : nullptr;
+        resolved = true;
+    }
+    return kept;
+}
+
+void ActionElement::forget() {
+    resolved = false;
+    if (GSimpleAction* const was = std::exchange(kept, nullptr)) {
+        g_object_unref(was);
     }
 }
 

@@ -1,18 +1,29 @@
-// ActionElement: a GAction found by name in its GActionMap at each switch, or a tag, as the element of quorvel's
-// members.
+// ActionElement: a GAction found by name in its GActionMap, kept while the map holds it, or a tag, as the
+// element of quorvel's members.
 #pragma once
 
 #include <gio/gio.h>
 
+#include <memory>
 #include <ostream>
 #include <string>
 
 namespace quorvel::gtk {
 
+/// How an element finds its action when it switches it.
+enum class ActionLookup {
+    /// Looked up by name once, and kept until the map (a GActionGroup) tells that an action of
+    /// that name was added, removed or replaced, or until the map is disposed; a map that is no
+    /// GActionGroup is looked up at each switch.
+    Kept,
+    /// Looked up by name at each switch, for a map that changes its actions without telling.
+    EachSwitch,
+};
+
 /// The element of a member: an action of a GActionMap, or a tag, an element without action (a
 /// mode, say) that only keeps its state. The map is held by a weak reference and the action by its
-/// unprefixed name, looked up at each switch: a map's add_action with a present name replaces the
-/// action object, and the new one is switched. A GSimpleAction is switched with
+/// unprefixed name, found by that name (see ActionLookup): a map's add_action with a present name
+/// replaces the action object, and the new one is switched. A GSimpleAction is switched with
 /// g_simple_action_set_enabled; any other GAction (a GPropertyAction, one of a program's own) has
 /// no way to be disabled from outside and only keeps the state. The element is named once, when
 /// made, so that it keeps its place in sorted groups whatever becomes of the action.
@@ -20,8 +31,8 @@ class ActionElement {
 public:
     /// An element for the action `actionName` of `map` (neither owned), named `name` ("win.cut"),
     /// at first in the action's enabled state. Registers the element's methods with
-    /// Member<ActionElement> first (once).
-    ActionElement(GActionMap* map, std::string actionName, std::string name);
+    /// Member<ActionElement> first (once). The map's actions are used on one thread.
+    ActionElement(GActionMap* map, std::string actionName, std::string name, ActionLookup lookup = ActionLookup::Kept);
 
     /// A tag named `name`, enabled. Registers the element's methods first (once).
     explicit ActionElement(std::string name);
@@ -42,6 +53,7 @@ public:
 
     /// Enables or disables the action that the map holds under actionName() now, when it is a
     /// GSimpleAction; a tag, a map that is gone or an action it lacks only keeps the state.
+    /// Never throws.
     void setEnabled(bool on);
 
     /// The enabled state last given (at first the action's own).
@@ -65,7 +77,16 @@ public:
     static void registerMethods();
 
 private:
+    class MapTracker;
+    friend class MapTracker;
+
+    GSimpleAction* switched() const;
+    void forget();
+
     mutable GWeakRef mapRef{};
+    std::shared_ptr<MapTracker> tracker;    // null for a tag and when looked up at each switch
+    mutable GSimpleAction* kept = nullptr;  // a reference of its own, while `resolved`
+    mutable bool resolved = false;
     std::string unprefixed;
     std::string elementName;
     bool tag = false;

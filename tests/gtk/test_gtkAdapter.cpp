@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -201,6 +202,126 @@ TEST_F(GioActions, APropertyActionOnlyKeepsTheState) {
     EXPECT_TRUE(g_action_get_enabled(G_ACTION(property)));
     g_object_unref(property);
     g_object_unref(holder);
+}
+
+// One window's actions, switched through a collection whose elements find their actions as
+// `lookup` says; every effective switch of the map recorded in order, and the collection's log.
+struct LookupSide {
+    explicit LookupSide(quorvel::gtk::ActionLookup lookup) : actions(lookup) {
+        group = g_simple_action_group_new();
+        holder = g_simple_action_new("holder", nullptr);
+        for (const char* name : {"cut", "copy", "paste", "quit"}) {
+            add(name);
+        }
+        g_signal_connect(group, "action-enabled-changed", G_CALLBACK(&LookupSide::heard), &switches);
+        actions.addActions(G_ACTION_MAP(group), "win");
+        actions.addAction(G_ACTION_MAP(group), "cut", "");  // a second element of the same action
+        actions.addTag("edit");
+        actions.addTag("view");
+        GInputStream* const stream = memoryStream(kRelations);
+        actions.applyActionFile(stream, "relations");
+        g_object_unref(stream);
+        actions.members().setLog(&log);
+        actions.members().setVerbose(true);
+        states = std::make_unique<ActionStates>(actions);
+        GInputStream* const layer = memoryStream("edit <+> win.copy\nview <+> win.paste\nedit <+> win.quit\n");
+        states->addLayer("mode", layer, "mode");
+        g_object_unref(layer);
+    }
+    ~LookupSide() {
+        states.reset();
+        g_object_unref(group);
+        g_object_unref(holder);
+    }
+    LookupSide(const LookupSide&) = delete;
+    LookupSide& operator=(const LookupSide&) = delete;
+    LookupSide(LookupSide&&) = delete;
+    LookupSide& operator=(LookupSide&&) = delete;
+
+    void add(const char* name) {
+        GSimpleAction* const action = g_simple_action_new(name, nullptr);
+        g_action_map_add_action(G_ACTION_MAP(group), G_ACTION(action));
+        g_object_unref(action);
+    }
+    void addPropertyAction(const char* name) {
+        GPropertyAction* const action = g_property_action_new(name, holder, "enabled");
+        g_action_map_add_action(G_ACTION_MAP(group), G_ACTION(action));
+        g_object_unref(action);
+    }
+    std::vector<std::string> enabledStates() const {
+        std::vector<std::string> out;
+        gchar** const names = g_action_group_list_actions(G_ACTION_GROUP(group));
+        for (gchar** name = names; *name != nullptr; ++name) {
+            out.push_back(std::string(*name) +
+                          (g_action_group_get_action_enabled(G_ACTION_GROUP(group), *name) != FALSE ? "=on" : "=off"));
+        }
+        g_strfreev(names);
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    // The log without the collections' own ids, which differ between the two.
+    std::string logged() const { return std::regex_replace(log.str(), std::regex("ID\\([0-9]+\\)"), "ID()"); }
+    static void heard(GActionGroup* /*group*/, const gchar* name, gboolean enabled, gpointer data) {
+        static_cast<std::vector<std::string>*>(data)->push_back(std::string(name) + (enabled != FALSE ? "+" : "-"));
+    }
+
+    GSimpleActionGroup* group = nullptr;
+    GSimpleAction* holder = nullptr;
+    ActionCollection actions;
+    std::unique_ptr<ActionStates> states;
+    std::ostringstream log;
+    std::vector<std::string> switches;
+};
+
+// The kept actions against a lookup at each switch: after every change of the map between
+// switches, both make the same switches in the same order, leave the same states and log the same.
+TEST(GtkActionLookup, KeptActionsSwitchAsALookupAtEachSwitchDoes) {
+    struct Step {
+        const char* name;
+        std::function<void(LookupSide&)> change;  // made to the map before the switch
+        std::function<bool(LookupSide&)> doSwitch;
+    };
+    const auto activate = [](const char* member) {
+        return [member](LookupSide& side) { return side.actions.activate(member); };
+    };
+    const auto setMode = [](const char* mode) {
+        return [mode](LookupSide& side) { return side.states->setStates("mode", {mode}); };
+    };
+    const auto nothing = [](LookupSide&) {};
+    const std::vector<Step> steps{
+        {"the first switch", nothing, activate("edit")},
+        {"a layer's switch", nothing, setMode("view")},
+        {"the cut action replaced", [](LookupSide& side) { side.add("cut"); }, activate("view")},
+        {"the copy action removed",
+         [](LookupSide& side) { g_action_map_remove_action(G_ACTION_MAP(side.group), "copy"); }, activate("edit")},
+        {"a layer's switch without it", nothing, setMode("edit")},
+        {"the copy action back", [](LookupSide& side) { side.add("copy"); }, activate("view")},
+        {"the paste action replaced by a property action", [](LookupSide& side) { side.addPropertyAction("paste"); },
+         activate("edit")},
+        {"the paste action a simple one again", [](LookupSide& side) { side.add("paste"); }, setMode("view")},
+        {"an action of another name added", [](LookupSide& side) { side.add("other"); }, activate("view")},
+        {"the quit action removed and made again at once",
+         [](LookupSide& side) {
+             g_action_map_remove_action(G_ACTION_MAP(side.group), "quit");
+             side.add("quit");
+         },
+         setMode("edit")},
+        {"the same switch again", nothing, setMode("edit")},
+        {"back", nothing, activate("edit")},
+    };
+    LookupSide kept(quorvel::gtk::ActionLookup::Kept);
+    LookupSide looked(quorvel::gtk::ActionLookup::EachSwitch);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(kept);
+        step.change(looked);
+        EXPECT_EQ(step.doSwitch(kept), step.doSwitch(looked));
+        EXPECT_EQ(kept.enabledStates(), looked.enabledStates());
+        EXPECT_EQ(kept.switches, looked.switches);
+        EXPECT_EQ(kept.logged(), looked.logged());
+    }
+    EXPECT_FALSE(kept.switches.empty());
+    EXPECT_NE(kept.logged(), "");
 }
 
 // The forms of applyActionFile, each on the same relations or on a source that fails.
