@@ -1,6 +1,7 @@
 // ActionCollection: the actions of GActionMaps under their prefixes, and tags, as one collection with groups.
 #include "gtk/ActionCollection.h"
 
+#include <algorithm>
 #include <istream>
 #include <string>
 #include <utility>
@@ -60,6 +61,21 @@ bool ActionCollection::addTag(const std::string& name) {
 ActionElement* ActionCollection::element(const std::string& name) {
     const actionGroup::Member<ActionElement>* const member = collection.tryFind(name);
     return member != nullptr ? member->get() : nullptr;
+}
+
+bool ActionCollection::isPrefixOf(const std::string& prefix, GActionMap* map) const {
+    if (prefix.empty() || map == nullptr) {
+        return false;
+    }
+    // GTK's own prefixes, known by type name: the adapter does not link GTK.
+    const GType window = g_type_from_name("GtkApplicationWindow");
+    if ((prefix == "win" && window != 0 && g_type_is_a(G_OBJECT_TYPE(map), window) != FALSE) ||
+        (prefix == "app" && G_IS_APPLICATION(map))) {
+        return true;
+    }
+    return std::any_of(elements.begin(), elements.end(), [&prefix, map](const std::unique_ptr<ActionElement>& each) {
+        return each->name() == prefix + "." + each->actionName() && each->belongsTo(map);
+    });
 }
 
 bool ActionCollection::applyActionFile(const std::string& location, const actionGroup::DiagnosticSink& sink) {

@@ -63,6 +63,12 @@ public:
     /// The element of that name, or null; never throws.
     ActionElement* element(const std::string& name);
 
+    /// True when `prefix` names `map` as GTK programs name actions ("win.mode"): "win" for a
+    /// GtkApplicationWindow, "app" for a GApplication, and any prefix under which this collection
+    /// holds one of the map's actions (a group inserted on a widget as "doc"). False for an empty
+    /// prefix and a null map.
+    bool isPrefixOf(const std::string& prefix, GActionMap* map) const;
+
     /// Applies the relations of the action file at `location` whose two names are members: a path
     /// or a URI (resource:///..., file:///...), opened as one GFile; a location that starts with a
     /// scheme ("name:") is a URI, so a file so named is given as "./name:...". Diagnostics go to

@@ -156,6 +156,8 @@ GAction* ActionElement::action() const {
 
 bool ActionElement::hasMap() const { return !tag && lockMap(mapRef) != nullptr; }
 
+bool ActionElement::belongsTo(GActionMap* map) const { return !tag && map != nullptr && lockMap(mapRef).get() == map; }
+
 std::ostream& operator<<(std::ostream& os, const ActionElement& element) {
     os << (element.tag ? "Tag(" : "GAction(") << element.elementName << ")=<";
     if (!element.tag && !element.hasMap()) {

@@ -66,6 +66,9 @@ public:
     /// True while the map lives; false for a tag.
     bool hasMap() const;
 
+    /// True when the element is an action of `map` (not owned), which lives.
+    bool belongsTo(GActionMap* map) const;
+
     /// True for an element made without action.
     bool isTag() const { return tag; }
 

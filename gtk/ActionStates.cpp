@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "gtk/FileWatch.h"
 #include "gtk/GioSupport.h"
 
 namespace quorvel::gtk {
@@ -19,6 +20,9 @@ struct ActionStates::Binding {
     std::string actionName;
     GWeakRef mapRef{};
     gulong handler = 0;
+    bool boolean = false;  // a boolean action: false is offState, true onState
+    std::string offState;
+    std::string onState;
 
     Binding() = default;
     ~Binding() {
@@ -32,33 +36,57 @@ struct ActionStates::Binding {
     Binding(Binding&&) = delete;
     Binding& operator=(Binding&&) = delete;
 
+    // The layer's state that the action's state `value` stands for; false for a state of
+    // another type.
+    bool stateOf(GVariant* value, std::string& state) const {
+        if (value == nullptr) {
+            return false;
+        }
+        if (boolean) {
+            if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN) == FALSE) {
+                return false;
+            }
+            state = g_variant_get_boolean(value) != FALSE ? onState : offState;
+            return true;
+        }
+        if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) == FALSE) {
+            return false;
+        }
+        state = g_variant_get_string(value, nullptr);
+        return true;
+    }
+
+    // The action's state for the layer's state `state`, floating.
+    GVariant* valueOf(const std::string& state) const {
+        return boolean ? g_variant_new_boolean(state == onState ? TRUE : FALSE) : g_variant_new_string(state.c_str());
+    }
+
+    // The layer's state that the action of `group` shows now; false when it is gone or its state
+    // is of another type.
+    bool shownBy(GActionGroup* group, std::string& state) const {
+        GVariant* const value = g_action_group_get_action_state(group, actionName.c_str());
+        const bool known = stateOf(value, state);
+        if (value != nullptr) {
+            g_variant_unref(value);
+        }
+        return known;
+    }
+
     static void stateChanged(GActionGroup* /*group*/, const gchar* name, GVariant* value, gpointer data) {
         auto* const self = static_cast<Binding*>(data);
-        if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) == FALSE) {
-            warnOf(self->layer, std::string("does not follow the action \"") + name + "\": its state is not a string");
+        std::string state;
+        if (!self->stateOf(value, state)) {
+            warnOf(self->layer, std::string("does not follow the action \"") + name + "\": its state is not " +
+                                    (self->boolean ? "a boolean" : "a string"));
             return;
         }
         // The layer's own copy: a handler told of the change may bind again, which ends this binding.
         const std::string layer = self->layer;
-        self->owner->followAction(layer, g_variant_get_string(value, nullptr));
+        self->owner->followAction(layer, state);
     }
 };
 
 namespace {
-
-// The string state of the group's action `name`; false when it has none.
-bool stringState(GActionGroup* group, const std::string& name, std::string& state) {
-    GVariant* const value = g_action_group_get_action_state(group, name.c_str());
-    if (value == nullptr) {
-        return false;
-    }
-    const bool isString = g_variant_is_of_type(value, G_VARIANT_TYPE_STRING) != FALSE;
-    if (isString) {
-        state = g_variant_get_string(value, nullptr);
-    }
-    g_variant_unref(value);
-    return isString;
-}
 
 // The targets a string action's state hint lists, when it is an array of strings.
 std::vector<std::string> hintedTargets(GActionGroup* group, const std::string& name) {
@@ -165,21 +193,123 @@ bool ActionStates::addLayer(const std::string& layer, const std::string& locatio
     // As ActionCollection's location form: a file that cannot be opened reads as an empty stream,
     // which the reader reports as unreadable under the same location.
     const ObjectRef<GInputStream> stream = openLocation(location);
-    return addLayer(layer, stream.get(), location, sink);
+    return addRead(layer, stream.get(), location, Source{location, sink});
 }
 
 bool ActionStates::addLayer(const std::string& layer, GInputStream* stream, const std::string& name,
                             const actionGroup::DiagnosticSink& sink) {
+    return addRead(layer, stream, name, Source{std::string(), sink});
+}
+
+bool ActionStates::addRead(const std::string& layer, GInputStream* stream, const std::string& name, Source source) {
     if (!layered.addLayer(layer)) {
         return false;
     }
+    const actionGroup::DiagnosticSink sink = source.sink;
+    sources[layer] = std::move(source);
     const bool clean = read(layer, stream, name, sink);
+    watchPaths();
     layered.update();
     announceUpdate();
     return clean;
 }
 
+bool ActionStates::removeLayer(const std::string& layer) {
+    if (!hasLayer(layer)) {
+        return false;
+    }
+    // Gone from this object before the update, so that a handler it runs sees it gone.
+    bindings.erase(layer);
+    programStates.erase(layer);
+    shownStates.erase(layer);
+    sources.erase(layer);
+    watchPaths();
+    layered.removeLayer(layer);
+    announceUpdate();
+    return true;
+}
+
+ActionStates::ReloadResult ActionStates::tryReload(const std::string& layer) {
+    const auto found = sources.find(layer);
+    if (found == sources.end() || found->second.location.empty()) {
+        return ReloadResult::Refused;
+    }
+    // Copies: the sink is the program's, and a handler told below may remove the layer.
+    const std::string location = found->second.location;
+    const actionGroup::DiagnosticSink sink = found->second.sink;
+    const ObjectRef<GInputStream> stream = openLocation(location);
+    bool replaced = false;
+    const bool clean =
+        readStream(stream.get(), sink, [&](std::istream& input, const actionGroup::DiagnosticSink& counting) {
+            replaced = layered.replaceActionFile(layer, input, location, counting);
+        });
+    const ReloadResult result =
+        !replaced ? ReloadResult::Kept : (clean ? ReloadResult::Replaced : ReloadResult::ReplacedWithDiagnostics);
+    if (replaced) {
+        declareLayerStates(layer);
+        layered.update();
+        announceUpdate();
+    } else {
+        const std::string message =
+            location + "#Reload failed: the relations of layer \"" + layer + "\" stay as they were";
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GLib's structured log takes its fields so
+        g_log_structured(kLogDomain, G_LOG_LEVEL_WARNING, "CODE_FILE", location.c_str(), "MESSAGE", "%s",
+                         message.c_str());
+    }
+    callEach(reloadHandlers, layer, result == ReloadResult::Replaced, result);
+    return result;
+}
+
+gulong ActionStates::connectReloaded(ReloadHandler handler) {
+    reloadHandlers.emplace(++lastHandlerId, std::move(handler));
+    return lastHandlerId;
+}
+
+void ActionStates::setWatching(bool on) {
+    if (on == isWatching()) {
+        return;
+    }
+    if (!on) {
+        watch.reset();
+        return;
+    }
+    const auto paused = [](const std::string& path, const std::string& warning) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GLib's structured log takes its fields so
+        g_log_structured(kLogDomain, G_LOG_LEVEL_WARNING, "CODE_FILE", path.c_str(), "MESSAGE", "%s", warning.c_str());
+    };
+    watch =
+        std::make_unique<FileWatch>([this](const std::vector<std::string>& paths) { reloadChanged(paths); }, paused);
+    watchPaths();
+}
+
+void ActionStates::watchPaths() {
+    if (watch == nullptr) {
+        return;
+    }
+    std::vector<std::string> paths;
+    for (const std::string& layer : layered.layerNames()) {
+        const auto found = sources.find(layer);
+        if (found != sources.end()) {
+            paths.push_back(FileWatch::localPath(found->second.location));
+        }
+    }
+    watch->setPaths(paths);
+}
+
+void ActionStates::reloadChanged(const std::vector<std::string>& paths) {
+    for (const std::string& layer : layered.layerNames()) {
+        const auto found = sources.find(layer);
+        if (found != sources.end() &&
+            std::find(paths.begin(), paths.end(), FileWatch::localPath(found->second.location)) != paths.end()) {
+            tryReload(layer);
+        }
+    }
+}
+
 std::string ActionStates::explain(const std::string& name) const {
+    if (!holds(name)) {
+        return name + ": no such member";
+    }
     const Layers::Explanation explanation = layered.explain(name);
     if (!explanation.grouped) {
         return name + ": in no group";
@@ -195,25 +325,82 @@ std::string ActionStates::explain(const std::string& name) const {
 }
 
 bool ActionStates::bind(const std::string& layer, GActionMap* map, const std::string& actionName) {
-    std::string state;
+    auto made = std::make_unique<Binding>();
     if (!hasLayer(layer) || map == nullptr || !G_IS_ACTION_GROUP(map) ||
-        !stringState(G_ACTION_GROUP(map), actionName, state)) {
+        !actionNamed(map, actionName, made->actionName)) {
         return false;
     }
-    auto made = std::make_unique<Binding>();
-    made->owner = this;
-    made->layer = layer;
-    made->actionName = actionName;
-    g_weak_ref_init(&made->mapRef, map);
-    const std::string signal = "action-state-changed::" + actionName;
-    made->handler = g_signal_connect(map, signal.c_str(), G_CALLBACK(&Binding::stateChanged), made.get());
-    bindings[layer] = std::move(made);
+    std::string state;
+    if (!made->shownBy(G_ACTION_GROUP(map), state)) {
+        return false;
+    }
     std::map<std::string, std::string>& shown = shownStates[layer];
-    for (const std::string& target : hintedTargets(G_ACTION_GROUP(map), actionName)) {
+    for (const std::string& target : hintedTargets(G_ACTION_GROUP(map), made->actionName)) {
         shown.emplace(target, std::string());
     }
+    return attach(layer, map, std::move(made), state);
+}
+
+bool ActionStates::bind(const std::string& layer, GActionMap* map, const std::string& actionName,
+                        const std::string& offState, const std::string& onState) {
+    auto made = std::make_unique<Binding>();
+    made->boolean = true;
+    made->offState = offState;
+    made->onState = onState;
+    if (!hasLayer(layer) || offState == onState || !holds(offState) || !holds(onState) || map == nullptr ||
+        !G_IS_ACTION_GROUP(map) || !actionNamed(map, actionName, made->actionName)) {
+        return false;
+    }
+    std::string state;
+    if (!made->shownBy(G_ACTION_GROUP(map), state)) {
+        return false;
+    }
+    std::map<std::string, std::string>& shown = shownStates[layer];
+    shown.emplace(offState, std::string());
+    shown.emplace(onState, std::string());
+    return attach(layer, map, std::move(made), state);
+}
+
+bool ActionStates::attach(const std::string& layer, GActionMap* map, std::unique_ptr<Binding> made,
+                          const std::string& state) {
+    made->owner = this;
+    made->layer = layer;
+    g_weak_ref_init(&made->mapRef, map);
+    const std::string signal = "action-state-changed::" + made->actionName;
+    made->handler = g_signal_connect(map, signal.c_str(), G_CALLBACK(&Binding::stateChanged), made.get());
+    bindings[layer] = std::move(made);
     declareLayerStates(layer);
     followAction(layer, state);
+    return true;
+}
+
+// The map's name of the action `given` names: itself when the map holds an action so named, else
+// "win.mode" is "mode" where "win" is a prefix of the map. False, with a warning, for a prefix that
+// names no group of the map.
+bool ActionStates::actionNamed(GActionMap* map, const std::string& given, std::string& name) const {
+    const std::size_t dot = given.find('.');
+    if (dot == std::string::npos || g_action_group_has_action(G_ACTION_GROUP(map), given.c_str()) != FALSE) {
+        name = given;
+        return true;
+    }
+    const std::string prefix = given.substr(0, dot);
+    if (!held.isPrefixOf(prefix, map)) {
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GLib's structured log takes its fields so
+        g_log_structured(kLogDomain, G_LOG_LEVEL_WARNING, "MESSAGE",
+                         "No layer bound to the action \"%s\": the prefix \"%s\" names no action group of the map",
+                         given.c_str(), prefix.c_str());
+        return false;
+    }
+    name = given.substr(dot + 1);
+    return true;
+}
+
+bool ActionStates::unbind(const std::string& layer) {
+    if (bindings.erase(layer) == 0) {
+        return false;
+    }
+    shownStates.erase(layer);
+    declareLayerStates(layer);
     return true;
 }
 
@@ -361,12 +548,19 @@ bool ActionStates::showOnBoundAction(const std::string& layer, const std::vector
         return true;
     }
     const ObjectRef<GActionMap> map = lockMap(found->second->mapRef);
-    const std::string name = found->second->actionName;
+    const Binding& binding = *found->second;
+    const std::string name = binding.actionName;
     std::string present;
-    if (map == nullptr || !stringState(G_ACTION_GROUP(map.get()), name, present)) {
-        return true;  // the action is gone, or its state is no string: the layer goes on alone
+    if (map == nullptr || !binding.shownBy(G_ACTION_GROUP(map.get()), present)) {
+        return true;  // the action is gone, or its state is of another type: the layer goes on alone
     }
     GActionGroup* const group = G_ACTION_GROUP(map.get());
+    if (binding.boolean &&
+        (wanted.size() != 1 || (wanted.front() != binding.offState && wanted.front() != binding.onState))) {
+        warnOf(layer, "is bound to the boolean action \"" + name + "\", which shows \"" + binding.offState +
+                          "\" or \"" + binding.onState + "\"");
+        return false;
+    }
     if (wanted.size() > 1) {
         warnOf(layer, "is bound to the action \"" + name +
                           "\", which shows one state: " + std::to_string(wanted.size()) + " were given");
@@ -382,12 +576,14 @@ bool ActionStates::showOnBoundAction(const std::string& layer, const std::vector
         return false;
     }
     if (state != present) {
-        GVariant* const value = g_variant_ref_sink(g_variant_new_string(state.c_str()));
+        GVariant* const value = g_variant_ref_sink(binding.valueOf(state));
         syncing = true;
         g_action_group_change_action_state(group, name.c_str(), value);
         syncing = false;
         g_variant_unref(value);
-        if (!stringState(group, name, present)) {
+        // The binding may be gone: a handler of the action's change may have bound or removed the layer.
+        const auto still = bindings.find(layer);
+        if (still == bindings.end() || !still->second->shownBy(group, present)) {
             return true;
         }
     }
@@ -396,7 +592,11 @@ bool ActionStates::showOnBoundAction(const std::string& layer, const std::vector
     }
     // The action refused the state or took another: the layer shows what the action shows.
     warnOf(layer, "is not set to \"" + state + "\": its action \"" + name + "\" holds \"" + present + "\"");
-    applyStates(layer, present.empty() ? std::vector<std::string>() : std::vector<std::string>{present});
+    const std::vector<std::string> shown =
+        present.empty() ? std::vector<std::string>() : std::vector<std::string>{present};
+    if (shown != layered.active(layer)) {
+        applyStates(layer, shown);  // nothing is told when the layer holds the action's state already
+    }
     return false;
 }
 
@@ -416,17 +616,18 @@ void ActionStates::setBoundState(const std::string& layer) {
         return;
     }
     GActionGroup* const group = G_ACTION_GROUP(map.get());
-    const std::string name = found->second->actionName;
+    const Binding& binding = *found->second;
+    const std::string name = binding.actionName;
     std::string present;
-    if (!stringState(group, name, present)) {
-        return;  // the action is gone from the map, or its state is no longer a string
+    if (!binding.shownBy(group, present)) {
+        return;  // the action is gone from the map, or its state is no longer of its type
     }
     const std::vector<std::string> now = layered.active(layer);
     const std::string state = now.size() == 1 ? now.front() : std::string();
-    if (state == present) {
+    if (state == present || (binding.boolean && state != binding.offState && state != binding.onState)) {
         return;
     }
-    GVariant* const value = g_variant_ref_sink(g_variant_new_string(state.c_str()));
+    GVariant* const value = g_variant_ref_sink(binding.valueOf(state));
     syncing = true;
     g_action_group_change_action_state(group, name.c_str(), value);
     syncing = false;

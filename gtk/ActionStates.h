@@ -17,20 +17,35 @@
 
 namespace quorvel::gtk {
 
+class FileWatch;
+
 /// Named layers of states over the actions and tags of an ActionCollection: each layer has its
 /// relations (an action file) and its active states (a mode, "hasSelection"), and switches the
 /// enabled state of its actions (a GAction has no other property to switch; a menu item hides a
 /// disabled one with hidden-when="action-disabled"). An action is enabled when, in each layer whose
 /// groups hold it, it shares a group with one of the layer's active states; an action that no
-/// layer groups keeps its state. A handler given to onStatesChanged, onUpdated or
-/// connectHintChanged may call any member of this object but must not destroy it.
+/// layer groups keeps its state. A handler given to onStatesChanged, onUpdated,
+/// connectHintChanged or connectReloaded may call any member of this object but must not destroy
+/// it; a sink must not remove or reload the layer whose file it hears of.
 class ActionStates {
 public:
+    /// What reading a layer's file afresh did.
+    enum class ReloadResult {
+        Replaced,                 ///< The relations were replaced; the file read clean.
+        ReplacedWithDiagnostics,  ///< The relations were replaced; some lines were reported.
+        Kept,                     ///< The file could not be read whole: the old relations stay.
+        Refused,                  ///< Nothing read: no such layer, or a layer read from a stream.
+    };
+
     /// Told that a layer's active states changed, with the states now.
     using StatesHandler = std::function<void(const std::string& layer, const std::vector<std::string>& states)>;
 
     /// Told that the hint of an action (or tag) changed, with its name and its hint now.
     using HintHandler = std::function<void(const std::string& name, const std::string& hint)>;
+
+    /// Told that a layer's file was read afresh: `clean` when the relations were replaced and no
+    /// diagnostic was reported, `result` what the reading did.
+    using ReloadHandler = std::function<void(const std::string& layer, bool clean, ReloadResult result)>;
 
     /// Layers over `collection` (not owned; it must outlive this object).
     explicit ActionStates(ActionCollection& collection);
@@ -51,9 +66,44 @@ public:
                   const actionGroup::DiagnosticSink& sink = logSink());
 
     /// As above, the relations read from `stream` (not owned); `name` stands for the file in
-    /// diagnostics and in explain().
+    /// diagnostics and in explain(). Such a layer is never reloaded.
     bool addLayer(const std::string& layer, GInputStream* stream, const std::string& name,
                   const actionGroup::DiagnosticSink& sink = logSink());
+
+    /// Removes the layer with its relations, states, declared states and binding, and applies the
+    /// rule: its actions follow the other layers, and those no layer groups any more keep the state
+    /// they have. False for no such layer.
+    bool removeLayer(const std::string& layer);
+
+    /// Reads the layer's file afresh from its location, as a change on disk does, with the sink it
+    /// was added with: only when the file read whole do its relations replace the layer's, and the
+    /// rule is applied again; otherwise the old relations stay and a warning ("LOCATION#Reload
+    /// failed: the relations of layer "mode" stay as they were") says so. The connectReloaded
+    /// handlers are told either way. Refused, reading nothing, for no such layer and a layer read
+    /// from a stream.
+    ReloadResult tryReload(const std::string& layer);
+
+    /// As tryReload; true when the relations were replaced.
+    bool reload(const std::string& layer) {
+        const ReloadResult result = tryReload(layer);
+        return result == ReloadResult::Replaced || result == ReloadResult::ReplacedWithDiagnostics;
+    }
+
+    /// Calls `handler` after each reading of a layer's file afresh (reload, tryReload, the watch),
+    /// until disconnect(id) with the id returned (never 0); any number, in the order connected.
+    gulong connectReloaded(ReloadHandler handler);
+
+    /// Watches the file of each layer added from a location that is a local file (not a resource,
+    /// not a stream) with GFileMonitor, on the thread-default main context of this call: once the
+    /// events of a change have settled, a file written in place, saved by rename over it (as
+    /// editors save), or whose folder was removed or renamed away and made again, is read afresh
+    /// as tryReload does. A file gone with its folder is read too (and its relations stay); the
+    /// folder is then waited for, with one warning ("PATH#Watching paused: the folder FOLDER is
+    /// gone; watching resumes when it is made again"), and its file is read again once it is back.
+    void setWatching(bool on);
+
+    /// True while watching.
+    bool isWatching() const { return watch != nullptr; }
 
     /// The layers' names, in the order added.
     std::vector<std::string> layers() const { return layered.layerNames(); }
@@ -69,11 +119,14 @@ public:
 
     /// Why the action (or tag) of that name is enabled or disabled: "win.cut: disabled" or
     /// "win.cut: enabled", then a line per layer that groups it ("  selection: not allowed
-    /// (selection.txt:1)"), or "NAME: in no group"; no line feed at the end.
+    /// (selection.txt:1)"), "NAME: in no group", or "NAME: no such member"; no line feed at the end.
     std::string explain(const std::string& name) const;
 
     /// Makes the layer follow the stateful action `actionName` of `map` (held by a weak
-    /// reference, and by the action's name: an action replaced in the map is followed the same),
+    /// reference, and by the action's name: an action replaced in the map is followed the same;
+    /// "win.mode" names the action "mode" where "win" is a prefix of the map, as
+    /// ActionCollection::isPrefixOf tells, while a prefix that names no group of the map is refused
+    /// with a warning in the "quorvel" domain),
     /// whose state is a string ("s", as win.mode with a parameter of type "s" for radio menu items
     /// and toggle buttons): that string is the layer's one state, the empty string no state.
     /// Setting the layer's states asks the action to change its state to the one state, or "";
@@ -84,6 +137,23 @@ public:
     /// is no GActionGroup, or an action it lacks or whose state is not a string; binding again
     /// replaces the layer's binding.
     bool bind(const std::string& layer, GActionMap* map, const std::string& actionName);
+
+    /// Makes a two-state layer follow the stateful action `actionName` of `map` whose state is a
+    /// boolean ("b", as win.read-only of a check menu item or a toggle button without target), as
+    /// bind(layer, map, actionName) does a string action: the action's false is the layer's one
+    /// state `offState`, its true `onState` (both declared states of the layer). Toggling the
+    /// action switches the layer; setting the layer to {offState} or {onState} sets the action,
+    /// and any other states (none, both, another) are refused with a warning. The action's state
+    /// as it is now wins. False, binding nothing, for no such layer, two states that are not two
+    /// different members, a map that is no GActionGroup, or an action it lacks or whose state is
+    /// not a boolean; binding again replaces the layer's binding.
+    bool bind(const std::string& layer, GActionMap* map, const std::string& actionName, const std::string& offState,
+              const std::string& onState);
+
+    /// Ends the layer's binding: the action and the layer no longer follow each other, and the
+    /// states its action showed are no longer declared for it (those of its files and the
+    /// program's stay). False for no such layer and for a layer not bound.
+    bool unbind(const std::string& layer);
 
     /// Makes `names` the layer's active states and applies the rule; false, changing nothing,
     /// for no such layer or a name that is not a member. Nothing is told when nothing changed. A
@@ -172,8 +242,19 @@ private:
     using Layers = actionGroup::ActionStates<ActionElement>;
     struct Binding;
 
+    // Where a layer's relations came from: its location (empty for a stream) and its sink.
+    struct Source {
+        std::string location;
+        actionGroup::DiagnosticSink sink;
+    };
+
+    bool addRead(const std::string& layer, GInputStream* stream, const std::string& name, Source source);
     bool read(const std::string& layer, GInputStream* stream, const std::string& name,
               const actionGroup::DiagnosticSink& sink);
+    bool attach(const std::string& layer, GActionMap* map, std::unique_ptr<Binding> made, const std::string& state);
+    bool actionNamed(GActionMap* map, const std::string& given, std::string& name) const;
+    void watchPaths();
+    void reloadChanged(const std::vector<std::string>& paths);
     void announceUpdate();
     bool applyStates(const std::string& layer, const std::vector<std::string>& wanted);
     void followAction(const std::string& layer, const std::string& state);
@@ -198,6 +279,9 @@ private:
     std::map<gulong, HintHandler> hintHandlers;
     std::map<gulong, StatesHandler> statesHandlers;
     std::map<gulong, std::function<void()>> updateHandlers;
+    std::map<gulong, ReloadHandler> reloadHandlers;
+    std::map<std::string, Source> sources;  // by layer
+    std::unique_ptr<FileWatch> watch;       // made while watching
     gulong lastHandlerId = 0;
     std::map<std::string, std::string> toldHints;  // the hints last told, by name; empty ones left out
     bool hintsKnown = false;                       // false while no handler keeps toldHints up to date

@@ -1,6 +1,7 @@
 // The GTK adapter over GIO alone, no display: elements looked up in their map, the collection's
 // action files from paths, URIs, resources and streams, the default log and the layers.
 #include <gio/gio.h>
+#include <glib/gstdio.h>
 #include <gtest/gtest.h>
 
 #include <libintl.h>
@@ -12,8 +13,10 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1008,4 +1011,499 @@ TEST_F(GioLayers, AnyNumberOfHandlersHearTheStatesAndTheUpdatesUntilTheyDisconne
     EXPECT_TRUE(states->disconnect(updates));
     states->update();
     EXPECT_EQ(heard, std::vector<std::string>{"updated"});
+}
+
+// The warnings of the "quorvel" domain while one is alive, by message, "CODE_FILE|MESSAGE" where
+// the record names a file; every other record is written as GLib writes it.
+class CaughtWarnings {
+public:
+    CaughtWarnings() {
+        static std::once_flag installed;
+        std::call_once(installed, [] { g_log_set_writer_func(&CaughtWarnings::write, nullptr, nullptr); });
+        current() = this;
+    }
+    ~CaughtWarnings() { current() = nullptr; }
+    CaughtWarnings(const CaughtWarnings&) = delete;
+    CaughtWarnings& operator=(const CaughtWarnings&) = delete;
+    CaughtWarnings(CaughtWarnings&&) = delete;
+    CaughtWarnings& operator=(CaughtWarnings&&) = delete;
+
+    std::vector<std::string> containing(const std::string& part) const {
+        std::vector<std::string> out;
+        std::copy_if(messages.begin(), messages.end(), std::back_inserter(out),
+                     [&part](const std::string& each) { return each.find(part) != std::string::npos; });
+        return out;
+    }
+
+    std::vector<std::string> messages;
+
+private:
+    static CaughtWarnings*& current() {
+        static CaughtWarnings* caught = nullptr;
+        return caught;
+    }
+    static GLogWriterOutput write(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+        std::string domain;
+        std::string file;
+        std::string message;
+        for (gsize i = 0; i < count; ++i) {
+            const std::string key = fields[i].key;
+            const auto* const text = static_cast<const char*>(fields[i].value);
+            if (key == "GLIB_DOMAIN") {
+                domain = text;
+            } else if (key == "CODE_FILE") {
+                file = text;
+            } else if (key == "MESSAGE") {
+                message = text;
+            }
+        }
+        if (current() == nullptr || domain != "quorvel") {
+            return g_log_writer_default(level, fields, count, data);
+        }
+        current()->messages.push_back(file.empty() ? message : file + "|" + message);
+        return G_LOG_WRITER_HANDLED;
+    }
+};
+
+// Iterates the default main context until `done`, or until `msecs` have passed; answers `done()`.
+// A tick wakes the context so that the time is looked at while nothing else happens.
+bool iterateUntil(const std::function<bool()>& done, int msecs = 10000) {
+    const gint64 end = g_get_monotonic_time() + static_cast<gint64>(msecs) * 1000;
+    GSource* const tick = g_timeout_source_new(20);
+    g_source_set_callback(
+        tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+    g_source_attach(tick, nullptr);
+    while (!done() && g_get_monotonic_time() < end) {
+        g_main_context_iteration(nullptr, TRUE);
+    }
+    g_source_destroy(tick);
+    g_source_unref(tick);
+    return done();
+}
+
+// The layers of GioLayers under GTK's spellings: "win.mode" names the map's "mode" where "win" is a
+// prefix of the map; a prefix that names none of its groups is refused, and says so.
+TEST_F(GioLayers, BindTakesTheActionNameAsGtkProgramsWriteIt) {
+    GSimpleActionGroup* const documents = g_simple_action_group_new();
+    GSimpleAction* const docMode =
+        g_simple_action_new_stateful("mode", G_VARIANT_TYPE_STRING, g_variant_new_string("edit"));
+    g_action_map_add_action(G_ACTION_MAP(documents), G_ACTION(docMode));
+    g_object_unref(docMode);
+    ASSERT_TRUE(actions.addAction(G_ACTION_MAP(documents), "mode", "doc"));
+    struct Case {
+        const char* name;
+        GActionMap* map;
+        const char* action;
+        bool bound;
+        std::string state;    // the layer's, once bound
+        const char* warning;  // a part of the one warning given; null for none
+    };
+    const std::vector<Case> cases{
+        {"the map's own name", map(), "mode", true, "browse", nullptr},
+        {"the window's prefix", map(), "win.mode", true, "browse", nullptr},
+        {"a group inserted under its own prefix", G_ACTION_MAP(documents), "doc.mode", true, "edit", nullptr},
+        {"a prefix of another map", map(), "doc.mode", false, "", "the prefix \"doc\" names no action group"},
+        {"a prefix of no map", map(), "app.mode", false, "", "the prefix \"app\" names no action group"},
+        {"a known prefix, an unknown action", map(), "win.nonesuch", false, "", nullptr},
+        {"a known prefix, a stateless action", map(), "win.cut", false, "", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_action_group_change_action_state(G_ACTION_GROUP(group), "mode", g_variant_new_string("browse"));
+        g_action_group_change_action_state(G_ACTION_GROUP(documents), "mode", g_variant_new_string("edit"));
+        ActionStates layers(actions);
+        GInputStream* const stream = memoryStream("edit <+> win.paste\n");
+        ASSERT_TRUE(layers.addLayer("mode", stream, "mode"));
+        g_object_unref(stream);
+        const CaughtWarnings caught;
+        EXPECT_EQ(layers.bind("mode", c.map, c.action), c.bound);
+        EXPECT_EQ(caught.messages.size(), c.warning != nullptr ? 1U : 0U);
+        if (c.warning != nullptr) {
+            EXPECT_EQ(caught.containing(c.warning).size(), 1U);
+        }
+        const std::vector<std::string> want =
+            c.state.empty() ? std::vector<std::string>() : std::vector<std::string>{c.state};
+        EXPECT_EQ(layers.states("mode"), want);
+        if (c.bound) {
+            g_action_group_activate_action(G_ACTION_GROUP(c.map), "mode", g_variant_new_string("hasSelection"));
+            EXPECT_EQ(layers.states("mode"), std::vector<std::string>{"hasSelection"});
+            EXPECT_TRUE(layers.setStates("mode", {"edit"}));
+            GVariant* const state = g_action_group_get_action_state(G_ACTION_GROUP(c.map), "mode");
+            EXPECT_STREQ(g_variant_get_string(state, nullptr), "edit");
+            g_variant_unref(state);
+        }
+    }
+    g_object_unref(documents);
+}
+
+TEST_F(GioLayers, ExplainOfANameThatIsNoMemberSaysSo) {
+    const struct {
+        const char* name;
+        const char* explained;
+    } cases[] = {
+        {"win.nonesuch", "win.nonesuch: no such member"},
+        {"nonesuch", "nonesuch: no such member"},
+        {"", ": no such member"},
+        {"win.quit", "win.quit: in no group"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(states->explain(c.name), c.explained);
+    }
+}
+
+TEST_F(GioLayers, ARemovedLayerLetsItsActionsFollowTheOthers) {
+    ASSERT_TRUE(states->bind("mode", map(), "win.mode"));
+    chooseMode("edit");
+    EXPECT_FALSE(enabled("cut"));  // nothing selected
+    int updates = 0;
+    states->connectUpdated([&updates] { ++updates; });
+    EXPECT_TRUE(states->removeLayer("selection"));
+    EXPECT_EQ(updates, 1);
+    EXPECT_TRUE(enabled("cut"));
+    EXPECT_EQ(states->layers(), std::vector<std::string>{"mode"});
+    EXPECT_FALSE(states->hasLayer("selection"));
+    EXPECT_EQ(states->explain("win.cut"), "win.cut: enabled\n  mode: allowed by edit (mode:2)");
+    EXPECT_FALSE(states->removeLayer("selection"));
+    EXPECT_FALSE(states->removeLayer("nonesuch"));
+    // A bound layer removed: its action no longer moves it, nor it the action.
+    EXPECT_TRUE(states->removeLayer("mode"));
+    chooseMode("browse");
+    EXPECT_TRUE(states->layers().empty());
+    EXPECT_TRUE(enabled("paste"));  // no layer groups it: it keeps its state
+    EXPECT_EQ(modeState(), "browse");
+    EXPECT_EQ(told, (std::vector<std::string>{"mode:browse", "mode:edit"}));
+    addLayer("mode", "edit <+> win.paste\n");  // the name is free again
+}
+
+TEST_F(GioLayers, AnUnboundLayerAndItsActionGoTheirOwnWays) {
+    GSimpleAction* const mode =
+        g_simple_action_new_stateful("mode", G_VARIANT_TYPE_STRING, g_variant_new_string("browse"));
+    const std::vector<const char*> targets{"browse", "edit", nullptr};
+    g_simple_action_set_state_hint(mode, g_variant_new_strv(targets.data(), -1));
+    g_action_map_add_action(map(), G_ACTION(mode));
+    g_object_unref(mode);
+    ASSERT_TRUE(states->bind("mode", map(), "mode"));
+    EXPECT_EQ(states->stateLabels("mode").size(), 2U);
+    EXPECT_TRUE(states->unbind("mode"));
+    EXPECT_TRUE(states->stateLabels("mode").empty());  // the action no longer declares them
+    chooseMode("edit");
+    EXPECT_EQ(states->states("mode"), std::vector<std::string>{"browse"});
+    EXPECT_TRUE(states->setStates("mode", {"edit", "hasSelection"}));  // no toggle to show them now
+    EXPECT_EQ(modeState(), "edit");
+    EXPECT_FALSE(states->unbind("mode"));
+    EXPECT_FALSE(states->unbind("selection"));
+    EXPECT_FALSE(states->unbind("nonesuch"));
+    ASSERT_TRUE(states->bind("mode", map(), "mode"));  // bound again: the action's state wins
+    EXPECT_EQ(states->states("mode"), std::vector<std::string>{"edit"});
+}
+
+// A layer read from a file, its file rewritten and read afresh: replaced when it reads whole, kept
+// (and said) when it does not; a stream's layer and no layer are refused.
+TEST_F(GioLayers, AReloadReplacesTheRelationsOnlyWhenTheFileReadsWhole) {
+    using Result = ActionStates::ReloadResult;
+    const std::string path = ::testing::TempDir() + "gtk-reload-review.txt";
+    std::ofstream(path) << "edit <+> win.quit\n";
+    std::vector<Diagnostic> heard;
+    const DiagnosticSink sink([&heard](const Diagnostic& d) { heard.push_back(d); });
+    ASSERT_TRUE(states->addLayer("review", path, sink));
+    ASSERT_TRUE(states->setStates("review", {"edit"}));
+    ASSERT_TRUE(enabled("quit"));
+    std::vector<std::string> reloads;
+    states->connectReloaded([&reloads](const std::string& layer, bool clean, Result result) {
+        reloads.push_back(layer + (clean ? " clean " : " ") + std::to_string(static_cast<int>(result)));
+    });
+    struct Case {
+        const char* name;
+        const char* layer;
+        const char* text;  // the file's text; null: left as it is
+        Result result;
+        bool quit;            // enabled after
+        std::size_t heard;    // diagnostics the sink heard of
+        const char* warning;  // a part of the one warning; null for none
+    };
+    const std::vector<Case> cases{
+        {"rewritten", "review", "browse <+> win.quit\n", Result::Replaced, false, 0, nullptr},
+        {"with a malformed line", "review", "edit <+> win.quit\nedit win.copy\n", Result::ReplacedWithDiagnostics, true,
+         1, nullptr},
+        {"emptied: the relations stay", "review", "", Result::Kept, true, 1,
+         "#Reload failed: the relations of layer \"review\" stay as they were"},
+        {"a layer read from a stream", "mode", nullptr, Result::Refused, true, 0, nullptr},
+        {"no such layer", "nonesuch", nullptr, Result::Refused, true, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.text != nullptr) {
+            std::ofstream(path) << c.text;
+        }
+        heard.clear();
+        reloads.clear();
+        const CaughtWarnings caught;
+        EXPECT_EQ(states->tryReload(c.layer), c.result);
+        EXPECT_EQ(enabled("quit"), c.quit);
+        EXPECT_EQ(heard.size(), c.heard);
+        EXPECT_EQ(caught.messages.size(), c.warning != nullptr ? 1U : 0U);
+        if (c.warning != nullptr) {
+            EXPECT_EQ(caught.containing(path + "|" + path + c.warning).size(), 1U);
+        }
+        const std::vector<std::string> expected =
+            c.result == Result::Refused
+                ? std::vector<std::string>()
+                : std::vector<std::string>{std::string(c.layer) + (c.result == Result::Replaced ? " clean " : " ") +
+                                           std::to_string(static_cast<int>(c.result))};
+        EXPECT_EQ(reloads, expected);
+    }
+    std::ofstream(path) << "browse <+> win.quit\n";
+    EXPECT_TRUE(states->reload("review"));
+    EXPECT_FALSE(enabled("quit"));
+    EXPECT_FALSE(states->reload("mode"));
+    std::remove(path.c_str());
+}
+
+// A boolean action, win.read-only, bound to a two-state layer: false is "writable", true "readOnly".
+class BooleanLayer : public GioLayers {
+protected:
+    void SetUp() override {
+        GioLayers::SetUp();
+        readOnly = g_simple_action_new_stateful("read-only", nullptr, g_variant_new_boolean(FALSE));
+        g_action_map_add_action(map(), G_ACTION(readOnly));
+        g_object_unref(readOnly);
+        ASSERT_TRUE(actions.addAction(map(), "read-only", "win"));
+        ASSERT_TRUE(actions.addTag("writable"));
+        ASSERT_TRUE(actions.addTag("readOnly"));
+        addLayer("access", "writable <+> win.paste\nreadOnly <+> win.quit\n");
+        ASSERT_TRUE(states->setStates("mode", {"edit"}));
+        told.clear();
+    }
+    bool actionState() const {
+        GVariant* const state = g_action_group_get_action_state(G_ACTION_GROUP(group), "read-only");
+        const bool on = g_variant_get_boolean(state) != FALSE;
+        g_variant_unref(state);
+        return on;
+    }
+
+    GSimpleAction* readOnly = nullptr;  // the map's
+};
+
+TEST_F(BooleanLayer, TheActionsTrueAndFalseAreTheLayersTwoStates) {
+    ASSERT_TRUE(states->bind("access", map(), "win.read-only", "writable", "readOnly"));
+    EXPECT_EQ(states->states("access"), std::vector<std::string>{"writable"});  // the action's state wins
+    EXPECT_TRUE(enabled("paste"));
+    EXPECT_FALSE(enabled("quit"));
+    g_action_group_activate_action(G_ACTION_GROUP(group), "read-only", nullptr);  // toggled
+    EXPECT_EQ(states->states("access"), std::vector<std::string>{"readOnly"});
+    EXPECT_FALSE(enabled("paste"));
+    EXPECT_TRUE(enabled("quit"));
+    EXPECT_TRUE(states->setStates("access", {"writable"}));
+    EXPECT_FALSE(actionState());
+    EXPECT_TRUE(states->setStates("access", {"readOnly"}));
+    EXPECT_TRUE(actionState());
+    EXPECT_EQ(told,
+              (std::vector<std::string>{"access:writable", "access:readOnly", "access:writable", "access:readOnly"}));
+    EXPECT_EQ(states->stateLabels("access").count("writable"), 1U);
+}
+
+TEST_F(BooleanLayer, AnythingButOneOfItsTwoStatesIsRefusedAndSaid) {
+    ASSERT_TRUE(states->bind("access", map(), "read-only", "writable", "readOnly"));
+    told.clear();
+    struct Case {
+        const char* name;
+        std::vector<std::string> states;
+        const char* warning;  // a part of the one warning; null for none
+    };
+    const std::vector<Case> cases{
+        {"no state", {}, "is bound to the boolean action \"read-only\", which shows \"writable\" or \"readOnly\""},
+        {"both", {"writable", "readOnly"}, "which shows \"writable\" or \"readOnly\""},
+        {"another member", {"edit"}, "which shows \"writable\" or \"readOnly\""},
+        {"no member", {"nonesuch"}, "which shows \"writable\" or \"readOnly\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CaughtWarnings caught;
+        EXPECT_FALSE(states->setStates("access", c.states));
+        EXPECT_EQ(states->states("access"), std::vector<std::string>{"writable"});
+        EXPECT_FALSE(actionState());
+        EXPECT_EQ(caught.messages.size(), c.warning != nullptr ? 1U : 0U);
+        if (c.warning != nullptr) {
+            EXPECT_EQ(caught.containing(c.warning).size(), 1U);
+        }
+    }
+    // An action that refuses the change: the layer holds what the action shows.
+    g_signal_connect(readOnly, "change-state", G_CALLBACK(refuseState), nullptr);
+    const CaughtWarnings caught;
+    EXPECT_FALSE(states->setStates("access", {"readOnly"}));
+    EXPECT_EQ(states->states("access"), std::vector<std::string>{"writable"});
+    EXPECT_EQ(caught.containing("is not set to \"readOnly\": its action \"read-only\" holds \"writable\"").size(), 1U);
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(BooleanLayer, BindAsksForTwoMembersAndABooleanState) {
+    const struct {
+        const char* name;
+        const char* layer;
+        const char* action;
+        const char* off;
+        const char* on;
+    } cases[] = {
+        {"one state twice", "access", "read-only", "writable", "writable"},
+        {"a state that is no member", "access", "read-only", "writable", "nonesuch"},
+        {"an empty state", "access", "read-only", "", "readOnly"},
+        {"a string action", "access", "mode", "writable", "readOnly"},
+        {"a stateless action", "access", "cut", "writable", "readOnly"},
+        {"no such action", "access", "nonesuch", "writable", "readOnly"},
+        {"no such layer", "nonesuch", "read-only", "writable", "readOnly"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(states->bind(c.layer, map(), c.action, c.off, c.on));
+    }
+    EXPECT_FALSE(states->bind("access", map(), "read-only"));  // a boolean state names no state of its own
+    EXPECT_TRUE(states->states("access").empty());
+    // The action replaced by a string one: not followed, with a warning, and the layer goes on.
+    ASSERT_TRUE(states->bind("access", map(), "read-only", "writable", "readOnly"));
+    GSimpleAction* const text =
+        g_simple_action_new_stateful("read-only", G_VARIANT_TYPE_STRING, g_variant_new_string("x"));
+    g_action_map_add_action(map(), G_ACTION(text));
+    g_object_unref(text);
+    const CaughtWarnings caught;
+    g_action_group_change_action_state(G_ACTION_GROUP(group), "read-only", g_variant_new_string("y"));
+    EXPECT_EQ(caught.containing("does not follow the action \"read-only\": its state is not a boolean").size(), 1U);
+    EXPECT_EQ(states->states("access"), std::vector<std::string>{"writable"});
+    EXPECT_TRUE(states->setStates("access", {"readOnly"}));
+}
+
+// A layer's file watched on the default main context, with the states of GioLayers: its relations
+// are those of the file once each kind of save has settled.
+class WatchedLayer : public GioLayers {
+protected:
+    void SetUp() override {
+        GioLayers::SetUp();
+        const ::testing::TestInfo* const test = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = ::testing::TempDir() + "gtk-watch-" + test->name();
+        folder = root + "/conf";
+        path = folder + "/review.txt";
+        ASSERT_EQ(g_mkdir_with_parents(folder.c_str(), 0700), 0);
+        std::ofstream(path) << kAllowed;
+        ASSERT_TRUE(states->addLayer("review", path));
+        ASSERT_TRUE(states->setStates("review", {"edit"}));
+        ASSERT_TRUE(enabled("quit"));
+        states->connectReloaded([this](const std::string& layer, bool, ActionStates::ReloadResult result) {
+            reloads.push_back(layer + ":" + std::to_string(static_cast<int>(result)));
+        });
+    }
+    void TearDown() override {
+        GioLayers::TearDown();
+        for (const std::string& each : {path, folder + "/review.txt.new"}) {
+            g_remove(each.c_str());
+        }
+        for (const std::string& each : {folder, root + "/conf-away/review.txt", root + "/conf-away", root}) {
+            g_remove(each.c_str());
+        }
+    }
+
+public:
+    // The file saved the ways editors and checkouts save it.
+    void writeInPlace(const char* text) const { std::ofstream(path) << text; }
+    void saveByRename(const char* text) const {
+        const std::string fresh = path + ".new";
+        std::ofstream(fresh) << text;
+        ASSERT_EQ(g_rename(fresh.c_str(), path.c_str()), 0);
+    }
+
+protected:
+    bool reloadedAs(ActionStates::ReloadResult result) const {
+        return !reloads.empty() && reloads.back() == "review:" + std::to_string(static_cast<int>(result));
+    }
+
+    static constexpr const char* kAllowed = "edit <+> win.quit\n";
+    static constexpr const char* kBlocked = "browse <+> win.quit\n";
+    std::string root;
+    std::string folder;
+    std::string path;
+    std::vector<std::string> reloads;
+};
+
+TEST_F(WatchedLayer, ASaveInPlaceOrByRenameIsReadOnceSettled) {
+    using Result = ActionStates::ReloadResult;
+    const struct {
+        const char* name;
+        void (WatchedLayer::*save)(const char*) const;
+    } saves[] = {
+        {"written in place", &WatchedLayer::writeInPlace},
+        {"saved by rename over it", &WatchedLayer::saveByRename},
+    };
+    states->setWatching(true);
+    EXPECT_TRUE(states->isWatching());
+    bool allowed = true;
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        reloads.clear();
+        allowed = !allowed;
+        (this->*save.save)(allowed ? kAllowed : kBlocked);
+        EXPECT_TRUE(iterateUntil([&] { return reloadedAs(Result::Replaced); }));
+        EXPECT_EQ(enabled("quit"), allowed);
+        iterateUntil([] { return false; }, 300);  // what else the save makes the monitors tell
+        EXPECT_EQ(reloads.size(), 1U);
+    }
+    // Read only while watched.
+    states->setWatching(false);
+    EXPECT_FALSE(states->isWatching());
+    reloads.clear();
+    writeInPlace(kBlocked);
+    EXPECT_FALSE(iterateUntil([&] { return !reloads.empty(); }, 400));
+}
+
+TEST_F(WatchedLayer, AFolderRemovedOrRenamedAwayIsWaitedForAndReadOnceMadeAgain) {
+    using Result = ActionStates::ReloadResult;
+    const struct {
+        const char* name;
+        bool renamed;   // renamed away, else removed
+        bool withFile;  // the file made with the folder, else later
+    } cases[] = {
+        {"removed, made again with the file", false, true},
+        {"removed, the file later", false, false},
+        {"renamed away, made again with the file", true, true},
+        {"renamed away, the file later", true, false},
+    };
+    states->setWatching(true);
+    bool allowed = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reloads.clear();
+        const CaughtWarnings caught;
+        if (c.renamed) {
+            ASSERT_EQ(g_rename(folder.c_str(), (root + "/conf-away").c_str()), 0);
+        } else {
+            ASSERT_EQ(g_remove(path.c_str()), 0);
+            ASSERT_EQ(g_rmdir(folder.c_str()), 0);
+        }
+        // The file went with its folder: its reading fails and the relations stay.
+        EXPECT_TRUE(iterateUntil([&] { return reloadedAs(Result::Kept); }));
+        EXPECT_EQ(caught
+                      .containing(path + "|" + path + "#Watching paused: the folder " + folder +
+                                  " is gone; watching resumes when it is made again")
+                      .size(),
+                  1U);
+        EXPECT_EQ(enabled("quit"), allowed);
+        reloads.clear();
+        allowed = !allowed;
+        ASSERT_EQ(g_mkdir(folder.c_str(), 0700), 0);
+        if (!c.withFile) {
+            EXPECT_FALSE(iterateUntil([&] { return !reloads.empty(); }, 300));  // nothing to read yet
+        }
+        writeInPlace(allowed ? kAllowed : kBlocked);
+        EXPECT_TRUE(iterateUntil([&] { return reloadedAs(Result::Replaced); }));
+        EXPECT_EQ(enabled("quit"), allowed);
+        // Watched as before: the next save is read.
+        reloads.clear();
+        allowed = !allowed;
+        saveByRename(allowed ? kAllowed : kBlocked);
+        EXPECT_TRUE(iterateUntil([&] { return reloadedAs(Result::Replaced); }));
+        EXPECT_EQ(enabled("quit"), allowed);
+        EXPECT_EQ(caught.containing("Watching paused").size(), 1U);
+        if (c.renamed) {
+            g_remove((root + "/conf-away/review.txt").c_str());
+            g_rmdir((root + "/conf-away").c_str());
+        }
+    }
 }
