@@ -30,9 +30,10 @@ public:
         return made;
     }
 
-    explicit MapTracker(GActionMap* tracked) : map(tracked) {
-        added = g_signal_connect(map, "action-added", G_CALLBACK(&MapTracker::changed), this);
-        removed = g_signal_connect(map, "action-removed", G_CALLBACK(&MapTracker::changed), this);
+    explicit MapTracker(GActionMap* tracked)
+        : map(tracked),
+          added(g_signal_connect(tracked, "action-added", G_CALLBACK(&MapTracker::changed), this)),
+          removed(g_signal_connect(tracked, "action-removed", G_CALLBACK(&MapTracker::changed), this)) {
         g_object_weak_ref(G_OBJECT(map), &MapTracker::disposed, this);
     }
 
@@ -84,8 +85,8 @@ private:
     }
 
     GActionMap* map;
-    gulong added = 0;
-    gulong removed = 0;
+    gulong added;
+    gulong removed;
     std::weak_ptr<MapTracker> self;  // what the map's qdata points at
     std::multimap<std::string, ActionElement*> elements;
 };

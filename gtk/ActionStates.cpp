@@ -387,7 +387,7 @@ bool ActionStates::actionNamed(GActionMap* map, const std::string& given, std::s
     if (!held.isPrefixOf(prefix, map)) {
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-vararg): GLib's structured log takes its fields so
         g_log_structured(kLogDomain, G_LOG_LEVEL_WARNING, "MESSAGE",
-                         "No layer bound to the action \"%s\": the prefix \"%s\" names no action group of the map",
+                         R"(No layer bound to the action "%s": the prefix "%s" names no action group of the map)",
                          given.c_str(), prefix.c_str());
         return false;
     }

@@ -57,13 +57,13 @@ FileWatch::~FileWatch() {
 
 std::string FileWatch::localPath(const std::string& location) {
     if (location.empty()) {
-        return std::string();
+        return {};
     }
     // As openLocation: a URI whose escapes are no escapes names no file.
     if (g_uri_peek_scheme(location.c_str()) != nullptr) {
         gchar* const unescaped = g_uri_unescape_string(location.c_str(), nullptr);
         if (unescaped == nullptr) {
-            return std::string();
+            return {};
         }
         g_free(unescaped);
     }
@@ -119,8 +119,11 @@ void FileWatch::watchFolders() {
         const std::string folder = folderOf(path);
         if (!isFolder(folder)) {
             if (waitingForFolder.insert(path).second) {
-                paused(path, path + "#Watching paused: the folder " + folder +
-                                 " is gone; watching resumes when it is made again");
+                std::string warning = path;
+                warning += "#Watching paused: the folder ";
+                warning += folder;
+                warning += " is gone; watching resumes when it is made again";
+                paused(path, warning);
             }
             folders.insert(nearestFolder(folder));
             continue;

@@ -210,9 +210,8 @@ TEST_F(GioActions, APropertyActionOnlyKeepsTheState) {
 // One window's actions, switched through a collection whose elements find their actions as
 // `lookup` says; every effective switch of the map recorded in order, and the collection's log.
 struct LookupSide {
-    explicit LookupSide(quorvel::gtk::ActionLookup lookup) : actions(lookup) {
-        group = g_simple_action_group_new();
-        holder = g_simple_action_new("holder", nullptr);
+    explicit LookupSide(quorvel::gtk::ActionLookup lookup)
+        : group(g_simple_action_group_new()), holder(g_simple_action_new("holder", nullptr)), actions(lookup) {
         for (const char* name : {"cut", "copy", "paste", "quit"}) {
             add(name);
         }
@@ -268,8 +267,8 @@ struct LookupSide {
         static_cast<std::vector<std::string>*>(data)->push_back(std::string(name) + (enabled != FALSE ? "+" : "-"));
     }
 
-    GSimpleActionGroup* group = nullptr;
-    GSimpleAction* holder = nullptr;
+    GSimpleActionGroup* group;
+    GSimpleAction* holder;
     ActionCollection actions;
     std::unique_ptr<ActionStates> states;
     std::ostringstream log;
@@ -1312,10 +1311,10 @@ TEST_F(BooleanLayer, AnythingButOneOfItsTwoStatesIsRefusedAndSaid) {
         const char* warning;  // a part of the one warning; null for none
     };
     const std::vector<Case> cases{
-        {"no state", {}, "is bound to the boolean action \"read-only\", which shows \"writable\" or \"readOnly\""},
-        {"both", {"writable", "readOnly"}, "which shows \"writable\" or \"readOnly\""},
-        {"another member", {"edit"}, "which shows \"writable\" or \"readOnly\""},
-        {"no member", {"nonesuch"}, "which shows \"writable\" or \"readOnly\""},
+        {"no state", {}, R"(is bound to the boolean action "read-only", which shows "writable" or "readOnly")"},
+        {"both", {"writable", "readOnly"}, R"(which shows "writable" or "readOnly")"},
+        {"another member", {"edit"}, R"(which shows "writable" or "readOnly")"},
+        {"no member", {"nonesuch"}, R"(which shows "writable" or "readOnly")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
