@@ -51,9 +51,6 @@ public:
     MapTracker(MapTracker&&) = delete;
     MapTracker& operator=(MapTracker&&) = delete;
 
-    // False once the map is disposed: from then on its elements look their actions up, and find none.
-    bool alive() const { return map != nullptr; }
-
     void enter(const std::string& name, ActionElement* element) { elements.emplace(name, element); }
 
     void leave(const std::string& name, ActionElement* element) {
@@ -105,7 +102,7 @@ ActionElement::ActionElement(GActionMap* map, std::string actionName, std::strin
     registerMethods();
 }
 
-ActionElement::ActionElement(std::string name) : elementName(std::move(name)), tag(true) {
+ActionElement::ActionElement(std::string name) : tag(true), elementName(std::move(name)) {
     g_weak_ref_init(&mapRef, nullptr);
     registerMethods();
 }
@@ -126,10 +123,11 @@ void ActionElement::setEnabled(bool on) {
 }
 
 GSimpleAction* ActionElement::switched() const {
-    if (tracker == nullptr || !tracker->alive()) {
+    if (tracker == nullptr) {
         GAction* const present = action();
         return present != nullptr && G_IS_SIMPLE_ACTION(present) ? G_SIMPLE_ACTION(present) : nullptr;
     }
+    // Once the map is disposed, its weak reference is cleared first: the action found is none.
     if (!resolved) {
         GAction* const present = action();
         // A reference of its own: the element never switches a freed action, whatever the map's

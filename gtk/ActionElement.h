@@ -86,14 +86,15 @@ private:
     GSimpleAction* switched() const;
     void forget();
 
-    mutable GWeakRef mapRef{};
-    std::shared_ptr<MapTracker> tracker;    // null for a tag and when looked up at each switch
-    mutable GSimpleAction* kept = nullptr;  // a reference of its own, while `resolved`
+    // What a switch reads first, side by side.
+    bool enabled = true;
+    bool tag = false;
     mutable bool resolved = false;
+    mutable GSimpleAction* kept = nullptr;  // a reference of its own, while `resolved`
+    std::shared_ptr<MapTracker> tracker;    // null for a tag and when looked up at each switch
+    mutable GWeakRef mapRef{};
     std::string unprefixed;
     std::string elementName;
-    bool tag = false;
-    bool enabled = true;
 };
 
 }  // namespace quorvel::gtk
