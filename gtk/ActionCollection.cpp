@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "actionGroup/OwnedElements.h"
 #include "gtk/GioSupport.h"
 
 namespace quorvel::gtk {
@@ -35,7 +36,7 @@ bool ActionCollection::addAction(GActionMap* map, const std::string& name, const
         }
         return false;
     }
-    return addElement(std::make_unique<ActionElement>(map, name, memberName));
+    return actionGroup::addOwnedElement(collection, elements, std::make_unique<ActionElement>(map, name, memberName));
 }
 
 int ActionCollection::addActions(GActionMap* map, const std::string& prefix) {
@@ -54,7 +55,7 @@ int ActionCollection::addActions(GActionMap* map, const std::string& prefix) {
 }
 
 bool ActionCollection::addTag(const std::string& name) {
-    return !name.empty() && addElement(std::make_unique<ActionElement>(name));
+    return !name.empty() && actionGroup::addOwnedElement(collection, elements, std::make_unique<ActionElement>(name));
 }
 
 ActionElement* ActionCollection::element(const std::string& name) {
@@ -74,15 +75,6 @@ bool ActionCollection::applyActionFile(GInputStream* stream, const std::string& 
     return readStream(stream, sink, [this, &name](std::istream& input, const actionGroup::DiagnosticSink& counting) {
         collection.applyActionFile(input, name, counting);
     });
-}
-
-bool ActionCollection::addElement(std::unique_ptr<ActionElement> element) {
-    if (collection.contains(element->name())) {
-        return false;
-    }
-    elements.push_back(std::move(element));
-    collection.add(actionGroup::Member<ActionElement>(elements.back().get()));
-    return true;
 }
 
 }  // namespace quorvel::gtk

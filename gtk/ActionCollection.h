@@ -85,8 +85,6 @@ public:
     Collection& members() { return collection; }
 
 private:
-    bool addElement(std::unique_ptr<ActionElement> element);
-
     std::vector<std::unique_ptr<ActionElement>> elements;
     Collection collection;  // after `elements`, so that it is destroyed first
 };

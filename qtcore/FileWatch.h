@@ -16,7 +16,7 @@ namespace quorvel::qt {
 /// which of them changed. A file saved by rename is watched again. A folder that is gone (removed,
 /// or renamed away) is waited for from the nearest folder above it that exists (`paused` hears of
 /// each such file once while it waits); when it is made again, its files are watched again, and
-/// one that is back is told as changed. Internal to the adapters, not installed.
+/// one that is back is told as changed.
 class FileWatch : public QObject {
     Q_OBJECT
 
