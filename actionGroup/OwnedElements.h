@@ -1,7 +1,9 @@
-// addOwnedElement: an element kept by the one who adds it, and its member in a collection.
+// addOwnedElement and registerMethodsOnce: an element kept by the one who adds it, its member in a
+// collection, and its methods registered once.
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -23,6 +25,27 @@ bool addOwnedElement(MemberCollection<T>& collection, std::vector<std::unique_pt
     owned.push_back(std::move(element));
     collection.add(member);
     return true;
+}
+
+namespace detail {
+
+/// The once of each element type, whatever the types of the methods registered.
+template <typename T>
+struct RegistrationOnce {
+    static inline std::once_flag flag;
+};
+
+}  // namespace detail
+
+/// Registers `name` and `state` with Member<T> the first time it is called for T, from whichever
+/// thread; every later call for T does nothing, whatever methods it names. For element types
+/// that register themselves when made.
+template <typename T, typename NameMethod, typename StateMethod>
+void registerMethodsOnce(NameMethod name, StateMethod state) {
+    std::call_once(detail::RegistrationOnce<T>::flag, [name, state] {
+        Member<T>::setNameMethod(name);
+        Member<T>::setStateMethod(state);
+    });
 }
 
 }  // namespace quorvel::actionGroup

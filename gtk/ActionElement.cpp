@@ -2,10 +2,10 @@
 // members.
 #include "gtk/ActionElement.h"
 
-#include <mutex>
 #include <utility>
 
 #include "actionGroup/Member.h"
+#include "actionGroup/OwnedElements.h"
 #include "gtk/GioSupport.h"
 
 namespace quorvel::gtk {
@@ -56,12 +56,8 @@ std::ostream& operator<<(std::ostream& os, const ActionElement& element) {
 }
 
 void ActionElement::registerMethods() {
-    // The registration is process-wide and elements may be made on several threads.
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        actionGroup::Member<ActionElement>::setNameMethod(&ActionElement::name);
-        actionGroup::Member<ActionElement>::setStateMethod(&ActionElement::setEnabled);
-    });
+    // Elements may be made on several threads; the registration is process-wide.
+    actionGroup::registerMethodsOnce<ActionElement>(&ActionElement::name, &ActionElement::setEnabled);
 }
 
 }  // namespace quorvel::gtk

@@ -1,10 +1,10 @@
 // Tag: a name without a toolkit action, as the element of quorvel's members.
 #include "qtcore/Tag.h"
 
-#include <mutex>
 #include <utility>
 
 #include "actionGroup/Member.h"
+#include "actionGroup/OwnedElements.h"
 
 namespace quorvel::qt {
 
@@ -15,12 +15,8 @@ std::ostream& operator<<(std::ostream& os, const Tag& tag) {
 }
 
 void Tag::registerMethods() {
-    // The registration is process-wide and tags may be made on several threads.
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        actionGroup::Member<Tag>::setNameMethod(&Tag::name);
-        actionGroup::Member<Tag>::setStateMethod(&Tag::setEnabled);
-    });
+    // Elements may be made on several threads; the registration is process-wide.
+    actionGroup::registerMethodsOnce<Tag>(&Tag::name, &Tag::setEnabled);
 }
 
 }  // namespace quorvel::qt
