@@ -43,7 +43,10 @@ void addDeviceKind(DeviceKind kind);
 /// by readChannelFinished.
 class DeviceBuffer : public std::streambuf {
 public:
+    /// A buffer over `source` (not owned; it may be destroyed meanwhile), waiting at most
+    /// `waitMsecs` of silence for more.
     DeviceBuffer(QIODevice& source, int waitMsecs);
+    /// Stops hearing the device.
     ~DeviceBuffer() override;
 
     DeviceBuffer(const DeviceBuffer&) = delete;
@@ -55,6 +58,7 @@ public:
     bool hasFailed() const { return failed; }
 
 protected:
+    /// The next chunk, waited for as the class says; throws std::ios_base::failure when it fails.
     int_type underflow() override;
 
 private:

@@ -27,6 +27,7 @@ public:
     /// Hears a watched file whose folder is gone, with the warning to give at it.
     using Paused = std::function<void(const QString& path, const QString& warning)>;
 
+    /// A watch of no file yet, telling `changed` and `paused`.
     FileWatch(Changed changed, Paused paused, QObject* parent = nullptr);
 
     /// True for a path that can be watched: a file's, not empty, not a resource's.
