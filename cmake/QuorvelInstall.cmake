@@ -51,19 +51,28 @@ function(quorvel_install_pkgconfig name target component)
     install(FILES "${file}" DESTINATION "${QUORVEL_PKGCONFIG_DIR}" COMPONENT ${component})
 endfunction()
 
-# quorvel_install_component(<name> TARGETS <target>... [DEPENDENCY <package> <arguments>...])
+# quorvel_install_component(<name> TARGETS <target>... [DEPENDENCY <package> <arguments>...]
+#                           [PARTS <component>...])
 # An optional part: its targets go to quorvel-<name>Targets.cmake, which the package config reads
 # only when <name> is requested. DEPENDENCY is the find_package call (QUIET is added) that must
-# succeed first, written to quorvel-<name>Dependency.cmake. Where cmake/quorvel-<name>.pc.in is
-# there, the part's pkg-config file is made from it for its first target.
+# succeed first, and PARTS the components of the package it builds on, found with it (their
+# dependencies too); both are written to quorvel-<name>Dependency.cmake. Where
+# cmake/quorvel-<name>.pc.in is there, the part's pkg-config file is made from it for its first target.
 function(quorvel_install_component name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "TARGETS;DEPENDENCY")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "TARGETS;DEPENDENCY;PARTS")
     quorvel_install_targets(quorvel-${name}Targets ${name}_runtime ${name}_development ${arg_TARGETS})
-    if(arg_DEPENDENCY)
-        list(GET arg_DEPENDENCY 0 package)
-        list(JOIN arg_DEPENDENCY " " call)
+    if(arg_DEPENDENCY OR arg_PARTS)
+        set(content "set(quorvel_dependency_FOUND TRUE)\n")
+        if(arg_DEPENDENCY)
+            list(GET arg_DEPENDENCY 0 package)
+            list(JOIN arg_DEPENDENCY " " call)
+            set(content "find_package(${call} QUIET)\nset(quorvel_dependency_FOUND \"\${${package}_FOUND}\")\n")
+        endif()
+        foreach(part IN LISTS arg_PARTS)
+            string(APPEND content "if(quorvel_dependency_FOUND)\n    quorvel_find_part(${part} quorvel_dependency_FOUND)\nendif()\n")
+        endforeach()
         set(file "${CMAKE_CURRENT_BINARY_DIR}/quorvel-${name}Dependency.cmake")
-        file(WRITE "${file}" "find_package(${call} QUIET)\nset(quorvel_dependency_FOUND \"\${${package}_FOUND}\")\n")
+        file(WRITE "${file}" "${content}")
         install(FILES "${file}" DESTINATION "${QUORVEL_CMAKE_DIR}" COMPONENT ${name}_development)
     endif()
     if(EXISTS "${PROJECT_SOURCE_DIR}/cmake/quorvel-${name}.pc.in")
@@ -150,7 +159,8 @@ set(QUORVEL_QML_INSTALL_DIR "${CMAKE_INSTALL_LIBDIR}/qt6/qml" CACHE INTERNAL "In
 
 # quorvel_install_qml_module(<plugin target> <URI>): the plugin, its qmldir and type information
 # in <QUORVEL_QML_INSTALL_DIR>/<URI>, and the component `qml` of the CMake package: its files
-# quorvel-qmlTargets.cmake (the target quorvel::qml and QUORVEL_QML_IMPORT_PATH) and
+# quorvel-qmlTargets.cmake (the target quorvel::qml, QUORVEL_QML_IMPORT_PATH and the program's
+# macros of the import folder, the relative one computed where the program is built) and
 # quorvel-qmlDependency.cmake (Qt Quick), all in the install component qml.
 function(quorvel_install_qml_module target uri)
     set(folder "${QUORVEL_QML_INSTALL_DIR}/${uri}")
@@ -168,13 +178,15 @@ function(quorvel_install_qml_module target uri)
     set(file "${PROJECT_BINARY_DIR}/quorvel-qmlTargets.cmake")
     file(WRITE "${file}"
         "# quorvel::qml: Qt Quick for a QML program, and QUORVEL_QML_IMPORT_PATH, the folder that holds\n"
-        "# the installed module ${uri} (also given to the program as the macro QUORVEL_QML_IMPORT_PATH).\n"
+        "# the installed module ${uri}, found from this file's own folder. The program is given it twice:\n"
+        "# as the macro QUORVEL_QML_RELATIVE_IMPORT_PATH, relative to the program's own folder, so that\n"
+        "# the two may move together, and as the absolute QUORVEL_QML_IMPORT_PATH.\n"
         "get_filename_component(QUORVEL_QML_IMPORT_PATH \"\${CMAKE_CURRENT_LIST_DIR}/${prefixFromConfig}${QUORVEL_QML_INSTALL_DIR}\" ABSOLUTE)\n"
         "if(NOT TARGET quorvel::qml)\n"
         "    add_library(quorvel::qml INTERFACE IMPORTED)\n"
         "    set_target_properties(quorvel::qml PROPERTIES\n"
         "        INTERFACE_LINK_LIBRARIES \"Qt6::Qml;Qt6::Quick\"\n"
-        "        INTERFACE_COMPILE_DEFINITIONS \"QUORVEL_QML_IMPORT_PATH=\\\"\${QUORVEL_QML_IMPORT_PATH}\\\"\")\n"
+        "        INTERFACE_COMPILE_DEFINITIONS \"QUORVEL_QML_IMPORT_PATH=\\\"\${QUORVEL_QML_IMPORT_PATH}\\\";QUORVEL_QML_RELATIVE_IMPORT_PATH=\\\"$<PATH:RELATIVE_PATH,\${QUORVEL_QML_IMPORT_PATH},$<TARGET_FILE_DIR:$<TARGET_PROPERTY:NAME>>>\\\"\")\n"
         "endif()\n")
     set(dependency "${PROJECT_BINARY_DIR}/quorvel-qmlDependency.cmake")
     file(WRITE "${dependency}"

@@ -1,8 +1,8 @@
 # CPack: one .tar.gz of everything the install rules install, and where dpkg is there the .deb
 # packages by Debian's library conventions, one per install component: libquorvel-actiongroup1 (the
 # runtime, named after its SONAME), libquorvel-actiongroup-dev, quorvel-tools, and the same pair for
-# each optional part (libquorvel-qt1, libquorvel-qt-dev), so that only that pair pulls in its toolkit;
-# the QML module is one package, qml6-module-quorvel.
+# each optional part (libquorvel-qtcore1, libquorvel-qt1, libquorvel-qt-dev, ...), so that only that
+# pair pulls in its toolkit; the QML module is one package, qml6-module-quorvel.
 set(QUORVEL_PACKAGE_MAINTAINER "quorvel maintainers <maintainers@quorvel.invalid>"
     CACHE STRING "Maintainer field of the .deb packages")
 
@@ -104,10 +104,16 @@ quorvel_deb_package(tools quorvel-tools devel "quorvel's demonstration and actio
     BINARIES ${QUORVEL_DEB_TOOLS})
 
 # The optional parts: the Debian packages that each one's own needs at build time.
+# libquorvel-qtcore1 and libquorvel-qtcore-dev: QtCore alone, which the Widgets adapter and the QML
+# module share.
+set(QUORVEL_DEB_qtcore_SUMMARY "QtCore part of the quorvel library's Qt adapters")
+set(QUORVEL_DEB_qtcore_ABOUT
+    "The part that the Qt Widgets adapter and the QML module share, needing\nQtCore alone: action files read from any QIODevice, their live watch,\nand tags as members.")
+set(QUORVEL_DEB_qtcore_DEV_DEPENDS qt6-base-dev)
 set(QUORVEL_DEB_qt_SUMMARY "Qt 6 Widgets adapter of the quorvel library")
 set(QUORVEL_DEB_qt_ABOUT
     "The adapter makes a Qt Widgets program's QActions members of quorvel's\ncollections and reads action files from any Qt path or QIODevice.")
-set(QUORVEL_DEB_qt_DEV_DEPENDS qt6-base-dev)
+set(QUORVEL_DEB_qt_DEV_DEPENDS "libquorvel-qtcore-dev (= ${PROJECT_VERSION})" qt6-base-dev)
 # libquorvel-gtk1 and libquorvel-gtk-dev: GIO alone, which a GTK program has anyway.
 set(QUORVEL_DEB_gtk_SUMMARY "GIO adapter of the quorvel library for GTK programs")
 set(QUORVEL_DEB_gtk_ABOUT
@@ -128,7 +134,7 @@ get_property(QUORVEL_QML_PLUGIN GLOBAL PROPERTY QUORVEL_QML_PLUGIN)
 if(QUORVEL_QML_PLUGIN)
     quorvel_deb_package(qml qml6-module-quorvel libs "QML module of the quorvel library"
         "${QUORVEL_DEB_ABOUT}\n.\nThis package holds the QML module Quorvel: layers of states read from\naction files, which a QML program's Actions and Items bind to through the\nattached Quorvel properties, and its CMake component."
-        DEPENDS "libquorvel-qt1 (>= ${PROJECT_VERSION})" "${QUORVEL_DEB_CORE_RUNTIME} (>= ${PROJECT_VERSION})"
+        DEPENDS "libquorvel-qtcore1 (>= ${PROJECT_VERSION})" "${QUORVEL_DEB_CORE_RUNTIME} (>= ${PROJECT_VERSION})"
         BINARIES ${QUORVEL_QML_PLUGIN})
 endif()
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "actionGroup/OwnedElements.h"
 #include "gtk/GioSupport.h"
 
 namespace quorvel::gtk {
@@ -36,7 +37,8 @@ bool ActionCollection::addAction(GActionMap* map, const std::string& name, const
         }
         return false;
     }
-    return addElement(std::make_unique<ActionElement>(map, name, memberName, finding));
+    return actionGroup::addOwnedElement(collection, elements,
+                                        std::make_unique<ActionElement>(map, name, memberName, finding));
 }
 
 int ActionCollection::addActions(GActionMap* map, const std::string& prefix) {
@@ -55,7 +57,7 @@ int ActionCollection::addActions(GActionMap* map, const std::string& prefix) {
 }
 
 bool ActionCollection::addTag(const std::string& name) {
-    return !name.empty() && addElement(std::make_unique<ActionElement>(name));
+    return !name.empty() && actionGroup::addOwnedElement(collection, elements, std::make_unique<ActionElement>(name));
 }
 
 ActionElement* ActionCollection::element(const std::string& name) {
@@ -90,15 +92,6 @@ bool ActionCollection::applyActionFile(GInputStream* stream, const std::string& 
     return readStream(stream, sink, [this, &name](std::istream& input, const actionGroup::DiagnosticSink& counting) {
         collection.applyActionFile(input, name, counting);
     });
-}
-
-bool ActionCollection::addElement(std::unique_ptr<ActionElement> element) {
-    if (collection.contains(element->name())) {
-        return false;
-    }
-    elements.push_back(std::move(element));
-    collection.add(actionGroup::Member<ActionElement>(elements.back().get()));
-    return true;
 }
 
 }  // namespace quorvel::gtk

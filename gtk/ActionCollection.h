@@ -94,8 +94,6 @@ public:
     Collection& members() { return collection; }
 
 private:
-    bool addElement(std::unique_ptr<ActionElement> element);
-
     ActionLookup finding = ActionLookup::Kept;
     std::vector<std::unique_ptr<ActionElement>> elements;
     Collection collection;  // after `elements`, so that it is destroyed first

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "actionGroup/Member.h"
+#include "actionGroup/OwnedElements.h"
 #include "gtk/GioSupport.h"
 
 namespace quorvel::gtk {
@@ -169,12 +170,8 @@ std::ostream& operator<<(std::ostream& os, const ActionElement& element) {
 }
 
 void ActionElement::registerMethods() {
-    // The registration is process-wide and elements may be made on several threads.
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        actionGroup::Member<ActionElement>::setNameMethod(&ActionElement::name);
-        actionGroup::Member<ActionElement>::setStateMethod(&ActionElement::setEnabled);
-    });
+    // Elements may be made on several threads; the registration is process-wide.
+    actionGroup::registerMethodsOnce<ActionElement>(&ActionElement::name, &ActionElement::setEnabled);
 }
 
 }  // namespace quorvel::gtk

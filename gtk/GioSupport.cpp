@@ -3,6 +3,8 @@
 
 #include <ios>
 
+#include "actionGroup/CountingSink.h"
+
 namespace quorvel::gtk {
 
 StreamBuffer::int_type StreamBuffer::underflow() {
@@ -45,15 +47,8 @@ bool readStream(GInputStream* source, const actionGroup::DiagnosticSink& sink,
                 const std::function<void(std::istream&, const actionGroup::DiagnosticSink&)>& apply) {
     StreamBuffer buffer(source);
     std::istream input(&buffer);
-    bool clean = true;
-    const actionGroup::DiagnosticSink counting(
-        [&sink, &clean](const actionGroup::Diagnostic& diagnostic) {
-            clean = false;
-            sink.report(diagnostic);
-        },
-        sink.wants(actionGroup::DiagnosticKind::UnknownMember));
-    apply(input, counting);
-    return clean;
+    return actionGroup::withCountingSink(sink,
+                                         [&](const actionGroup::DiagnosticSink& counting) { apply(input, counting); });
 }
 
 }  // namespace quorvel::gtk

@@ -20,17 +20,17 @@
 #include "actionGroup/ActionStates.h"
 #include "actionGroup/Diagnostic.h"
 #include "actionGroup/ParseClusters.h"
-#include "qt/ActionCollection.h"
-#include "qt/ActionElement.h"
-#include "qt/DeviceBuffer.h"
-#include "qt/Explain.h"
-#include "qt/FileWatch.h"
+#include "qtcore/DeviceBuffer.h"
+#include "qtcore/Explain.h"
+#include "qtcore/FileWatch.h"
+#include "qtcore/Tag.h"
+#include "qtcore/TagCollection.h"
 
 namespace quorvel::qml {
 
 namespace {
 
-using Layers = actionGroup::ActionStates<qt::ActionElement>;
+using Layers = actionGroup::ActionStates<qt::Tag>;
 
 std::vector<std::string> toNames(const QStringList& names) {
     std::vector<std::string> out;
@@ -102,12 +102,12 @@ QList<QPointer<ActionStates>>& completed() {
 
 }  // namespace
 
-// The names are tags of a collection of the Qt adapter; the two kinds of layers are the
-// library's, over that collection, as the widgets adapter keeps them.
+// The names are tags of a collection of their own; the two kinds of layers are the library's,
+// over that collection, as the widgets adapter keeps them.
 struct ActionStates::Core {
-    qt::ActionCollection names;
-    Layers enabling{names.members(), &qt::ActionElement::setEnabled};
-    Layers showing{names.members(), &qt::ActionElement::setVisible};
+    qt::TagCollection names;
+    Layers enabling{names.members(), &qt::Tag::setEnabled};
+    Layers showing{names.members(), &qt::Tag::setVisible};
     std::vector<Layer*> taken;  // the layers read, in order; one left out (no name, a name taken) is not
 
     bool holds(const Layer* layer) const { return std::find(taken.begin(), taken.end(), layer) != taken.end(); }

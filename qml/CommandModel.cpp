@@ -18,13 +18,13 @@
 #include "actionGroup/ActionStates.h"
 #include "qml/Layer.h"
 #include "qml/Quorvel.h"
-#include "qt/ActionElement.h"
+#include "qtcore/Tag.h"
 
 namespace quorvel::qml {
 
 namespace {
 
-using Layers = actionGroup::ActionStates<qt::ActionElement>;
+using Layers = actionGroup::ActionStates<qt::Tag>;
 
 // The properties of an action whose change a row shows.
 constexpr std::array<const char*, 3> kWatched{"text", "shortcut", "enabled"};

@@ -1,8 +1,10 @@
 // ActionCollection: the named QActions under a widget, and tags, as one collection with groups.
 #include "qt/ActionCollection.h"
 
-#include "qt/DeviceBuffer.h"
+#include "actionGroup/OwnedElements.h"
+#include "qt/NetworkDevices.h"
 #include "qt/StdString.h"
+#include "qtcore/DeviceBuffer.h"
 
 #include <QFile>
 #include <QMenu>
@@ -23,6 +25,9 @@ actionGroup::DiagnosticSink warningSink() {
         },
         actionGroup::SkippedKinds::Reported);
 }
+
+// The devices a collection may read include QtNetwork's, which the reader of QtCore does not know.
+ActionCollection::ActionCollection() { addNetworkDeviceKinds(); }
 
 bool ActionCollection::addAction(QAction* action) {
     if (action == nullptr || action->objectName().isEmpty()) {
@@ -57,7 +62,7 @@ bool ActionCollection::addTag(const QString& name) {
     if (name.isEmpty()) {
         return false;
     }
-    return addElement(std::make_unique<ActionElement>(stdString(name)));
+    return actionGroup::addOwnedElement(collection, elements, std::make_unique<ActionElement>(stdString(name)));
 }
 
 bool ActionCollection::contains(const QString& name) const { return collection.contains(stdString(name)); }
@@ -112,19 +117,10 @@ bool ActionCollection::addNamedAction(QAction* action, const QString& name) {
                    .arg(name, QString::fromStdString(held->second->name()));
         return false;
     }
-    if (!addElement(std::make_unique<ActionElement>(action, stdString(name)))) {
+    if (!actionGroup::addOwnedElement(collection, elements, std::make_unique<ActionElement>(action, stdString(name)))) {
         return false;
     }
     byAction[action] = elements.back().get();
-    return true;
-}
-
-bool ActionCollection::addElement(std::unique_ptr<ActionElement> element) {
-    if (collection.contains(element->name())) {
-        return false;
-    }
-    elements.push_back(std::move(element));
-    collection.add(actionGroup::Member<ActionElement>(elements.back().get()));
     return true;
 }
 

@@ -33,7 +33,7 @@ public:
     using Collection = actionGroup::MemberCollection<ActionElement>;
 
     /// An empty collection.
-    ActionCollection() = default;
+    ActionCollection();
     ~ActionCollection() = default;
 
     // The members point at the elements owned here, so the collection is neither copied nor moved.
@@ -98,7 +98,6 @@ public:
 
 private:
     bool addNamedAction(QAction* action, const QString& name);
-    bool addElement(std::unique_ptr<ActionElement> element);
 
     int readTimeoutMsecs = 30000;
     std::vector<std::unique_ptr<ActionElement>> elements;

@@ -1,10 +1,10 @@
 // ActionElement: a QAction, or a tag without one, as the element of quorvel's members.
 #include "qt/ActionElement.h"
 
-#include <mutex>
 #include <utility>
 
 #include "actionGroup/Member.h"
+#include "actionGroup/OwnedElements.h"
 
 namespace quorvel::qt {
 
@@ -44,13 +44,8 @@ std::ostream& operator<<(std::ostream& os, const ActionElement& element) {
 }
 
 void ActionElement::registerMethods() {
-    // Elements may be made on several threads (each with its own actions); the registration is
-    // process-wide, so it happens once.
-    static std::once_flag registered;
-    std::call_once(registered, [] {
-        actionGroup::Member<ActionElement>::setNameMethod(&ActionElement::name);
-        actionGroup::Member<ActionElement>::setStateMethod(&ActionElement::setEnabled);
-    });
+    // Elements may be made on several threads; the registration is process-wide.
+    actionGroup::registerMethodsOnce<ActionElement>(&ActionElement::name, &ActionElement::setEnabled);
 }
 
 }  // namespace quorvel::qt

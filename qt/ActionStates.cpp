@@ -19,11 +19,11 @@
 #include <utility>
 #include <vector>
 
-#include "qt/DeviceBuffer.h"
-#include "qt/Explain.h"
-#include "qt/FileWatch.h"
 #include "qt/MenuAccess.h"
 #include "qt/StdString.h"
+#include "qtcore/DeviceBuffer.h"
+#include "qtcore/Explain.h"
+#include "qtcore/FileWatch.h"
 
 namespace quorvel::qt {
 

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "actionGroup/CountingSink.h"
 #include "actionGroup/Diagnostic.h"
 #include "actionGroup/ParseClusters.h"
 #include "support/Process.h"
@@ -304,6 +305,62 @@ TEST(Diagnostics, AReadErrorRecordNamesTheLastLineRead) {
     });
     EXPECT_EQ(result.statements, (Statements{"a|0|b", "c|0|d"}));
     EXPECT_EQ(result.records, (std::vector<std::string>{"read error|disk|2||#Error: Read error after line:2"}));
+}
+
+// The counting sink that the adapters read through: it passes on what the sink wants, as the
+// relay makes it, and tells whether it passed anything.
+TEST(Diagnostics, ACountingSinkPassesOnWhatTheSinkWantsAndTellsWhetherItDid) {
+    const Diagnostic malformed = quorvel::actionGroup::lineDiagnostic(DiagnosticKind::MalformedLine, "f", 2, "a b");
+    const Diagnostic unknown = quorvel::actionGroup::lineDiagnostic(DiagnosticKind::UnknownMember, "f", 3, "x <+> y");
+    const Diagnostic unreadable{DiagnosticKind::UnreadableFile, "f", 0, {}, "#Error: File not found or corrupted!"};
+    // A relay as a reader of devices has one: an unreadable file becomes a read error.
+    const quorvel::actionGroup::DiagnosticRelay toReadError = [](const Diagnostic& d) {
+        return d.kind == DiagnosticKind::UnreadableFile
+                   ? Diagnostic{DiagnosticKind::ReadError, d.source, 0, {}, "#Error: Read error after line:0"}
+                   : d;
+    };
+    struct Case {
+        const char* name;
+        quorvel::actionGroup::SkippedKinds skipped;
+        std::vector<Diagnostic> reported;
+        bool relayed;
+        bool clean;
+        std::vector<std::string> heard;
+    };
+    using quorvel::actionGroup::SkippedKinds;
+    const Case cases[] = {
+        {"nothing reported", SkippedKinds::Reported, {}, false, true, {}},
+        {"a malformed line", SkippedKinds::Dropped, {malformed}, false, false, {describe(malformed)}},
+        // A skipped statement that the sink drops is no diagnostic of the read.
+        {"an unknown member, dropped", SkippedKinds::Dropped, {unknown}, false, true, {}},
+        {"an unknown member, reported",
+         SkippedKinds::Reported,
+         {unknown, malformed},
+         false,
+         false,
+         {describe(unknown), describe(malformed)}},
+        {"relayed as the relay makes it",
+         SkippedKinds::Dropped,
+         {unreadable, malformed},
+         true,
+         false,
+         {"read error|f|0||#Error: Read error after line:0", describe(malformed)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> heard;
+        const DiagnosticSink sink([&heard](const Diagnostic& d) { heard.push_back(describe(d)); }, c.skipped);
+        const bool clean = quorvel::actionGroup::withCountingSink(
+            sink,
+            [&c](const DiagnosticSink& counting) {
+                for (const Diagnostic& each : c.reported) {
+                    counting.report(each);
+                }
+            },
+            c.relayed ? toReadError : quorvel::actionGroup::DiagnosticRelay());
+        EXPECT_EQ(clean, c.clean);
+        EXPECT_EQ(heard, c.heard);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "actionGroup/Member.h"
 #include "actionGroup/Menu.h"
+#include "actionGroup/OwnedElements.h"
 #include "support/Elements.h"
 
 // Outside the anonymous namespace: the static_assert of Member<T> needs their stream output,
@@ -66,9 +67,27 @@ struct Named {
 
 }  // namespace memberElements
 
+namespace memberElements {
+
+// An element type of the registration-once test alone: its two name methods are of the two forms
+// a name method may take.
+class Twice {
+public:
+    std::string first() const { return "first"; }
+    const std::string& second() const { return secondName; }
+    void set(bool) {}
+    friend std::ostream& operator<<(std::ostream& os, const Twice&) { return os << "Twice"; }
+
+private:
+    std::string secondName = "second";
+};
+
+}  // namespace memberElements
+
 namespace {
 
 using memberElements::Probe;
+using memberElements::Twice;
 using memberElements::Unregistered;
 using quorvel::actionGroup::Member;
 using quorvel::actionGroup::Menu;
@@ -411,6 +430,18 @@ TEST(MemberNameByReference, NamesComparesAndOrdersAsTheByValueForm) {
     EXPECT_EQ(ma.getName(), "copy:a");
     Member<Named>::setNameMethod(&Named::name);
     EXPECT_EQ(ma.getName(), "a");
+}
+
+// An element type registers itself when made, in whatever thread; the first registration of the
+// type is the one that holds, even where a later one names a method of another form.
+TEST(MemberRegistration, RegisteringOnceKeepsTheFirstMethods) {
+    EXPECT_FALSE(Member<Twice>::methodsSet());
+    Twice element;
+    quorvel::actionGroup::registerMethodsOnce<Twice>(&Twice::first, &Twice::set);
+    ASSERT_TRUE(Member<Twice>::methodsSet());
+    EXPECT_EQ(Member<Twice>(&element).getName(), "first");
+    quorvel::actionGroup::registerMethodsOnce<Twice>(&Twice::second, &Twice::set);
+    EXPECT_EQ(Member<Twice>(&element).getName(), "first");
 }
 
 }  // namespace

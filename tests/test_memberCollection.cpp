@@ -13,6 +13,7 @@
 
 #include "actionGroup/MemberCollection.h"
 #include "actionGroup/Menu.h"
+#include "actionGroup/OwnedElements.h"
 #include "support/Elements.h"
 
 namespace {
@@ -670,6 +671,47 @@ TEST_F(CollectionWithGroups, ActivatesRelatedMembersByName) {
     log.str("");
     EXPECT_FALSE(collection.activateRelated("nobody"));
     EXPECT_EQ(log.str(), "");
+}
+
+// The adapters' collections own their elements: an element is kept only when its member is added,
+// and a name that is present keeps the member it had.
+TEST(MemberCollectionOwnedElements, AnElementIsKeptOnlyWhenItsNameIsNew) {
+    quorvel::test::registerMenu();
+    struct Case {
+        const char* name;
+        std::string element;
+        bool added;
+        Names members;
+    };
+    const Case cases[] = {
+        {"a first name", "cut", true, {"cut"}},
+        {"a second name", "copy", true, {"copy", "cut"}},
+        {"a name present", "cut", false, {"copy", "cut"}},
+    };
+    MemberCollection<Menu> collection;
+    std::vector<std::unique_ptr<Menu>> owned;
+    const Menu* firstCut = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = owned.size();
+        auto element = std::make_unique<Menu>(c.element, c.element + " action", true);
+        const Menu* const made = element.get();
+        EXPECT_EQ(quorvel::actionGroup::addOwnedElement(collection, owned, std::move(element)), c.added);
+        EXPECT_EQ(owned.size(), before + (c.added ? 1 : 0));
+        if (c.added) {
+            EXPECT_EQ(owned.back().get(), made);
+            EXPECT_EQ(collection.find(c.element).get(), made);
+        }
+        if (c.element == "cut" && c.added) {
+            firstCut = made;
+        }
+        Names members;
+        for (const auto& entry : collection.getMemberMap()) {
+            members.push_back(entry.first);
+        }
+        EXPECT_EQ(members, c.members);
+    }
+    EXPECT_EQ(collection.find("cut").get(), firstCut);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ if(TARGET quorvel_qt AND COMMAND quorvel_pkgconfig_test)
         # quorvel-qt.pc requires Qt's own pkg-config files, which the system has.
         quorvel_pkgconfig_test(consumer.qt.pkgconfig.${type} "${QUORVEL_${type}_PREFIX}" ${type}
             ${QUORVEL_${type}_INSTALLED} -DMODULE=quorvel-qt -DSYSTEM_PATH=ON
-            "-DLIBRARIES=libquorvel-actiongroup.so.1\\;libquorvel-qt.so.1"
+            "-DLIBRARIES=libquorvel-actiongroup.so.1\\;libquorvel-qt.so.1\\;libquorvel-qtcore.so.1"
             -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/qt/consumer/main.cpp)
         if(TEST consumer.qt.pkgconfig.${type})
             set_tests_properties(consumer.qt.pkgconfig.${type} PROPERTIES

@@ -57,6 +57,10 @@ if(EXISTS "/etc/debian_version" AND CMAKE_LIBRARY_ARCHITECTURE)
     set(QUORVEL_PACKAGE_LIBDIR "lib/${CMAKE_LIBRARY_ARCHITECTURE}")
 endif()
 find_program(QUORVEL_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(TARGET quorvel_qtcore)
+    get_target_property(QUORVEL_QTCORE_HEADERS quorvel_qtcore HEADER_SET)
+    list(TRANSFORM QUORVEL_QTCORE_HEADERS REPLACE "^${PROJECT_SOURCE_DIR}/" "")
+endif()
 get_target_property(QUORVEL_QT_HEADERS quorvel_qt HEADER_SET)
 list(TRANSFORM QUORVEL_QT_HEADERS REPLACE "^${PROJECT_SOURCE_DIR}/" "")
 if(TARGET quorvel_gtk)
@@ -75,6 +79,8 @@ add_test(NAME package.contents
         -DLIBDIR=${QUORVEL_PACKAGE_LIBDIR}
         -DVERSION=${PROJECT_VERSION}
         "-DHEADERS=${QUORVEL_HEADERS}"
+        "-DQTCORE_HEADERS=$<$<TARGET_EXISTS:quorvel_qtcore>:${QUORVEL_QTCORE_HEADERS}>"
+        -DQTCORE=$<TARGET_EXISTS:quorvel_qtcore>
         "-DQT_HEADERS=$<$<TARGET_EXISTS:quorvel_qt>:${QUORVEL_QT_HEADERS}>"
         -DQT=$<TARGET_EXISTS:quorvel_qt>
         -DQML=$<TARGET_EXISTS:quorvel_qml>
@@ -110,7 +116,7 @@ if(TARGET quorvel_qt)
     # quorvel-qt.pc requires Qt's own pkg-config files, which the system has.
     quorvel_pkgconfig_test(package.qt.pkgconfig "${QUORVEL_ALL_USR}" shared quorvel-packages-unpacked
         -DLIBDIR=${QUORVEL_PACKAGE_LIBDIR} -DMODULE=quorvel-qt -DSYSTEM_PATH=ON
-        "-DLIBRARIES=libquorvel-actiongroup.so.1\\;libquorvel-qt.so.1"
+        "-DLIBRARIES=libquorvel-actiongroup.so.1\\;libquorvel-qt.so.1\\;libquorvel-qtcore.so.1"
         -DSOURCE=${CMAKE_CURRENT_SOURCE_DIR}/qt/consumer/main.cpp)
     set_tests_properties(package.qt.cmake package.qt.pkgconfig PROPERTIES
         FIXTURES_REQUIRED quorvel-packages-unpacked LABELS qt ${QUORVEL_QT_ENVIRONMENT})

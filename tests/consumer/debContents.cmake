@@ -3,8 +3,8 @@
 # WORK_DIR/all, for the consumer tests. Checks each package's files and control fields, that only
 # the Qt packages depend on Qt, that the tarball is one archive of the same files, and that the
 # unpacked programs run, the demo on its packaged sample.
-# HEADERS and QT_HEADERS: the headers as the source tree names them; QT: whether the Qt pair is made;
-# QML: whether the QML module's package is made;
+# HEADERS, QTCORE_HEADERS and QT_HEADERS: the headers as the source tree names them; QTCORE and QT:
+# whether the QtCore pair and the Qt pair are made; QML: whether the QML module's package is made;
 # SHLIBDEPS: whether dpkg-shlibdeps completed the dependencies; MAN: the manual pages' suffix.
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${WORK_DIR}")
@@ -49,12 +49,34 @@ if(SHLIBDEPS)
     endif()
 endif()
 set(core ${packages})
+# Per package also, where set: a pattern its Depends must not match.
+if(QTCORE)
+    list(TRANSFORM QTCORE_HEADERS PREPEND "usr/include/quorvel/")
+    list(APPEND packages libquorvel-qtcore1 libquorvel-qtcore-dev)
+    set(libquorvel-qtcore1_files "${libdir}/libquorvel-qtcore.so.1" "${libdir}/libquorvel-qtcore.so.${VERSION}")
+    set(libquorvel-qtcore1_depends "(^|, )libquorvel-actiongroup1 \\(>= ${version}\\)(,|$)")
+    if(SHLIBDEPS)
+        list(APPEND libquorvel-qtcore1_depends "(^|, )libqt6core6")
+    endif()
+    set(libquorvel-qtcore1_refused "libqt6gui|libqt6widgets|libqt6network")
+    set(libquorvel-qtcore-dev_files ${QTCORE_HEADERS}
+        "${libdir}/libquorvel-qtcore.so"
+        "${libdir}/cmake/quorvel/quorvel-qtcoreDependency.cmake"
+        "${libdir}/cmake/quorvel/quorvel-qtcoreTargets.cmake"
+        "${libdir}/cmake/quorvel/quorvel-qtcoreTargets-release.cmake"
+        "${libdir}/pkgconfig/quorvel-qtcore.pc")
+    set(libquorvel-qtcore-dev_depends
+        "^libquorvel-qtcore1 \\(= ${version}\\), "
+        "(^|, )libquorvel-actiongroup-dev \\(= ${version}\\)(,|$)"
+        "(^|, )qt6-base-dev(,|$)")
+    set(libquorvel-qtcore1_shlibs "libquorvel-qtcore 1 libquorvel-qtcore1 ${atLeast}\n")
+endif()
 if(QT)
     list(APPEND packages libquorvel-qt1 libquorvel-qt-dev)
     set(libquorvel-qt1_files "${libdir}/libquorvel-qt.so.1" "${libdir}/libquorvel-qt.so.${VERSION}")
     set(libquorvel-qt1_depends "(^|, )libquorvel-actiongroup1 \\(>= ${version}\\)(,|$)")
     if(SHLIBDEPS)
-        list(APPEND libquorvel-qt1_depends "(^|, )libqt6")
+        list(APPEND libquorvel-qt1_depends "(^|, )libqt6" "(^|, )libquorvel-qtcore1 \\(>= ${version}\\)(,|$)")
     endif()
     set(libquorvel-qt-dev_files ${QT_HEADERS}
         "${libdir}/libquorvel-qt.so"
@@ -65,6 +87,7 @@ if(QT)
     set(libquorvel-qt-dev_depends
         "^libquorvel-qt1 \\(= ${version}\\), "
         "(^|, )libquorvel-actiongroup-dev \\(= ${version}\\)(,|$)"
+        "(^|, )libquorvel-qtcore-dev \\(= ${version}\\)(,|$)"
         "(^|, )qt6-base-dev(,|$)")
 endif()
 # The QML module's package, where it is made: the plugin and its files in Qt's QML folder, and the
@@ -74,7 +97,9 @@ if(QML)
     set(qml "${libdir}/qt6/qml/Quorvel")
     set(qml6-module-quorvel_files "${qml}/libquorvel_qml.so" "${qml}/qmldir" "${qml}/quorvel_qml.qmltypes"
         "${libdir}/cmake/quorvel/quorvel-qmlTargets.cmake" "${libdir}/cmake/quorvel/quorvel-qmlDependency.cmake")
-    set(qml6-module-quorvel_depends "(^|, )libquorvel-qt1 \\(>= ${version}\\)(,|$)")
+    set(qml6-module-quorvel_depends "(^|, )libquorvel-qtcore1 \\(>= ${version}\\)(,|$)")
+    # A QML program pulls in no Qt Widgets, neither the adapter's nor Qt's.
+    set(qml6-module-quorvel_refused "libquorvel-qt1|libqt6widgets")
     if(SHLIBDEPS)
         list(APPEND qml6-module-quorvel_depends "(^|, )libqt6qml6")
     endif()
@@ -153,6 +178,9 @@ foreach(package IN LISTS packages)
             message(FATAL_ERROR "${package}: Depends '${depends}' is not like '${pattern}'")
         endif()
     endforeach()
+    if(DEFINED ${package}_refused AND depends MATCHES "${${package}_refused}")
+        message(FATAL_ERROR "${package}: Depends '${depends}' names one of '${${package}_refused}'")
+    endif()
     if(package IN_LIST core AND depends MATCHES "[Qq][Tt]")
         message(FATAL_ERROR "${package}, a core package, depends on Qt: ${depends}")
     endif()

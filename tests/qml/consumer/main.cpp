@@ -1,4 +1,5 @@
 // Loads a QML file that imports the installed module Quorvel and checks what an object reads from it.
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -9,8 +10,10 @@
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
     QQmlEngine engine;
-    // The component's macro; without it the module is found only where Qt looks on its own.
-#ifdef QUORVEL_QML_IMPORT_PATH
+    // The component's macros; without them the module is found only where Qt looks on its own.
+#if defined(QUORVEL_CONSUMER_RELATIVE)
+    engine.addImportPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" QUORVEL_QML_RELATIVE_IMPORT_PATH));
+#elif defined(QUORVEL_QML_IMPORT_PATH)
     engine.addImportPath(QStringLiteral(QUORVEL_QML_IMPORT_PATH));
 #endif
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/consumer/main.qml")));

@@ -1,5 +1,5 @@
 // FileWatch: the live watch over the action files of an adapter's layers.
-#include "qt/FileWatch.h"
+#include "qtcore/FileWatch.h"
 
 #include <QFileInfo>
 #include <utility>

@@ -1,21 +1,47 @@
 // DeviceBuffer: a QIODevice as the std::streambuf the action-file reader reads, sequential devices included.
-#include "qt/DeviceBuffer.h"
+#include "qtcore/DeviceBuffer.h"
+
+#include "actionGroup/CountingSink.h"
 
 #include <QAbstractEventDispatcher>
-#include <QAbstractSocket>
 #include <QEventLoop>
 #include <QFileDevice>
-#include <QLocalSocket>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <ios>
+#include <mutex>
+#include <utility>
 
 namespace quorvel::qt {
 
+namespace {
+
+struct KnownKinds {
+    std::mutex lock;
+    std::vector<DeviceKind> kinds;
+};
+
+KnownKinds& knownKinds() {
+    static KnownKinds known;
+    return known;
+}
+
+}  // namespace
+
+void addDeviceKind(DeviceKind kind) {
+    KnownKinds& known = knownKinds();
+    const std::lock_guard<std::mutex> held(known.lock);
+    known.kinds.push_back(std::move(kind));
+}
+
 DeviceBuffer::DeviceBuffer(QIODevice& source, int waitMsecs) : device(&source), waitLimit(waitMsecs) {
+    {
+        KnownKinds& known = knownKinds();
+        const std::lock_guard<std::mutex> held(known.lock);
+        kinds = known.kinds;
+    }
     // A device of our own kind says it has ended only by this signal (QIODevice documents it as
     // the end of the input); the known kinds also tell it by their state.
     finishedConnection =
@@ -83,35 +109,29 @@ bool DeviceBuffer::hasEnded() const {
     if (const auto* const process = qobject_cast<const QProcess*>(device.data())) {
         return process->state() == QProcess::NotRunning;
     }
-    if (const auto* const socket = qobject_cast<const QAbstractSocket*>(device.data())) {
-        return socket->state() == QAbstractSocket::UnconnectedState;
-    }
-    if (const auto* const socket = qobject_cast<const QLocalSocket*>(device.data())) {
-        return socket->state() == QLocalSocket::UnconnectedState;
-    }
-    if (const auto* const reply = qobject_cast<const QNetworkReply*>(device.data())) {
-        return reply->isFinished();
+    if (const std::optional<DeviceEnd> end = endOfKind()) {
+        return end->ended;
     }
     return readChannelFinished;
 }
 
 bool DeviceBuffer::endedInError() const {
-    // Only the peer's orderly close ends a connection cleanly; a process, only a normal exit 0.
+    // Only a normal exit 0 ends a process cleanly.
     if (const auto* const process = qobject_cast<const QProcess*>(device.data())) {
         return process->state() == QProcess::NotRunning &&
                (process->exitStatus() == QProcess::CrashExit || process->exitCode() != 0);
     }
-    if (const auto* const socket = qobject_cast<const QAbstractSocket*>(device.data())) {
-        return socket->error() != QAbstractSocket::RemoteHostClosedError &&
-               socket->error() != QAbstractSocket::UnknownSocketError;
+    const std::optional<DeviceEnd> end = endOfKind();
+    return end.has_value() && end->inError;
+}
+
+std::optional<DeviceEnd> DeviceBuffer::endOfKind() const {
+    for (const DeviceKind& kind : kinds) {
+        if (std::optional<DeviceEnd> end = kind(*device)) {
+            return end;
+        }
     }
-    if (const auto* const socket = qobject_cast<const QLocalSocket*>(device.data())) {
-        return socket->error() != QLocalSocket::PeerClosedError && socket->error() != QLocalSocket::UnknownSocketError;
-    }
-    if (const auto* const reply = qobject_cast<const QNetworkReply*>(device.data())) {
-        return reply->error() != QNetworkReply::NoError;
-    }
-    return false;
+    return std::nullopt;
 }
 
 void DeviceBuffer::waitForMore(const QDeadlineTimer& deadline) {
@@ -141,25 +161,17 @@ bool readDevice(QIODevice& device, int waitMsecs, const actionGroup::DiagnosticS
                 const std::function<void(std::istream&, const actionGroup::DiagnosticSink&)>& apply) {
     DeviceBuffer buffer(device, waitMsecs);
     std::istream input(&buffer);
-    bool clean = true;
-    const actionGroup::DiagnosticSink counting(
-        [&sink, &clean, &buffer](const actionGroup::Diagnostic& diagnostic) {
-            clean = false;
-            // The reader takes a failure before the first line for a missing file, which for a
-            // device that failed, or stayed silent, is not the truth.
-            if (diagnostic.kind == actionGroup::DiagnosticKind::UnreadableFile && buffer.hasFailed()) {
-                sink.report({actionGroup::DiagnosticKind::ReadError,
-                             diagnostic.source,
-                             0,
-                             {},
-                             "#Error: Read error after line:0"});
-                return;
-            }
-            sink.report(diagnostic);
-        },
-        sink.wants(actionGroup::DiagnosticKind::UnknownMember));
-    apply(input, counting);
-    return clean;
+    // The reader takes a failure before the first line for a missing file, which for a device
+    // that failed, or stayed silent, is not the truth.
+    const actionGroup::DiagnosticRelay relay = [&buffer](const actionGroup::Diagnostic& diagnostic) {
+        if (diagnostic.kind == actionGroup::DiagnosticKind::UnreadableFile && buffer.hasFailed()) {
+            return actionGroup::Diagnostic{
+                actionGroup::DiagnosticKind::ReadError, diagnostic.source, 0, {}, "#Error: Read error after line:0"};
+        }
+        return diagnostic;
+    };
+    return actionGroup::withCountingSink(
+        sink, [&](const actionGroup::DiagnosticSink& counting) { apply(input, counting); }, relay);
 }
 
 }  // namespace quorvel::qt

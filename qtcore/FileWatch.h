@@ -16,7 +16,7 @@ namespace quorvel::qt {
 /// which of them changed. A file saved by rename is watched again. A folder that is gone (removed,
 /// or renamed away) is waited for from the nearest folder above it that exists (`paused` hears of
 /// each such file once while it waits); when it is made again, its files are watched again, and
-/// one that is back is told as changed. Internal to the adapters, not installed.
+/// one that is back is told as changed.
 class FileWatch : public QObject {
     Q_OBJECT
 
@@ -27,6 +27,7 @@ public:
     /// Hears a watched file whose folder is gone, with the warning to give at it.
     using Paused = std::function<void(const QString& path, const QString& warning)>;
 
+    /// A watch of no file yet, telling `changed` and `paused`.
     FileWatch(Changed changed, Paused paused, QObject* parent = nullptr);
 
     /// True for a path that can be watched: a file's, not empty, not a resource's.
