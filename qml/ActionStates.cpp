@@ -8,6 +8,8 @@
 #include <QIODevice>
 #include <QQmlError>
 #include <QQmlInfo>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <ios>
 #include <istream>
@@ -28,7 +30,42 @@
 
 namespace quorvel::qml {
 
+Q_LOGGING_CATEGORY(lcActionFile, "quorvel.actionfile")
+
 namespace {
+
+// What the engine prints of an error, as it prints it, in lcActionFile.
+void printInCategory(const QQmlError& error) {
+    const QByteArray file = error.url().toString().toUtf8();
+    QMessageLogger(file.constData(), error.line(), nullptr).warning(lcActionFile).noquote().nospace()
+        << error.toString();
+}
+
+// A warning of an action file at `at`, followed by `errors`, through the QML engine as qmlWarning
+// gives it, so that its listeners hear each with its file and line; what the engine would print
+// goes to lcActionFile rather than the default category.
+void warnOfFile(const QObject* at, const QString& text, const QList<QQmlError>& errors = {}) {
+    QQmlEngine* const engine = qmlEngine(at);
+    if (engine == nullptr) {
+        QMessageLogger().warning(lcActionFile).noquote() << text;
+        std::for_each(errors.begin(), errors.end(), printInCategory);
+        return;
+    }
+    if (!engine->outputWarningsToStandardError()) {
+        qmlWarning(at, errors).noquote() << text;
+        return;
+    }
+    QList<QQmlError> told;
+    {
+        engine->setOutputWarningsToStandardError(false);
+        const auto printing = qScopeGuard([engine] { engine->setOutputWarningsToStandardError(true); });
+        const QMetaObject::Connection hearing =
+            QObject::connect(engine, &QQmlEngine::warnings, [&told](const QList<QQmlError>& each) { told << each; });
+        const auto deaf = qScopeGuard([&hearing] { QObject::disconnect(hearing); });
+        qmlWarning(at, errors).noquote() << text;
+    }
+    std::for_each(told.begin(), told.end(), printInCategory);
+}
 
 using Layers = actionGroup::ActionStates<qt::ActionElement>;
 
@@ -145,7 +182,7 @@ void ActionStates::setWatching(bool on) {
         const auto paused = [this](const QString& path, const QString& warning) {
             for (const QPointer<Layer>& layer : std::as_const(layerList)) {
                 if (layer != nullptr && layer->path() == path) {
-                    qmlWarning(layer.data()).noquote() << warning;
+                    warnOfFile(layer.data(), warning);
                     return;
                 }
             }
@@ -218,10 +255,12 @@ bool ActionStates::reload(const QString& layer) {
         return false;
     }
     Layer& reloading = **found;
-    if (!read(reloading, true)) {
-        qmlWarning(&reloading).noquote() << QStringLiteral(
-                                                "%1#Reload failed: the relations of layer \"%2\" stay as they were")
-                                                .arg(reloading.path(), layer);
+    bool clean = false;
+    const bool taken = read(reloading, true, clean);
+    reloading.setRead(clean);
+    if (!taken) {
+        warnOfFile(&reloading, QStringLiteral("%1#Reload failed: the relations of layer \"%2\" stay as they were")
+                                   .arg(reloading.path(), layer));
         return false;
     }
     core->of(reloading.target()).update();
@@ -318,9 +357,25 @@ void ActionStates::addLayer(Layer* layer) {
 }
 
 void ActionStates::rebuild() {
+    // A read's handler may change a layer (its source, say), which asks for another rebuild: that
+    // one waits for this one's end, so that no layer is taken twice in one Core.
+    if (rebuilding) {
+        rebuildAgain = true;
+        return;
+    }
+    const QScopedValueRollback<bool> guard(rebuilding, true);
+    do {
+        rebuildAgain = false;
+        buildCore();
+    } while (rebuildAgain);
+    announce();
+}
+
+void ActionStates::buildCore() {
     // Made afresh: the names of the files read before may be gone, and a layer may have moved
     // from one kind to the other.
     core = std::make_unique<Core>();
+    std::vector<std::pair<QPointer<Layer>, bool>> outcomes;
     for (const QPointer<Layer>& layer : std::as_const(layerList)) {
         if (layer == nullptr) {
             continue;
@@ -335,7 +390,9 @@ void ActionStates::rebuild() {
         }
         core->taken.push_back(layer.data());
         declareLabels(*layer);
-        read(*layer, false);
+        bool clean = false;
+        read(*layer, false, clean);
+        outcomes.emplace_back(layer, clean);
     }
     for (Layer* const layer : core->taken) {
         applyActive(*layer);
@@ -345,10 +402,19 @@ void ActionStates::rebuild() {
     if (watch != nullptr) {
         watchFiles();
     }
-    announce();
+    // Told once every layer is in; a handler that changes a layer has the layers built again,
+    // which tell their own reads.
+    for (const auto& [layer, clean] : outcomes) {
+        if (rebuildAgain) {
+            return;
+        }
+        if (layer != nullptr) {
+            layer->setRead(clean);
+        }
+    }
 }
 
-bool ActionStates::read(Layer& layer, bool replacing) {
+bool ActionStates::read(Layer& layer, bool replacing, bool& clean) {
     const QString path = layer.path();
     const std::string source = path.toStdString();
     const std::string layerName = layer.name().toStdString();
@@ -396,10 +462,11 @@ bool ActionStates::read(Layer& layer, bool replacing) {
     if (!errors.isEmpty()) {
         // One message at the layer, followed by one at each line of the file, so that an editor
         // links both.
-        qmlWarning(&layer, errors).noquote()
-            << QStringLiteral("Layer \"%1\": %2 diagnostics in %3").arg(layer.name()).arg(errors.size()).arg(path);
+        const QString counted = errors.size() == 1 ? QStringLiteral("Layer \"%1\": %2 diagnostic in %3")
+                                                   : QStringLiteral("Layer \"%1\": %2 diagnostics in %3");
+        warnOfFile(&layer, counted.arg(layer.name()).arg(errors.size()).arg(path), errors);
     }
-    layer.setRead(errors.isEmpty() && taken);
+    clean = errors.isEmpty() && taken;
     return taken;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QList>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -18,6 +19,9 @@ class FileWatch;
 }
 
 namespace quorvel::qml {
+
+/// The logging category ("quorvel.actionfile") in which the engine's warnings of the layers' files are printed.
+Q_DECLARE_LOGGING_CATEGORY(lcActionFile)
 
 /// Tells when the ActionStates that attached Quorvel objects follow by default may have changed.
 class StatesRegistry : public QObject {
@@ -151,7 +155,8 @@ private:
 
     void addLayer(Layer* layer);
     void rebuild();
-    bool read(Layer& layer, bool replacing);
+    void buildCore();
+    bool read(Layer& layer, bool replacing, bool& clean);
     void applyActive(Layer& layer);
     void declareLabels(const Layer& layer);
     void announce();
@@ -161,6 +166,8 @@ private:
     QList<QPointer<Layer>> layerList;
     std::unique_ptr<Core> core;  // made when complete, remade when a layer's definition changes
     bool complete = false;
+    bool rebuilding = false;
+    bool rebuildAgain = false;  // a layer changed while the layers were being built
     int updates = 0;
     std::unique_ptr<qt::FileWatch> watch;  // made while watching
 };

@@ -22,6 +22,7 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "../qt/writeFile.h"
 
@@ -29,7 +30,8 @@ namespace {
 
 const QString kData = QStringLiteral(QUORVEL_QML_TEST_DATA);
 
-// The messages of one category, while an object of this kind lives.
+// The messages of one category, while an object of this kind lives, and the category and text of
+// every other message, which goes on to the handler before.
 class CategoryMessages {
 public:
     explicit CategoryMessages(const char* category) : wanted(category), previous(install(this)) {}
@@ -43,9 +45,13 @@ public:
     CategoryMessages& operator=(CategoryMessages&&) = delete;
 
     /// How many of them contain `text`.
-    qsizetype count(const QString& text) const {
-        return std::count_if(messages.begin(), messages.end(),
-                             [&text](const QString& each) { return each.contains(text); });
+    qsizetype count(const QString& text) const { return countIn(QString::fromLatin1(wanted), text); }
+
+    /// How many messages of `category`, of this one or another, contain `text`.
+    qsizetype countIn(const QString& category, const QString& text) const {
+        return std::count_if(messages.begin(), messages.end(), [&](const std::pair<QString, QString>& each) {
+            return each.first == category && each.second.contains(text);
+        });
     }
 
 private:
@@ -55,17 +61,17 @@ private:
     }
 
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (current != nullptr && context.category != nullptr && qstrcmp(context.category, current->wanted) == 0) {
-            current->messages << message;
-            return;
+        const QString category = QString::fromLatin1(context.category != nullptr ? context.category : "");
+        current->messages.emplace_back(category, message);
+        if (category != QLatin1String(current->wanted)) {
+            current->previous(type, context, message);
         }
-        current->previous(type, context, message);
     }
 
     static inline CategoryMessages* current = nullptr;
     const char* wanted;
     QtMessageHandler previous = nullptr;
-    QStringList messages;
+    std::vector<std::pair<QString, QString>> messages;
 };
 
 // Writes a QML file at `path` whose layer "mode" reads `source` in state edit, watched, followed by
@@ -116,6 +122,10 @@ private slots:
     void sourcesArePathsOrUrls();
     void aNamedPipeIsReadOnce();
     void exampleButtonShowsTheHintWhileDisabled();
+    void aReadHandlerMayChangeASource_data();
+    void aReadHandlerMayChangeASource();
+    void fileDiagnosticsInTheirCategory_data();
+    void fileDiagnosticsInTheirCategory();
 
 private:
     std::unique_ptr<QObject> load(const QUrl& url);
@@ -335,7 +345,7 @@ void QmlStatesTest::liveReload() {
     // A file that cannot be read keeps the relations, with a warning from the engine.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Reload failed: the relations of layer \"mode\" stay"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("File not found or corrupted"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Layer \"mode\": 1 diagnostics"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Layer \"mode\": 1 diagnostic in"));
     writeFile(modes, "");
     QTest::qWait(400);
     QVERIFY(paste->property("enabled").toBool());
@@ -805,6 +815,114 @@ ApplicationWindow {
     root->setProperty("selected", true);
     QVERIFY(button->isEnabled());
     QTRY_VERIFY(!root->property("tipShown").toBool());
+}
+
+// A read's handler that changes a source has the layers read again, each taken once: every layer
+// is in, none is warned of as left out.
+void QmlStatesTest::aReadHandlerMayChangeASource_data() {
+    QTest::addColumn<QString>("modeLayer");
+    QTest::addColumn<QString>("selectionLayer");
+    QTest::newRow("its own source")
+        << QStringLiteral(
+               R"(name: "mode"; source: "missing.txt"; onRead: clean => { if (!clean) source = "modes.txt" })")
+        << QStringLiteral(R"(name: "selection"; source: "selection.txt")");
+    QTest::newRow("a later layer's source")
+        << QStringLiteral(R"(name: "mode"; source: "modes.txt"; onRead: selection.source = "selection.txt")")
+        << QStringLiteral(R"(id: selection; name: "selection"; source: "missing.txt")");
+}
+
+void QmlStatesTest::aReadHandlerMayChangeASource() {
+    QFETCH(QString, modeLayer);
+    QFETCH(QString, selectionLayer);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath("modes.txt"), "edit <+> cut\n");
+    writeFile(folder.filePath("selection.txt"), "hasSelection <+> cut\n");
+    const QString main = writeFile(folder.filePath("main.qml"), QStringLiteral(R"(
+import QtQuick
+import Quorvel
+Item {
+    ActionStates {
+        Layer { %1; active: ["edit"] }
+        Layer { %2; active: ["hasSelection"] }
+    }
+    QtObject { id: cut; objectName: "cut"; property bool enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+}
+)")
+                                                                    .arg(modeLayer, selectionLayer)
+                                                                    .toUtf8());
+    QStringList warnings;
+    engine.setOutputWarningsToStandardError(false);
+    const QMetaObject::Connection collecting =
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError>& each) {
+            for (const QQmlError& error : each) {
+                warnings << error.description();
+            }
+        });
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    disconnect(collecting);
+    engine.setOutputWarningsToStandardError(true);
+    QVERIFY(root != nullptr);
+    QVERIFY2(warnings.filter(QStringLiteral("left out")).isEmpty(), qPrintable(warnings.join('\n')));
+    const QObject* const cut = root->findChild<QObject*>("cut");
+    QCOMPARE(cut->property("reason").toString(),
+             QStringLiteral("cut: enabled\n"
+                            "  mode: allowed by edit (%1/modes.txt:1)\n"
+                            "  selection: allowed by hasSelection (%1/selection.txt:1)")
+                 .arg(folder.path()));
+    QVERIFY(cut->property("enabled").toBool());
+}
+
+// The engine's warnings of a file are printed in the category quorvel.actionfile, none in the
+// default one, a count of one in the singular.
+void QmlStatesTest::fileDiagnosticsInTheirCategory_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("reloadEmptied");  // the file emptied, then reloaded
+    QTest::addColumn<QStringList>("printed");
+    QTest::newRow("two diagnostics") << QByteArray("edit <+> cut\nedit cut\nedit <+>\n") << false
+                                     << QStringList{"Layer \"mode\": 2 diagnostics in",
+                                                    "Parse error at line:2 [edit cut]",
+                                                    "Incomplete statement at line:3 [edit <+>]"};
+    QTest::newRow("one diagnostic") << QByteArray("edit <+> cut\nedit cut\n") << false
+                                    << QStringList{"Layer \"mode\": 1 diagnostic in",
+                                                   "Parse error at line:2 [edit cut]"};
+    QTest::newRow("a failed reload") << QByteArray("edit <+> cut\n") << true
+                                     << QStringList{"Layer \"mode\": 1 diagnostic in", "File not found or corrupted",
+                                                    "Reload failed: the relations of layer \"mode\" stay as they were"};
+}
+
+void QmlStatesTest::fileDiagnosticsInTheirCategory() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, reloadEmptied);
+    QFETCH(QStringList, printed);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString modes = writeFile(folder.filePath("modes.txt"), file);
+    const QString main = writeFile(folder.filePath("main.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    ActionStates {
+        objectName: "states"
+        Layer { name: "mode"; source: "modes.txt"; active: ["edit"] }
+    }
+}
+)");
+    const CategoryMessages messages("quorvel.actionfile");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    if (reloadEmptied) {
+        writeFile(modes, "");
+        bool reloaded = true;
+        QVERIFY(QMetaObject::invokeMethod(root->findChild<QObject*>("states"), "reload", Q_RETURN_ARG(bool, reloaded),
+                                          Q_ARG(QString, "mode")));
+        QVERIFY(!reloaded);
+    }
+    for (const QString& text : printed) {
+        QVERIFY2(messages.count(text) == 1, qPrintable(text));
+        QVERIFY2(messages.countIn(QStringLiteral("default"), text) == 0, qPrintable(text));
+    }
+    QCOMPARE(messages.count(QStringLiteral("1 diagnostics")), 0);
 }
 
 int main(int argc, char* argv[]) {
