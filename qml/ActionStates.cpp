@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QIODevice>
+#include <QQmlContext>
 #include <QQmlError>
 #include <QQmlInfo>
 #include <QScopeGuard>
@@ -33,6 +34,12 @@ namespace quorvel::qml {
 Q_LOGGING_CATEGORY(lcActionFile, "quorvel.actionfile")
 
 namespace {
+
+// An item's parent item, read through QML's own property so that the module needs no Qt Quick;
+// null for any other object.
+const QObject* parentItemOf(const QObject* node) {
+    return node->inherits("QQuickItem") ? node->property("parent").value<QObject*>() : nullptr;
+}
 
 // What the engine prints of an error, as it prints it, in lcActionFile.
 void printInCategory(const QQmlError& error) {
@@ -131,6 +138,13 @@ private:
     qint64 at = 0;
 };
 
+// The count of the names' versions of every ActionStates: no two share one, so that a reader
+// that keeps a version never takes another's layers for those it read.
+quint64& namesEver() {
+    static quint64 versions = 0;
+    return versions;
+}
+
 // The completed ActionStates, oldest first.
 QList<QPointer<ActionStates>>& completed() {
     static QList<QPointer<ActionStates>> all;
@@ -143,8 +157,10 @@ QList<QPointer<ActionStates>>& completed() {
 // library's, over that collection, as the widgets adapter keeps them.
 struct ActionStates::Core {
     qt::ActionCollection names;
-    Layers enabling{names.members(), &qt::ActionElement::setEnabled};
-    Layers showing{names.members(), &qt::ActionElement::setVisible};
+    // Each with its reader, so that a name its layers leave is given back its state from before
+    // them, and the elements hold what explain() says: heldOf()'s readers read them.
+    Layers enabling{names.members(), &qt::ActionElement::setEnabled, &qt::ActionElement::isEnabled};
+    Layers showing{names.members(), &qt::ActionElement::setVisible, &qt::ActionElement::isVisible};
     std::vector<Layer*> taken;  // the layers read, in order; one left out (no name, a name taken) is not
 
     bool holds(const Layer* layer) const { return std::find(taken.begin(), taken.end(), layer) != taken.end(); }
@@ -153,6 +169,8 @@ struct ActionStates::Core {
 };
 
 ActionStates::ActionStates(QObject* parent) : QObject(parent) {
+    static quint64 making = 0;
+    made = ++making;
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -268,6 +286,121 @@ bool ActionStates::reload(const QString& layer) {
     return true;
 }
 
+ActionStates* ActionStates::first(const QQmlEngine* engine) {
+    ActionStates* chosen = nullptr;
+    for (const QPointer<ActionStates>& each : std::as_const(completed())) {
+        if (each != nullptr && (engine == nullptr || qmlEngine(each.data()) == engine) &&
+            (chosen == nullptr || each->made < chosen->made)) {
+            chosen = each.data();
+        }
+    }
+    return chosen;
+}
+
+ActionStates* ActionStates::followedBy(const QObject* object) {
+    const QList<QPointer<ActionStates>>& all = completed();
+    if (object == nullptr || std::all_of(all.begin(), all.end(), [](const auto& each) { return each == nullptr; })) {
+        return nullptr;
+    }
+    // The first made of those declared in `holder`, or null.
+    const auto heldBy = [](const QObject* holder) {
+        ActionStates* chosen = nullptr;
+        for (const QPointer<ActionStates>& each : std::as_const(completed())) {
+            if (each != nullptr && (each->parent() == holder || each.data() == holder) &&
+                (chosen == nullptr || each->made < chosen->made)) {
+                chosen = each.data();
+            }
+        }
+        return chosen;
+    };
+    // Level by level, as an item's parent item and its QObject parent may differ: the nearest
+    // level that holds some ActionStates decides.
+    const auto nearestFrom = [&heldBy](const QObject* start) -> ActionStates* {
+        std::vector<const QObject*> level{start};
+        std::vector<const QObject*> seen{start};
+        while (!level.empty()) {
+            ActionStates* chosen = nullptr;
+            for (const QObject* node : level) {
+                ActionStates* const held = heldBy(node);
+                if (held != nullptr && (chosen == nullptr || held->made < chosen->made)) {
+                    chosen = held;
+                }
+            }
+            if (chosen != nullptr) {
+                return chosen;
+            }
+            std::vector<const QObject*> next;
+            for (const QObject* node : level) {
+                for (const QObject* up : {parentItemOf(node), static_cast<const QObject*>(node->parent())}) {
+                    if (up != nullptr && std::find(seen.begin(), seen.end(), up) == seen.end()) {
+                        seen.push_back(up);
+                        next.push_back(up);
+                    }
+                }
+            }
+            level = std::move(next);
+        }
+        return nullptr;
+    };
+    if (ActionStates* const near = nearestFrom(object)) {
+        return near;
+    }
+    for (const QQmlContext* context = qmlContext(object); context != nullptr; context = context->parentContext()) {
+        const QObject* const contextObject = context->contextObject();
+        if (contextObject == nullptr || contextObject == object) {
+            continue;
+        }
+        if (ActionStates* const near = nearestFrom(contextObject)) {
+            return near;
+        }
+    }
+    return first(qmlEngine(object));
+}
+
+const qt::ActionElement* ActionStates::heldOf(const QString& name) const {
+    return core != nullptr ? core->names.element(name) : nullptr;
+}
+
+bool ActionStates::isEnabled(const qt::ActionElement* held) { return held == nullptr || held->isEnabled(); }
+
+bool ActionStates::isVisible(const qt::ActionElement* held) { return held == nullptr || held->isVisible(); }
+
+QString ActionStates::idOf(const QObject* object, const QQmlContext* context) const {
+    // Past a few objects of one context, its ids are indexed once by the names the files relate,
+    // each a lookup in the context; a scan costs as many steps as the context has ids.
+    constexpr int kScansBeforeIndex = 8;
+    if (core == nullptr) {
+        return context->nameForObject(object);
+    }
+    auto found = contextIds.find(context);
+    if (found == contextIds.end()) {
+        found = contextIds.insert(context, ContextIds());
+        connect(context, &QObject::destroyed, this, [this, context] { contextIds.remove(context); });
+    }
+    ContextIds& ids = *found;
+    if (ids.version != namesMade) {
+        ids = ContextIds{namesMade, 0, false, {}};
+    }
+    if (!ids.indexed && ++ids.scans > kScansBeforeIndex) {
+        for (const auto& [name, member] : core->names.members().getMemberMap()) {
+            static_cast<void>(member);
+            const QString id = QString::fromStdString(name);
+            if (const QObject* const named = context->objectForName(id)) {
+                ids.ids.insert(named, id);
+            }
+        }
+        ids.indexed = true;
+    }
+    if (ids.indexed) {
+        const auto id = ids.ids.constFind(object);
+        // Checked again, so that an object made where a destroyed one was is never taken for it.
+        if (id != ids.ids.constEnd() && context->objectForName(*id) == object) {
+            return *id;
+        }
+    }
+    return context->nameForObject(object);
+}
+
 ActionStates* ActionStates::latest(const QQmlEngine* engine) {
     const QList<QPointer<ActionStates>>& all = completed();
     for (auto each = all.crbegin(); each != all.crend(); ++each) {
@@ -375,6 +508,7 @@ void ActionStates::buildCore() {
     // Made afresh: the names of the files read before may be gone, and a layer may have moved
     // from one kind to the other.
     core = std::make_unique<Core>();
+    namesMade = ++namesEver();
     std::vector<std::pair<QPointer<Layer>, bool>> outcomes;
     for (const QPointer<Layer>& layer : std::as_const(layerList)) {
         if (layer == nullptr) {
@@ -429,6 +563,7 @@ bool ActionStates::read(Layer& layer, bool replacing, bool& clean) {
     // statements apply; a name the file does not relate stays unknown, and is warned of where
     // an action asks for it.
     const actionGroup::DiagnosticSink silent([](const actionGroup::Diagnostic&) {});
+    namesMade = ++namesEver();
     Replay names(once);
     qt::readDevice(names, timeout, silent, [this](std::istream& input, const actionGroup::DiagnosticSink& sink) {
         actionGroup::ParseClusters reader(input, std::string(), sink);

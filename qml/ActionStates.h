@@ -1,6 +1,7 @@
 // ActionStates: layers of states in QML, over the names of their action files, for actions that bind to them.
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QLoggingCategory>
 #include <QObject>
@@ -14,9 +15,12 @@
 
 #include "qml/Layer.h"
 
+class QQmlContext;
+
 namespace quorvel::qt {
+class ActionElement;
 class FileWatch;
-}
+}  // namespace quorvel::qt
 
 namespace quorvel::qml {
 
@@ -101,12 +105,40 @@ public:
     /// replaced.
     Q_INVOKABLE bool reload(const QString& layer);
 
-    /// The ActionStates made last by `engine` that is complete and still there, or null; what an
-    /// attached Quorvel object without `states` follows.
+    /// The ActionStates made last by `engine` that is complete and still there, or null.
     static ActionStates* latest(const QQmlEngine* engine);
 
-    /// Announces every change of latest(), for any engine.
+    /// The first ActionStates made by `engine` that is complete and still there, or null.
+    static ActionStates* first(const QQmlEngine* engine);
+
+    /// What an attached Quorvel object (or a CommandModel) without `states` follows: the nearest
+    /// complete ActionStates among the object's QML ancestors, else first() of its engine, or
+    /// null. The ancestors are the object itself, then its parents (QObject parents and, for an
+    /// item, parent items), nearest first; an ActionStates belongs to its QObject parent, the
+    /// object it is declared in. An object without parents (the root of a component made
+    /// later) looks from its QML context's objects, inner contexts first. Of several
+    /// ActionStates at the same ancestor, the first made wins; so what was made last never
+    /// decides.
+    static ActionStates* followedBy(const QObject* object);
+
+    /// Announces every change of followedBy(), latest() and first(), for any engine.
     static StatesRegistry& registry();
+
+    /// Where the layers keep the state of a name its files relate, for a reader that asks it
+    /// again at each update; null for a name they do not relate. Valid while namesVersion()
+    /// stays.
+    const qt::ActionElement* heldOf(const QString& name) const;
+    /// Changes whenever heldOf() may answer otherwise for a name (the files read, or read again).
+    quint64 namesVersion() const { return namesMade; }
+    /// The enabled state the Enabled layers give the name held at `held`, as isEnabled() does.
+    static bool isEnabled(const qt::ActionElement* held);
+    /// The visibility the Visible layers give the name held at `held`, as isVisible() does.
+    static bool isVisible(const qt::ActionElement* held);
+
+    /// The id of `object` in `context` (its QML context), as QQmlContext::nameForObject gives
+    /// it; in a context of many such objects, those the files name are found by their names,
+    /// without a scan of every id each.
+    QString idOf(const QObject* object, const QQmlContext* context) const;
 
     void classBegin() override;
     void componentComplete() override;
@@ -170,6 +202,17 @@ private:
     bool rebuildAgain = false;  // a layer changed while the layers were being built
     int updates = 0;
     std::unique_ptr<qt::FileWatch> watch;  // made while watching
+    quint64 made = 0;                      // the order of making, for first()
+    quint64 namesMade = 0;
+
+    // The objects of one QML context that the files' names find there, by object.
+    struct ContextIds {
+        quint64 version = 0;  // namesMade when counted or indexed
+        int scans = 0;        // ids looked for by a scan of the context's ids
+        bool indexed = false;
+        QHash<const QObject*, QString> ids;
+    };
+    mutable QHash<const QQmlContext*, ContextIds> contextIds;
 };
 
 }  // namespace quorvel::qml

@@ -126,6 +126,10 @@ private slots:
     void aReadHandlerMayChangeASource();
     void fileDiagnosticsInTheirCategory_data();
     void fileDiagnosticsInTheirCategory();
+    void aPanelsLayersTakeNothingOver();
+    void statesFollowedWithoutQuorvelStates_data();
+    void statesFollowedWithoutQuorvelStates();
+    void withoutLayersAmongItsAncestorsTheEnginesFirst();
 
 private:
     std::unique_ptr<QObject> load(const QUrl& url);
@@ -923,6 +927,158 @@ Item {
         QVERIFY2(messages.countIn(QStringLiteral("default"), text) == 0, qPrintable(text));
     }
     QCOMPARE(messages.count(QStringLiteral("1 diagnostics")), 0);
+}
+
+// A panel in a Loader with layers of its own, its buttons naming them: the window's objects follow
+// the window's layers before, while and after it is open, without a warning; the panel's object
+// that names no layers follows the panel's, the nearest.
+void QmlStatesTest::aPanelsLayersTakeNothingOver() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath("modes.txt"), "edit <+> cut\nbrowse <+> paste\nedit <+> zoom\n");
+    writeFile(folder.filePath("panel.txt"), "browse <+> apply\nedit <+> revert\n");
+    const QString main = writeFile(folder.filePath("main.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    id: root
+    property bool panelOpen: false
+    ActionStates {
+        Layer { name: "mode"; source: "modes.txt"; active: ["edit"] }
+    }
+    QtObject { id: cut; objectName: "cut"; property bool enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+    QtObject { id: paste; objectName: "paste"; property bool enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+    Item {
+        Item { id: zoom; objectName: "zoom"; enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+    }
+    Loader {
+        objectName: "loader"
+        active: root.panelOpen
+        sourceComponent: Item {
+            ActionStates {
+                id: panelStates
+                Layer { name: "panel"; source: "panel.txt"; active: ["browse"] }
+            }
+            Item { id: apply; objectName: "apply"; enabled: Quorvel.enabled; Quorvel.states: panelStates }
+            Item { id: revert; objectName: "revert"; enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+        }
+    }
+}
+)");
+    const CategoryMessages messages("quorvel.qml");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    const QStringList window{"cut", "paste", "zoom"};
+    const auto windowStates = [&root, &window] {
+        QStringList states;
+        for (const QString& name : window) {
+            const QObject* const object = root->findChild<QObject*>(name);
+            states << name + (object->property("enabled").toBool() ? " on\n" : " off\n") +
+                          object->property("reason").toString();
+        }
+        return states;
+    };
+    const QStringList closed = windowStates();
+    QCOMPARE(closed.at(0).section('\n', 0, 1), QStringLiteral("cut on\ncut: enabled"));
+    QCOMPARE(closed.at(1).section('\n', 0, 1), QStringLiteral("paste off\npaste: disabled"));
+    struct Step {
+        const char* what;
+        bool open;
+    };
+    for (const Step& step : {Step{"opened", true}, Step{"closed", false}, Step{"opened again", true}}) {
+        root->setProperty("panelOpen", step.open);
+        QTest::qWait(10);
+        QVERIFY2(windowStates() == closed, step.what);
+        if (step.open) {
+            const QObject* const revert = root->findChild<QObject*>("revert");
+            QVERIFY2(revert != nullptr, step.what);
+            QVERIFY2(!revert->property("enabled").toBool(), step.what);
+            QVERIFY2(revert->property("reason").toString().contains(QLatin1String("  panel: not allowed")), step.what);
+            QVERIFY2(root->findChild<QObject*>("apply")->property("enabled").toBool(), step.what);
+        }
+    }
+    QCOMPARE(messages.count(QStringLiteral("no layer's file relates")), 0);
+}
+
+// Which layers an object that does not set Quorvel.states follows: the nearest among its
+// ancestors, the first made of those at one ancestor; each layer's name tells which it is.
+void QmlStatesTest::statesFollowedWithoutQuorvelStates_data() {
+    QTest::addColumn<QString>("objects");  // the file's root, with a "probe" object named cut
+    QTest::addColumn<QString>("followed");
+
+    QTest::newRow("an inner ancestor's over an outer one's") << QStringLiteral(R"(Item {
+    ActionStates { Layer { name: "outer"; source: "modes.txt" } }
+    Item {
+        ActionStates { Layer { name: "inner"; source: "modes.txt" } }
+        Item { QtObject { id: cut; objectName: "probe"; property string reason: Quorvel.reason } }
+    }
+})") << "inner";
+    QTest::newRow("the first made of two at one ancestor") << QStringLiteral(R"(Item {
+    ActionStates { Layer { name: "first"; source: "modes.txt" } }
+    ActionStates { Layer { name: "second"; source: "modes.txt" } }
+    QtObject { id: cut; objectName: "probe"; property string reason: Quorvel.reason }
+})") << "first";
+    QTest::newRow("a window's, through its items, not a sibling item's") << QStringLiteral(R"(Window {
+    ActionStates { Layer { name: "window"; source: "modes.txt" } }
+    Item { Item { QtObject { id: cut; objectName: "probe"; property string reason: Quorvel.reason } } }
+    Item { ActionStates { Layer { name: "sibling"; source: "modes.txt" } } }
+})") << "window";
+    QTest::newRow("the object's own") << QStringLiteral(R"(Item {
+    ActionStates { Layer { name: "outer"; source: "modes.txt" } }
+    Item {
+        id: cut; objectName: "probe"; property string reason: Quorvel.reason
+        ActionStates { Layer { name: "own"; source: "modes.txt" } }
+    }
+})") << "own";
+}
+
+void QmlStatesTest::statesFollowedWithoutQuorvelStates() {
+    QFETCH(QString, objects);
+    QFETCH(QString, followed);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath("modes.txt"), "edit <+> cut\n");
+    const QString main =
+        writeFile(folder.filePath("main.qml"), ("import QtQuick\nimport Quorvel\n" + objects).toUtf8());
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    const QString reason = root->findChild<QObject*>("probe")->property("reason").toString();
+    QVERIFY2(reason.contains("\n  " + followed + ": not allowed"), qPrintable(reason));
+    QCOMPARE(reason.count(QLatin1String(": not allowed")), 1);
+}
+
+// An object with no layers among its ancestors follows the first its engine made that is still
+// there, whichever was made last.
+void QmlStatesTest::withoutLayersAmongItsAncestorsTheEnginesFirst() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath("modes.txt"), "edit <+> cut\n");
+    const auto layers = [&folder](const char* name) {
+        return writeFile(folder.filePath(QStringLiteral("%1.qml").arg(name)), QStringLiteral(R"(
+import QtQuick
+import Quorvel
+ActionStates { Layer { name: "%1"; source: "modes.txt" } }
+)")
+                                                                                  .arg(name)
+                                                                                  .toUtf8());
+    };
+    std::unique_ptr<QObject> first = load(QUrl::fromLocalFile(layers("first")));
+    const std::unique_ptr<QObject> second = load(QUrl::fromLocalFile(layers("second")));
+    const QString probe = writeFile(folder.filePath("probe.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    QtObject { id: cut; objectName: "probe"; property string reason: Quorvel.reason }
+}
+)");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(probe));
+    QVERIFY(first != nullptr && second != nullptr && root != nullptr);
+    const QObject* const object = root->findChild<QObject*>("probe");
+    QVERIFY2(object->property("reason").toString().contains(QLatin1String("\n  first: not allowed")),
+             qPrintable(object->property("reason").toString()));
+    first.reset();
+    QVERIFY2(object->property("reason").toString().contains(QLatin1String("\n  second: not allowed")),
+             qPrintable(object->property("reason").toString()));
 }
 
 int main(int argc, char* argv[]) {
