@@ -130,6 +130,8 @@ private slots:
     void statesFollowedWithoutQuorvelStates_data();
     void statesFollowedWithoutQuorvelStates();
     void withoutLayersAmongItsAncestorsTheEnginesFirst();
+    void attachedStatesAsTheLayersExplainThem();
+    void layersPushedAssignedAndReloaded();
 
 private:
     std::unique_ptr<QObject> load(const QUrl& url);
@@ -1079,6 +1081,272 @@ Item {
     first.reset();
     QVERIFY2(object->property("reason").toString().contains(QLatin1String("\n  second: not allowed")),
              qPrintable(object->property("reason").toString()));
+}
+
+// What every object reads after each step of a sequence (switches, a reload that adds and drops
+// names, a rename) is what the layers' own answers give its name afresh: its state read where the
+// layers keep it, its id looked for once and through the index of a context of many, its reason
+// and hint made only for their readers. Each enabled state notifies once where it changed, and
+// only there.
+void QmlStatesTest::attachedStatesAsTheLayersExplainThem() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray modes =
+        "edit <+> cut  #: Needs editing\nedit <+> paste\ncopy <*> edit\nbrowse <+> zoom\n"
+        "copy <*> browse\nreview <+> comment\nedit <+> undo\nbrowse <+> find\n";
+    const QString modesFile = writeFile(folder.filePath("modes.txt"), modes);
+    writeFile(folder.filePath("selection.txt"), "hasSelection <+> cut\nhasSelection <+> copy #: Select first\n");
+    writeFile(folder.filePath("shown.txt"), "review <+> comment\nreview <+> publish\n");
+    // By id, every property bound; by id, only enabled bound; by Quorvel.name, an id beside; names no file relates.
+    const QStringList named{"cut", "copy", "paste", "zoom", "comment", "undo", "find", "publish", "fresh", "cutt"};
+    QString objects;
+    for (const QString& name : named) {
+        objects +=
+            QStringLiteral(
+                R"(    QtObject { id: %1; objectName: "%1"; property bool enabled: Quorvel.enabled; property bool visible: Quorvel.visible; property string reason: Quorvel.reason; property string hint: Quorvel.hint; property QtObject attached: %1.Quorvel }
+    QtObject { id: %1Enabled; objectName: "%1Enabled"; Quorvel.name: "%1"; property bool enabled: Quorvel.enabled; property QtObject attached: %1Enabled.Quorvel }
+)")
+                .arg(name);
+    }
+    objects += QStringLiteral(
+        R"(    QtObject { id: renamed; objectName: "renamed"; Quorvel.name: "cut"; property bool enabled: Quorvel.enabled; property string reason: Quorvel.reason; property QtObject attached: renamed.Quorvel }
+)");
+    const QString main = writeFile(folder.filePath("main.qml"), QStringLiteral(R"(
+import QtQuick
+import Quorvel
+Item {
+    id: root
+    property string mode: "browse"
+    property bool selected: false
+    ActionStates {
+        id: states
+        objectName: "states"
+        Layer { name: "mode"; source: "modes.txt"; active: root.mode ? [root.mode] : [] }
+        Layer { name: "selection"; source: "selection.txt"; active: root.selected ? ["hasSelection"] : [] }
+        Layer { name: "shown"; source: "shown.txt"; target: Layer.Visible; active: root.mode ? [root.mode] : [] }
+    }
+%1}
+)")
+                                                                    .arg(objects)
+                                                                    .toUtf8());
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    QObject* const states = root->findChild<QObject*>("states");
+    QList<QObject*> all;
+    for (const QString& name : named) {
+        all << root->findChild<QObject*>(name) << root->findChild<QObject*>(name + "Enabled");
+    }
+    all << root->findChild<QObject*>("renamed");
+    std::vector<std::unique_ptr<QSignalSpy>> enabledChanges;
+    QList<bool> before;
+    for (QObject* const object : all) {
+        QVERIFY(object != nullptr);
+        enabledChanges.push_back(
+            std::make_unique<QSignalSpy>(object->property("attached").value<QObject*>(), SIGNAL(enabledChanged())));
+        before << object->property("enabled").toBool();
+    }
+    const auto answer = [states](const char* method, const QString& name) {
+        QString text;
+        bool on = false;
+        const bool isText = qstrcmp(method, "explain") == 0 || qstrcmp(method, "hint") == 0;
+        const bool asked =
+            isText ? QMetaObject::invokeMethod(states, method, Q_RETURN_ARG(QString, text), Q_ARG(QString, name))
+                   : QMetaObject::invokeMethod(states, method, Q_RETURN_ARG(bool, on), Q_ARG(QString, name));
+        return asked ? (isText ? QVariant(text) : QVariant(on)) : QVariant();
+    };
+    struct Step {
+        const char* what;
+        const char* mode;
+        bool selected;
+        const char* rewrite;  // the file of layer "mode" written and reloaded, or null
+        const char* rename;   // the Quorvel.name given to "renamed", or null
+    };
+    // Each step changes one thing, so that a state changes at most once in it.
+    const QList<Step> steps{
+        {"edit", "edit", false, nullptr, nullptr},
+        {"edit, selected", "edit", true, nullptr, nullptr},
+        {"review", "review", true, nullptr, nullptr},
+        {"no mode", "", true, nullptr, nullptr},
+        {"browse", "browse", true, nullptr, nullptr},
+        {"browse, unselected", "browse", false, nullptr, nullptr},
+        {"reloaded: fresh related, zoom and find dropped", "browse", false,
+         "edit <+> cut\nedit <+> paste\ncopy <*> edit\nbrowse <+> fresh  #: Fresh in browse\nreview <+> comment\n",
+         nullptr},
+        {"renamed to zoom", "browse", false, nullptr, "zoom"},
+        {"edit after the reload", "edit", false, nullptr, nullptr},
+        {"edit, selected, after the reload", "edit", true, nullptr, nullptr},
+        {"renamed to a name no file relates", "edit", true, nullptr, "cutt"},
+        {"reloaded as at first", "edit", true, modes.constData(), nullptr},
+        {"review again", "review", true, nullptr, nullptr},
+        {"renamed back", "review", true, nullptr, "cut"},
+        {"browse again", "browse", true, nullptr, nullptr},
+    };
+    QString renamedTo = QStringLiteral("cut");
+    for (const Step& step : steps) {
+        root->setProperty("mode", QString::fromLatin1(step.mode));
+        root->setProperty("selected", step.selected);
+        if (step.rewrite != nullptr) {
+            writeFile(modesFile, step.rewrite);
+            bool reloaded = false;
+            QVERIFY(QMetaObject::invokeMethod(states, "reload", Q_RETURN_ARG(bool, reloaded), Q_ARG(QString, "mode")));
+            QVERIFY2(reloaded, step.what);
+        }
+        if (step.rename != nullptr) {
+            renamedTo = QString::fromLatin1(step.rename);
+            QVERIFY(all.last()->property("attached").value<QObject*>()->setProperty("name", renamedTo));
+        }
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const QObject* const object = all.at(i);
+            const QObject* const attached = object->property("attached").value<QObject*>();
+            const QString name = attached->property("name").toString();
+            const QString where =
+                QStringLiteral("%1, %2 (%3)").arg(QLatin1String(step.what), object->objectName(), name);
+            const QString expected = object->objectName() == QLatin1String("renamed") ? renamedTo
+                                     : object->objectName().endsWith(QLatin1String("Enabled"))
+                                         ? object->objectName().chopped(7)
+                                         : qmlContext(object)->nameForObject(object);
+            QVERIFY2(name == expected, qPrintable(where));
+            const bool related = answer("relates", name).toBool();
+            const bool enabled = !related || answer("isEnabled", name).toBool();
+            QVERIFY2(object->property("enabled").toBool() == enabled, qPrintable(where));
+            QVERIFY2(attached->property("related").toBool() == related, qPrintable(where));
+            QVERIFY2(attached->property("visible").toBool() == (!related || answer("isVisible", name).toBool()),
+                     qPrintable(where));
+            QVERIFY2(attached->property("reason").toString() == answer("explain", name).toString(), qPrintable(where));
+            QVERIFY2(attached->property("hint").toString() == (related ? answer("hint", name).toString() : QString()),
+                     qPrintable(where));
+            if (object->property("reason").isValid()) {
+                QVERIFY2(object->property("reason") == attached->property("reason"), qPrintable(where));
+            }
+            if (object->property("hint").isValid()) {
+                QVERIFY2(object->property("hint") == attached->property("hint"), qPrintable(where));
+            }
+            QVERIFY2(enabledChanges.at(static_cast<std::size_t>(i))->count() == (before.at(i) != enabled ? 1 : 0),
+                     qPrintable(where));
+            enabledChanges.at(static_cast<std::size_t>(i))->clear();
+            before[i] = enabled;
+        }
+    }
+}
+
+// A Layer made outside an ActionStates reads nothing until it is pushed; pushing one, or
+// assigning the list, reads every layer's file again; reload() reads one, and `clean` and
+// read(clean) tell each read.
+void QmlStatesTest::layersPushedAssignedAndReloaded() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString modes = writeFile(folder.filePath("modes.txt"), "edit <+> cut\n");
+    writeFile(folder.filePath("selection.txt"), "hasSelection <+> cut\n");
+    const QString main = writeFile(folder.filePath("main.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    id: root
+    property int modeReads: 0
+    property int spareReads: 0
+    property bool spareClean: spare.clean
+    ActionStates {
+        id: states
+        Layer { id: mode; name: "mode"; source: "modes.txt"; active: ["edit"]; onRead: root.modeReads += 1 }
+    }
+    Layer { id: spare; name: "selection"; source: "selection.txt"; active: ["hasSelection"]; onRead: root.spareReads += 1 }
+    QtObject { id: cut; objectName: "cut"; property string reason: Quorvel.reason }
+    function push() { states.layers.push(spare) }
+    function assign() { states.layers = [spare] }
+    function reload(layer) { return states.reload(layer) }
+    function modeClean() { return mode.clean }
+}
+)");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    const QString modeLine = QStringLiteral("\n  mode: allowed by edit (%1/modes.txt:1)").arg(folder.path());
+    const QString selectionLine =
+        QStringLiteral("\n  selection: allowed by hasSelection (%1/selection.txt:1)").arg(folder.path());
+    struct Step {
+        const char* what;
+        const char* call;     // a function of the root, or null
+        const char* layer;    // its argument, or null
+        const char* emptied;  // the file emptied first, or null
+        QVariant returned;    // what the call returns
+        QString reason;       // cut's
+        int modeReads;
+        int spareReads;
+        bool modeClean;
+        bool spareClean;
+    };
+    const QList<Step> steps{
+        {"made: the layer outside reads nothing",
+         nullptr,
+         nullptr,
+         nullptr,
+         {},
+         "cut: enabled" + modeLine,
+         1,
+         0,
+         true,
+         false},
+        {"pushed: every layer read",
+         "push",
+         nullptr,
+         nullptr,
+         {},
+         "cut: enabled" + modeLine + selectionLine,
+         2,
+         1,
+         true,
+         true},
+        {"reloaded: that layer alone", "reload", "mode", nullptr, true, "cut: enabled" + modeLine + selectionLine, 3, 1,
+         true, true},
+        {"no such layer", "reload", "none", nullptr, false, "cut: enabled" + modeLine + selectionLine, 3, 1, true,
+         true},
+        {"a failed reload keeps the relations, not clean", "reload", "mode", "modes.txt", false,
+         "cut: enabled" + modeLine + selectionLine, 4, 1, false, true},
+        {"assigned: the list as given",
+         "assign",
+         nullptr,
+         nullptr,
+         {},
+         "cut: enabled" + selectionLine,
+         4,
+         2,
+         false,
+         true},
+    };
+    for (const Step& step : steps) {
+        if (step.emptied != nullptr) {
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("File not found or corrupted|diagnostic in|Reload failed"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("File not found or corrupted|diagnostic in|Reload failed"));
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("File not found or corrupted|diagnostic in|Reload failed"));
+            writeFile(folder.filePath(QString::fromLatin1(step.emptied)), "");
+        }
+        if (step.call != nullptr) {
+            QVariant returned;
+            const bool called =
+                step.layer != nullptr
+                    ? QMetaObject::invokeMethod(root.get(), step.call, Q_RETURN_ARG(QVariant, returned),
+                                                Q_ARG(QVariant, QString::fromLatin1(step.layer)))
+                    : QMetaObject::invokeMethod(root.get(), step.call, Q_RETURN_ARG(QVariant, returned));
+            QVERIFY2(called, step.what);
+            if (step.returned.isValid()) {
+                QVERIFY2(returned.toBool() == step.returned.toBool(), step.what);
+            }
+        }
+        QVERIFY2(root->findChild<QObject*>("cut")->property("reason").toString() == step.reason,
+                 qPrintable(QLatin1String(step.what) + ": " +
+                            root->findChild<QObject*>("cut")->property("reason").toString()));
+        QVERIFY2(root->property("modeReads").toInt() == step.modeReads,
+                 qPrintable(QStringLiteral("%1: %2").arg(step.what).arg(root->property("modeReads").toInt())));
+        QVERIFY2(root->property("spareReads").toInt() == step.spareReads,
+                 qPrintable(QStringLiteral("%1: %2").arg(step.what).arg(root->property("spareReads").toInt())));
+        QVariant modeClean;
+        QVERIFY(QMetaObject::invokeMethod(root.get(), "modeClean", Q_RETURN_ARG(QVariant, modeClean)));
+        QVERIFY2(modeClean.toBool() == step.modeClean, step.what);
+        QVERIFY2(root->property("spareClean").toBool() == step.spareClean, step.what);
+    }
+    static_cast<void>(modes);
 }
 
 int main(int argc, char* argv[]) {
