@@ -1235,7 +1235,7 @@ Item {
 void QmlStatesTest::layersPushedAssignedAndReloaded() {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString modes = writeFile(folder.filePath("modes.txt"), "edit <+> cut\n");
+    writeFile(folder.filePath("modes.txt"), "edit <+> cut\n");
     writeFile(folder.filePath("selection.txt"), "hasSelection <+> cut\n");
     const QString main = writeFile(folder.filePath("main.qml"), R"(
 import QtQuick
@@ -1314,12 +1314,9 @@ Item {
     };
     for (const Step& step : steps) {
         if (step.emptied != nullptr) {
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression("File not found or corrupted|diagnostic in|Reload failed"));
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression("File not found or corrupted|diagnostic in|Reload failed"));
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression("File not found or corrupted|diagnostic in|Reload failed"));
+            for (const char* const warned : {"1 diagnostic in", "File not found or corrupted", "Reload failed"}) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warned));
+            }
             writeFile(folder.filePath(QString::fromLatin1(step.emptied)), "");
         }
         if (step.call != nullptr) {
@@ -1346,7 +1343,6 @@ Item {
         QVERIFY2(modeClean.toBool() == step.modeClean, step.what);
         QVERIFY2(root->property("spareClean").toBool() == step.spareClean, step.what);
     }
-    static_cast<void>(modes);
 }
 
 int main(int argc, char* argv[]) {
