@@ -16,8 +16,8 @@
 #include <QVariant>
 #include <QtGlobal>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 
 namespace quorvel::bench {
@@ -103,17 +103,20 @@ QQmlEngine& engine() {
     return the;
 }
 
-const QString kLayers = QStringLiteral(R"(    ActionStates { Layer { name: "mode"; source: "modes.txt"; active: [root.mode] } }
+const QString kLayers =
+    QStringLiteral(R"(    ActionStates { Layer { name: "mode"; source: "modes.txt"; active: [root.mode] } }
 )");
 
 QString quorvelObject(Naming naming) {
-    return naming == Naming::Id ? QStringLiteral("    QtObject { id: a%1; property bool enabled: Quorvel.enabled }")
-                                : QStringLiteral(R"(    QtObject { Quorvel.name: "a%1"; property bool enabled: Quorvel.enabled })");
+    return naming == Naming::Id
+               ? QStringLiteral("    QtObject { id: a%1; property bool enabled: Quorvel.enabled }")
+               : QStringLiteral(R"(    QtObject { Quorvel.name: "a%1"; property bool enabled: Quorvel.enabled })");
 }
 
 QString plainObject(Naming naming) {
-    return naming == Naming::Id ? QStringLiteral(R"(    QtObject { id: a%1; property bool enabled: root.mode === "%2" })")
-                                : QStringLiteral(R"(    QtObject { property bool enabled: root.mode === "%2" })");
+    return naming == Naming::Id
+               ? QStringLiteral(R"(    QtObject { id: a%1; property bool enabled: root.mode === "%2" })")
+               : QStringLiteral(R"(    QtObject { property bool enabled: root.mode === "%2" })");
 }
 
 // One side of the comparison: its component, and its objects once made.
@@ -196,6 +199,13 @@ void BM_QmlStartUp(benchmark::State& state) {
     Files files(count);
     Side layered(files.qml(QStringLiteral("layered.qml"), count, quorvelObject(naming), kLayers));
     Side plain(files.qml(QStringLiteral("plain.qml"), count, plainObject(naming), QString()));
+    // Made once untimed: the first making of a file also makes what Qt keeps of its types.
+    if (!layered.make() || !plain.make()) {
+        state.SkipWithError("the QML files did not make their objects");
+        return;
+    }
+    layered.root.reset();
+    plain.root.reset();
     Clock::duration layeredTime{};
     Clock::duration plainTime{};
     for (auto _ : state) {
