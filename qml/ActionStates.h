@@ -41,8 +41,10 @@ signals:
 /// each of them, it shares a group with an active state). The names are those the layers' files
 /// relate; an action reads what its name is given through the attached Quorvel properties, so
 /// that its own bindings are never overwritten. The files are read when the object is complete
-/// and again when a layer's name, source or target changes; the diagnostics go to the QML
-/// engine's warnings with the file and line of each.
+/// and again, every layer's, when the list changes or a layer's name, source or target does;
+/// the diagnostics go to the QML engine's warnings with the file and line of each, printed in
+/// lcActionFile. Each layer's Layer::read() comes once every layer is in, so that a handler may
+/// change a layer: the layers are then read again.
 class ActionStates : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -62,7 +64,8 @@ public:
     ActionStates(ActionStates&&) = delete;
     ActionStates& operator=(ActionStates&&) = delete;
 
-    /// The layers, in the order given.
+    /// The layers, in the order given. A layer appended (pushed), or the list assigned, has every
+    /// layer's file read again; a Layer in no list reads nothing.
     QQmlListProperty<Layer> layers();
 
     /// True while the layers' files (not resources) are watched; a change is read afresh and,
@@ -102,7 +105,8 @@ public:
     Q_INVOKABLE QString hint(const QString& name) const;
 
     /// Reads the layer's file afresh as a change on disk does; true when its relations were
-    /// replaced.
+    /// replaced; false, with a warning, when the file does not read whole (its relations stay);
+    /// false for a name no layer of the list has, or before the files were first read.
     Q_INVOKABLE bool reload(const QString& layer);
 
     /// The ActionStates made last by `engine` that is complete and still there, or null.
