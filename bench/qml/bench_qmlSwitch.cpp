@@ -24,6 +24,13 @@ namespace quorvel::bench {
 
 namespace {
 
+// The module's build folder, which bench/qml/CMakeLists.txt names; without it, QML_IMPORT_PATH.
+#ifdef QUORVEL_QML_IMPORT_PATH
+const char* const kImportPath = QUORVEL_QML_IMPORT_PATH;
+#else
+const char* const kImportPath = "";
+#endif
+
 // The CPU time of the calling thread: on a machine shared with other work, the time a switch
 // waited for a processor would swamp what it costs.
 struct Clock {
@@ -31,7 +38,6 @@ struct Clock {
     using rep = duration::rep;
     using period = duration::period;
     using time_point = std::chrono::time_point<Clock>;
-    static constexpr bool is_steady = true;
 
     static time_point now() {
         timespec spent{};
@@ -79,7 +85,7 @@ public:
 
 private:
     QString write(const QString& name, const QByteArray& bytes) {
-        const QString path = folder.filePath(name);
+        QString path = folder.filePath(name);
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
             qFatal("cannot write %s", qPrintable(path));
@@ -94,8 +100,8 @@ QQmlEngine& engine() {
     static QQmlEngine the;
     static const bool imported = [] {
         // QML_IMPORT_PATH, where set, names the module to measure (another build of it).
-        if (qEnvironmentVariableIsEmpty("QML_IMPORT_PATH")) {
-            the.addImportPath(QStringLiteral(QUORVEL_QML_IMPORT_PATH));
+        if (qEnvironmentVariableIsEmpty("QML_IMPORT_PATH") && *kImportPath != '\0') {
+            the.addImportPath(QString::fromUtf8(kImportPath));
         }
         return true;
     }();

@@ -1131,7 +1131,7 @@ Item {
                                                                     .toUtf8());
     const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
     QVERIFY(root != nullptr);
-    QObject* const states = root->findChild<QObject*>("states");
+    auto* const states = root->findChild<QObject*>("states");
     QList<QObject*> all;
     for (const QString& name : named) {
         all << root->findChild<QObject*>(name) << root->findChild<QObject*>(name + "Enabled");
