@@ -125,7 +125,12 @@ QString plainObject(Naming naming) {
                : QStringLiteral(R"(    QtObject { property bool enabled: root.mode === "%2" })");
 }
 
-// One side of the comparison: its component, and its objects once made.
+// What a side's objects read: the layer's attached state, or a plain binding.
+enum class Reading { Layer, Plain };
+
+// One side of the comparison: its component, and its objects once made. A type of its own per
+// side, so that a profiler (callgrind) counts each side's calls apart.
+template <Reading reading>
 struct Side {
     std::unique_ptr<QQmlComponent> component;
     std::unique_ptr<QObject> root;
@@ -153,7 +158,7 @@ struct Side {
     }
 };
 
-bool sameStates(const Side& left, const Side& right) {
+bool sameStates(const Side<Reading::Layer>& left, const Side<Reading::Plain>& right) {
     if (left.objects.size() != right.objects.size()) {
         return false;
     }
@@ -172,8 +177,8 @@ void BM_QmlSwitchAgainstBinding(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     const auto naming = static_cast<Naming>(state.range(1));
     Files files(count);
-    Side layered(files.qml(QStringLiteral("layered.qml"), count, quorvelObject(naming), kLayers));
-    Side plain(files.qml(QStringLiteral("plain.qml"), count, plainObject(naming), QString()));
+    Side<Reading::Layer> layered(files.qml(QStringLiteral("layered.qml"), count, quorvelObject(naming), kLayers));
+    Side<Reading::Plain> plain(files.qml(QStringLiteral("plain.qml"), count, plainObject(naming), QString()));
     if (!layered.make() || !plain.make() || layered.objects.size() != count) {
         state.SkipWithError("the QML files did not make their objects");
         return;
@@ -203,8 +208,8 @@ void BM_QmlStartUp(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     const auto naming = static_cast<Naming>(state.range(1));
     Files files(count);
-    Side layered(files.qml(QStringLiteral("layered.qml"), count, quorvelObject(naming), kLayers));
-    Side plain(files.qml(QStringLiteral("plain.qml"), count, plainObject(naming), QString()));
+    Side<Reading::Layer> layered(files.qml(QStringLiteral("layered.qml"), count, quorvelObject(naming), kLayers));
+    Side<Reading::Plain> plain(files.qml(QStringLiteral("plain.qml"), count, plainObject(naming), QString()));
     // Made once untimed: the first making of a file also makes what Qt keeps of its types.
     if (!layered.make() || !plain.make()) {
         state.SkipWithError("the QML files did not make their objects");
