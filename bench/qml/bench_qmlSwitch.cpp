@@ -138,7 +138,9 @@ struct Side {
 
     explicit Side(const QUrl& url) : component(std::make_unique<QQmlComponent>(&engine(), url)) {}
 
-    bool make() {
+    [[gnu::noinline]] bool make() {
+        // The side in the code, so that no linker folds the two sides' functions into one.
+        benchmark::DoNotOptimize(reading);
         root.reset(component->create());
         if (root == nullptr) {
             qWarning().noquote() << component->errorString();
@@ -149,7 +151,8 @@ struct Side {
         return true;
     }
 
-    Clock::duration switchBatch() {
+    [[gnu::noinline]] Clock::duration switchBatch() {
+        benchmark::DoNotOptimize(reading);
         const auto start = Clock::now();
         for (int i = 0; i < kBatch; ++i) {
             root->setProperty("mode", i % 2 == 0 ? "view" : "edit");
