@@ -6,8 +6,11 @@
 #include <QEvent>
 #include <QFile>
 #include <QIODevice>
+#include <QQmlContext>
 #include <QQmlError>
 #include <QQmlInfo>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <algorithm>
 #include <ios>
 #include <istream>
@@ -28,7 +31,48 @@
 
 namespace quorvel::qml {
 
+Q_LOGGING_CATEGORY(lcActionFile, "quorvel.actionfile")
+
 namespace {
+
+// An item's parent item, read through QML's own property so that the module needs no Qt Quick;
+// null for any other object.
+const QObject* parentItemOf(const QObject* node) {
+    return node->inherits("QQuickItem") ? node->property("parent").value<QObject*>() : nullptr;
+}
+
+// What the engine prints of an error, as it prints it, in lcActionFile.
+void printInCategory(const QQmlError& error) {
+    const QByteArray file = error.url().toString().toUtf8();
+    QMessageLogger(file.constData(), error.line(), nullptr).warning(lcActionFile).noquote().nospace()
+        << error.toString();
+}
+
+// A warning of an action file at `at`, followed by `errors`, through the QML engine as qmlWarning
+// gives it, so that its listeners hear each with its file and line; what the engine would print
+// goes to lcActionFile rather than the default category.
+void warnOfFile(const QObject* at, const QString& text, const QList<QQmlError>& errors = {}) {
+    QQmlEngine* const engine = qmlEngine(at);
+    if (engine == nullptr) {
+        QMessageLogger().warning(lcActionFile).noquote() << text;
+        std::for_each(errors.begin(), errors.end(), printInCategory);
+        return;
+    }
+    if (!engine->outputWarningsToStandardError()) {
+        qmlWarning(at, errors).noquote() << text;
+        return;
+    }
+    QList<QQmlError> told;
+    {
+        engine->setOutputWarningsToStandardError(false);
+        const auto printing = qScopeGuard([engine] { engine->setOutputWarningsToStandardError(true); });
+        const QMetaObject::Connection hearing =
+            QObject::connect(engine, &QQmlEngine::warnings, [&told](const QList<QQmlError>& each) { told << each; });
+        const auto deaf = qScopeGuard([&hearing] { QObject::disconnect(hearing); });
+        qmlWarning(at, errors).noquote() << text;
+    }
+    std::for_each(told.begin(), told.end(), printInCategory);
+}
 
 using Layers = actionGroup::ActionStates<qt::Tag>;
 
@@ -94,6 +138,13 @@ private:
     qint64 at = 0;
 };
 
+// The count of the names' versions of every ActionStates: no two share one, so that a reader
+// that keeps a version never takes another's layers for those it read.
+quint64& namesEver() {
+    static quint64 versions = 0;
+    return versions;
+}
+
 // The completed ActionStates, oldest first.
 QList<QPointer<ActionStates>>& completed() {
     static QList<QPointer<ActionStates>> all;
@@ -106,8 +157,10 @@ QList<QPointer<ActionStates>>& completed() {
 // over that collection, as the widgets adapter keeps them.
 struct ActionStates::Core {
     qt::TagCollection names;
-    Layers enabling{names.members(), &qt::Tag::setEnabled};
-    Layers showing{names.members(), &qt::Tag::setVisible};
+    // Each with its reader, so that a name its layers leave is given back its state from before
+    // them, and the elements hold what explain() says: heldOf()'s readers read them.
+    Layers enabling{names.members(), &qt::Tag::setEnabled, &qt::Tag::isEnabled};
+    Layers showing{names.members(), &qt::Tag::setVisible, &qt::Tag::isVisible};
     std::vector<Layer*> taken;  // the layers read, in order; one left out (no name, a name taken) is not
 
     bool holds(const Layer* layer) const { return std::find(taken.begin(), taken.end(), layer) != taken.end(); }
@@ -116,6 +169,8 @@ struct ActionStates::Core {
 };
 
 ActionStates::ActionStates(QObject* parent) : QObject(parent) {
+    static quint64 making = 0;
+    made = ++making;
     if (QCoreApplication::instance() != nullptr) {
         QCoreApplication::instance()->installEventFilter(this);
     }
@@ -145,7 +200,7 @@ void ActionStates::setWatching(bool on) {
         const auto paused = [this](const QString& path, const QString& warning) {
             for (const QPointer<Layer>& layer : std::as_const(layerList)) {
                 if (layer != nullptr && layer->path() == path) {
-                    qmlWarning(layer.data()).noquote() << warning;
+                    warnOfFile(layer.data(), warning);
                     return;
                 }
             }
@@ -218,15 +273,132 @@ bool ActionStates::reload(const QString& layer) {
         return false;
     }
     Layer& reloading = **found;
-    if (!read(reloading, true)) {
-        qmlWarning(&reloading).noquote() << QStringLiteral(
-                                                "%1#Reload failed: the relations of layer \"%2\" stay as they were")
-                                                .arg(reloading.path(), layer);
+    bool clean = false;
+    const bool taken = read(reloading, true, clean);
+    reloading.setRead(clean);
+    if (!taken) {
+        warnOfFile(&reloading, QStringLiteral("%1#Reload failed: the relations of layer \"%2\" stay as they were")
+                                   .arg(reloading.path(), layer));
         return false;
     }
     core->of(reloading.target()).update();
     announce();
     return true;
+}
+
+ActionStates* ActionStates::first(const QQmlEngine* engine) {
+    ActionStates* chosen = nullptr;
+    for (const QPointer<ActionStates>& each : std::as_const(completed())) {
+        if (each != nullptr && (engine == nullptr || qmlEngine(each.data()) == engine) &&
+            (chosen == nullptr || each->made < chosen->made)) {
+            chosen = each.data();
+        }
+    }
+    return chosen;
+}
+
+ActionStates* ActionStates::followedBy(const QObject* object) {
+    const QList<QPointer<ActionStates>>& all = completed();
+    if (object == nullptr || std::all_of(all.begin(), all.end(), [](const auto& each) { return each == nullptr; })) {
+        return nullptr;
+    }
+    // The first made of those declared in `holder`, or null.
+    const auto heldBy = [](const QObject* holder) {
+        ActionStates* chosen = nullptr;
+        for (const QPointer<ActionStates>& each : std::as_const(completed())) {
+            if (each != nullptr && (each->parent() == holder || each.data() == holder) &&
+                (chosen == nullptr || each->made < chosen->made)) {
+                chosen = each.data();
+            }
+        }
+        return chosen;
+    };
+    // Level by level, as an item's parent item and its QObject parent may differ: the nearest
+    // level that holds some ActionStates decides.
+    const auto nearestFrom = [&heldBy](const QObject* start) -> ActionStates* {
+        std::vector<const QObject*> level{start};
+        std::vector<const QObject*> seen{start};
+        while (!level.empty()) {
+            ActionStates* chosen = nullptr;
+            for (const QObject* node : level) {
+                ActionStates* const held = heldBy(node);
+                if (held != nullptr && (chosen == nullptr || held->made < chosen->made)) {
+                    chosen = held;
+                }
+            }
+            if (chosen != nullptr) {
+                return chosen;
+            }
+            std::vector<const QObject*> next;
+            for (const QObject* node : level) {
+                for (const QObject* up : {parentItemOf(node), static_cast<const QObject*>(node->parent())}) {
+                    if (up != nullptr && std::find(seen.begin(), seen.end(), up) == seen.end()) {
+                        seen.push_back(up);
+                        next.push_back(up);
+                    }
+                }
+            }
+            level = std::move(next);
+        }
+        return nullptr;
+    };
+    if (ActionStates* const near = nearestFrom(object)) {
+        return near;
+    }
+    for (const QQmlContext* context = qmlContext(object); context != nullptr; context = context->parentContext()) {
+        const QObject* const contextObject = context->contextObject();
+        if (contextObject == nullptr || contextObject == object) {
+            continue;
+        }
+        if (ActionStates* const near = nearestFrom(contextObject)) {
+            return near;
+        }
+    }
+    return first(qmlEngine(object));
+}
+
+const qt::Tag* ActionStates::heldOf(const QString& name) const {
+    return core != nullptr ? core->names.element(name) : nullptr;
+}
+
+bool ActionStates::isEnabled(const qt::Tag* held) { return held == nullptr || held->isEnabled(); }
+
+bool ActionStates::isVisible(const qt::Tag* held) { return held == nullptr || held->isVisible(); }
+
+QString ActionStates::idOf(const QObject* object, const QQmlContext* context) const {
+    // Past a few objects of one context, its ids are indexed once by the names the files relate,
+    // each a lookup in the context; a scan costs as many steps as the context has ids.
+    constexpr int kScansBeforeIndex = 8;
+    if (core == nullptr) {
+        return context->nameForObject(object);
+    }
+    auto found = contextIds.find(context);
+    if (found == contextIds.end()) {
+        found = contextIds.insert(context, ContextIds());
+        connect(context, &QObject::destroyed, this, [this, context] { contextIds.remove(context); });
+    }
+    ContextIds& ids = *found;
+    if (ids.version != namesMade) {
+        ids = ContextIds{namesMade, 0, false, {}};
+    }
+    if (!ids.indexed && ++ids.scans > kScansBeforeIndex) {
+        for (const auto& [name, member] : core->names.members().getMemberMap()) {
+            static_cast<void>(member);
+            const QString id = QString::fromStdString(name);
+            if (const QObject* const named = context->objectForName(id)) {
+                ids.ids.insert(named, id);
+            }
+        }
+        ids.indexed = true;
+    }
+    if (ids.indexed) {
+        const auto id = ids.ids.constFind(object);
+        // Checked again, so that an object made where a destroyed one was is never taken for it.
+        if (id != ids.ids.constEnd() && context->objectForName(*id) == object) {
+            return *id;
+        }
+    }
+    return context->nameForObject(object);
 }
 
 ActionStates* ActionStates::latest(const QQmlEngine* engine) {
@@ -318,9 +490,26 @@ void ActionStates::addLayer(Layer* layer) {
 }
 
 void ActionStates::rebuild() {
+    // A read's handler may change a layer (its source, say), which asks for another rebuild: that
+    // one waits for this one's end, so that no layer is taken twice in one Core.
+    if (rebuilding) {
+        rebuildAgain = true;
+        return;
+    }
+    const QScopedValueRollback<bool> guard(rebuilding, true);
+    do {
+        rebuildAgain = false;
+        buildCore();
+    } while (rebuildAgain);
+    announce();
+}
+
+void ActionStates::buildCore() {
     // Made afresh: the names of the files read before may be gone, and a layer may have moved
     // from one kind to the other.
     core = std::make_unique<Core>();
+    namesMade = ++namesEver();
+    std::vector<std::pair<QPointer<Layer>, bool>> outcomes;
     for (const QPointer<Layer>& layer : std::as_const(layerList)) {
         if (layer == nullptr) {
             continue;
@@ -335,7 +524,9 @@ void ActionStates::rebuild() {
         }
         core->taken.push_back(layer.data());
         declareLabels(*layer);
-        read(*layer, false);
+        bool clean = false;
+        read(*layer, false, clean);
+        outcomes.emplace_back(layer, clean);
     }
     for (Layer* const layer : core->taken) {
         applyActive(*layer);
@@ -345,10 +536,19 @@ void ActionStates::rebuild() {
     if (watch != nullptr) {
         watchFiles();
     }
-    announce();
+    // Told once every layer is in; a handler that changes a layer has the layers built again,
+    // which tell their own reads.
+    for (const auto& [layer, clean] : outcomes) {
+        if (rebuildAgain) {
+            return;
+        }
+        if (layer != nullptr) {
+            layer->setRead(clean);
+        }
+    }
 }
 
-bool ActionStates::read(Layer& layer, bool replacing) {
+bool ActionStates::read(Layer& layer, bool replacing, bool& clean) {
     const QString path = layer.path();
     const std::string source = path.toStdString();
     const std::string layerName = layer.name().toStdString();
@@ -363,6 +563,7 @@ bool ActionStates::read(Layer& layer, bool replacing) {
     // statements apply; a name the file does not relate stays unknown, and is warned of where
     // an action asks for it.
     const actionGroup::DiagnosticSink silent([](const actionGroup::Diagnostic&) {});
+    namesMade = ++namesEver();
     Replay names(once);
     qt::readDevice(names, timeout, silent, [this](std::istream& input, const actionGroup::DiagnosticSink& sink) {
         actionGroup::ParseClusters reader(input, std::string(), sink);
@@ -396,10 +597,11 @@ bool ActionStates::read(Layer& layer, bool replacing) {
     if (!errors.isEmpty()) {
         // One message at the layer, followed by one at each line of the file, so that an editor
         // links both.
-        qmlWarning(&layer, errors).noquote()
-            << QStringLiteral("Layer \"%1\": %2 diagnostics in %3").arg(layer.name()).arg(errors.size()).arg(path);
+        const QString counted = errors.size() == 1 ? QStringLiteral("Layer \"%1\": %2 diagnostic in %3")
+                                                   : QStringLiteral("Layer \"%1\": %2 diagnostics in %3");
+        warnOfFile(&layer, counted.arg(layer.name()).arg(errors.size()).arg(path), errors);
     }
-    layer.setRead(errors.isEmpty() && taken);
+    clean = errors.isEmpty() && taken;
     return taken;
 }
 

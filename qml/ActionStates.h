@@ -1,7 +1,9 @@
 // ActionStates: layers of states in QML, over the names of their action files, for actions that bind to them.
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -13,11 +15,17 @@
 
 #include "qml/Layer.h"
 
+class QQmlContext;
+
 namespace quorvel::qt {
+class Tag;
 class FileWatch;
-}
+}  // namespace quorvel::qt
 
 namespace quorvel::qml {
+
+/// The logging category ("quorvel.actionfile") in which the engine's warnings of the layers' files are printed.
+Q_DECLARE_LOGGING_CATEGORY(lcActionFile)
 
 /// Tells when the ActionStates that attached Quorvel objects follow by default may have changed.
 class StatesRegistry : public QObject {
@@ -33,8 +41,10 @@ signals:
 /// each of them, it shares a group with an active state). The names are those the layers' files
 /// relate; an action reads what its name is given through the attached Quorvel properties, so
 /// that its own bindings are never overwritten. The files are read when the object is complete
-/// and again when a layer's name, source or target changes; the diagnostics go to the QML
-/// engine's warnings with the file and line of each.
+/// and again, every layer's, when the list changes or a layer's name, source or target does;
+/// the diagnostics go to the QML engine's warnings with the file and line of each, printed in
+/// lcActionFile. Each layer's Layer::read() comes once every layer is in, so that a handler may
+/// change a layer: the layers are then read again.
 class ActionStates : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -54,7 +64,8 @@ public:
     ActionStates(ActionStates&&) = delete;
     ActionStates& operator=(ActionStates&&) = delete;
 
-    /// The layers, in the order given.
+    /// The layers, in the order given. A layer appended (pushed), or the list assigned, has every
+    /// layer's file read again; a Layer in no list reads nothing.
     QQmlListProperty<Layer> layers();
 
     /// True while the layers' files (not resources) are watched; a change is read afresh and,
@@ -94,15 +105,44 @@ public:
     Q_INVOKABLE QString hint(const QString& name) const;
 
     /// Reads the layer's file afresh as a change on disk does; true when its relations were
-    /// replaced.
+    /// replaced; false, with a warning, when the file does not read whole (its relations stay);
+    /// false for a name no layer of the list has, or before the files were first read.
     Q_INVOKABLE bool reload(const QString& layer);
 
-    /// The ActionStates made last by `engine` that is complete and still there, or null; what an
-    /// attached Quorvel object without `states` follows.
+    /// The ActionStates made last by `engine` that is complete and still there, or null.
     static ActionStates* latest(const QQmlEngine* engine);
 
-    /// Announces every change of latest(), for any engine.
+    /// The first ActionStates made by `engine` that is complete and still there, or null.
+    static ActionStates* first(const QQmlEngine* engine);
+
+    /// What an attached Quorvel object (or a CommandModel) without `states` follows: the nearest
+    /// complete ActionStates among the object's QML ancestors, else first() of its engine, or
+    /// null. The ancestors are the object itself, then its parents (QObject parents and, for an
+    /// item, parent items), nearest first; an ActionStates belongs to its QObject parent, the
+    /// object it is declared in. An object without parents (the root of a component made
+    /// later) looks from its QML context's objects, inner contexts first. Of several
+    /// ActionStates at the same ancestor, the first made wins; so what was made last never
+    /// decides.
+    static ActionStates* followedBy(const QObject* object);
+
+    /// Announces every change of followedBy(), latest() and first(), for any engine.
     static StatesRegistry& registry();
+
+    /// Where the layers keep the state of a name its files relate, for a reader that asks it
+    /// again at each update; null for a name they do not relate. Valid while namesVersion()
+    /// stays.
+    const qt::Tag* heldOf(const QString& name) const;
+    /// Changes whenever heldOf() may answer otherwise for a name (the files read, or read again).
+    quint64 namesVersion() const { return namesMade; }
+    /// The enabled state the Enabled layers give the name held at `held`, as isEnabled() does.
+    static bool isEnabled(const qt::Tag* held);
+    /// The visibility the Visible layers give the name held at `held`, as isVisible() does.
+    static bool isVisible(const qt::Tag* held);
+
+    /// The id of `object` in `context` (its QML context), as QQmlContext::nameForObject gives
+    /// it; in a context of many such objects, those the files name are found by their names,
+    /// without a scan of every id each.
+    QString idOf(const QObject* object, const QQmlContext* context) const;
 
     void classBegin() override;
     void componentComplete() override;
@@ -151,7 +191,8 @@ private:
 
     void addLayer(Layer* layer);
     void rebuild();
-    bool read(Layer& layer, bool replacing);
+    void buildCore();
+    bool read(Layer& layer, bool replacing, bool& clean);
     void applyActive(Layer& layer);
     void declareLabels(const Layer& layer);
     void announce();
@@ -161,8 +202,21 @@ private:
     QList<QPointer<Layer>> layerList;
     std::unique_ptr<Core> core;  // made when complete, remade when a layer's definition changes
     bool complete = false;
+    bool rebuilding = false;
+    bool rebuildAgain = false;  // a layer changed while the layers were being built
     int updates = 0;
     std::unique_ptr<qt::FileWatch> watch;  // made while watching
+    quint64 made = 0;                      // the order of making, for first()
+    quint64 namesMade = 0;
+
+    // The objects of one QML context that the files' names find there, by object.
+    struct ContextIds {
+        quint64 version = 0;  // namesMade when counted or indexed
+        int scans = 0;        // ids looked for by a scan of the context's ids
+        bool indexed = false;
+        QHash<const QObject*, QString> ids;
+    };
+    mutable QHash<const QQmlContext*, ContextIds> contextIds;
 };
 
 }  // namespace quorvel::qml

@@ -277,7 +277,7 @@ void CommandModel::clearActions(QQmlListProperty<QObject>* list) {
 }
 
 void CommandModel::follow() {
-    ActionStates* const chosen = givenStates != nullptr ? givenStates.data() : ActionStates::latest(qmlEngine(this));
+    ActionStates* const chosen = givenStates != nullptr ? givenStates.data() : ActionStates::followedBy(this);
     if (chosen == followed) {
         return;
     }

@@ -23,8 +23,8 @@ namespace quorvel::qml {
 
 /// A list model of the program's actions (`actions`, QML Actions or any object with `text`,
 /// `shortcut`, `enabled` and `trigger()`), in the order given, keeping those whose text (without
-/// '&') or name holds `filter`, whatever the case. The layers asked are `states`, or the
-/// ActionStates the engine made last. The rows follow the layers, the actions' texts, shortcuts
+/// '&') or name holds `filter`, whatever the case. The layers asked are `states`, or those
+/// ActionStates::followedBy() finds for the model. The rows follow the layers, the actions' texts, shortcuts
 /// and enabled states at the next turn of the event loop, and the filter at once; get() and
 /// data() answer as things are now.
 class CommandModel : public QAbstractListModel, public QQmlParserStatus {
@@ -65,9 +65,9 @@ public:
     /// The actions offered, in the order given.
     QQmlListProperty<QObject> actions();
 
-    /// The layers asked: `states` as set, else the engine's last ActionStates; null for none.
+    /// The layers asked: `states` as set, else ActionStates::followedBy() the model; null for none.
     ActionStates* states() const { return followed; }
-    /// Sets `states`; null stands for the engine's last again.
+    /// Sets `states`; null stands for none given again.
     void setStates(ActionStates* states);
 
     /// What a listed action's text or name holds, whatever the case; empty lists every action.

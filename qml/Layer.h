@@ -61,7 +61,8 @@ public:
     /// Sets labels().
     void setLabels(const QVariantMap& labels);
 
-    /// True when the last read of its file reported no diagnostic and its relations were taken.
+    /// True when the last read of its file reported no diagnostic and its relations were taken;
+    /// false before its first read, and for a layer in no ActionStates, which reads nothing.
     bool isClean() const { return lastClean; }
 
     /// The file name or resource path the source stands for, resolved against the QML file that

@@ -2,6 +2,7 @@
 #include "qml/Quorvel.h"
 
 #include <QMessageLogger>
+#include <QMetaMethod>
 #include <QQmlContext>
 #include <QTimer>
 
@@ -12,15 +13,30 @@ Q_LOGGING_CATEGORY(lcQml, "quorvel.qml")
 ActionState::ActionState(QObject* attachee) : QObject(attachee), object(attachee) {
     connect(&ActionStates::registry(), &StatesRegistry::changed, this, &ActionState::follow);
     follow();
+    if (attachee != nullptr && attachee->parent() == nullptr) {
+        // The root of a component made later gets its parent once QML has made it: the nearest
+        // layers are looked for again then.
+        QMetaObject::invokeMethod(this, &ActionState::follow, Qt::QueuedConnection);
+    }
 }
 
 QString ActionState::name() const {
     if (!givenName.isEmpty() || object == nullptr) {
         return givenName;
     }
-    // QML names an object by its id, which its context knows.
-    const QQmlContext* const context = qmlContext(object.data());
-    return context != nullptr ? context->nameForObject(object.data()) : QString();
+    return idName();
+}
+
+const QString& ActionState::idName() const {
+    // QML names an object by its id, which its context knows; once QML has made the object its
+    // context and id stay.
+    if (!idKnown && object != nullptr) {
+        if (const QQmlContext* const context = qmlContext(object.data())) {
+            id = followed != nullptr ? followed->idOf(object.data(), context) : context->nameForObject(object.data());
+            idKnown = true;
+        }
+    }
+    return id;
 }
 
 void ActionState::setName(const QString& name) {
@@ -28,6 +44,7 @@ void ActionState::setName(const QString& name) {
         return;
     }
     givenName = name;
+    heldIn = nullptr;
     emit nameChanged();
     refresh();
 }
@@ -42,14 +59,13 @@ void ActionState::setStates(ActionStates* states) {
 }
 
 void ActionState::follow() {
-    ActionStates* const chosen = givenStates != nullptr
-                                     ? givenStates.data()
-                                     : ActionStates::latest(object != nullptr ? qmlEngine(object.data()) : nullptr);
+    ActionStates* const chosen = givenStates != nullptr ? givenStates.data() : ActionStates::followedBy(object.data());
     if (chosen != followed) {
         disconnect(following);
         disconnect(followingHints);
         disconnect(followingEnd);
         followed = chosen;
+        heldIn = nullptr;
         if (chosen != nullptr) {
             following = connect(chosen, &ActionStates::updated, this, &ActionState::refresh);
             followingHints = connect(chosen, &ActionStates::hintsChanged, this, &ActionState::refresh);
@@ -64,25 +80,82 @@ void ActionState::follow() {
     refresh();
 }
 
-void ActionState::refresh() {
+QString ActionState::reason() const {
+    if (whyStale) {
+        why = reasonNow();
+        whyStale = false;
+    }
+    return why;
+}
+
+QString ActionState::hint() const {
+    if (hintStale) {
+        hinted = hintNow();
+        hintStale = false;
+    }
+    return hinted;
+}
+
+QString ActionState::reasonNow() const {
+    return followed != nullptr && followed->isLoaded() ? followed->explain(name()) : QString();
+}
+
+QString ActionState::hintNow() const {
+    if (followed == nullptr || !followed->isLoaded()) {
+        return {};
+    }
     const QString now = name();
+    return followed->relates(now) ? followed->hint(now) : QString();
+}
+
+void ActionState::connectNotify(const QMetaMethod& signal) {
+    if (signal == QMetaMethod::fromSignal(&ActionState::reasonChanged)) {
+        static_cast<void>(reason());
+    } else if (signal == QMetaMethod::fromSignal(&ActionState::hintChanged)) {
+        static_cast<void>(hint());
+    }
+    QObject::connectNotify(signal);
+}
+
+void ActionState::refresh() {
     const bool loaded = followed != nullptr && followed->isLoaded();
-    const bool nowRelated = loaded && followed->relates(now);
+    if (loaded && (heldIn != followed.data() || heldVersion != followed->namesVersion())) {
+        held = followed->heldOf(name());
+        heldIn = followed.data();
+        heldVersion = followed->namesVersion();
+    }
+    const bool nowRelated = loaded && held != nullptr;
     // A name no layer relates is given what leaves the object as it is.
-    const bool nowEnabled = !nowRelated || followed->isEnabled(now);
-    const bool nowVisible = !nowRelated || followed->isVisible(now);
-    const QString nowWhy = loaded ? followed->explain(now) : QString();
-    const QString nowHint = nowRelated ? followed->hint(now) : QString();
+    const bool nowEnabled = !nowRelated || ActionStates::isEnabled(held);
+    const bool nowVisible = !nowRelated || ActionStates::isVisible(held);
     const bool relatedChanges = nowRelated != related;
     const bool enabledChanges = nowEnabled != enabled;
     const bool visibleChanges = nowVisible != visible;
-    const bool reasonChanges = nowWhy != why;
-    const bool hintChanges = nowHint != hinted;
     related = nowRelated;
     enabled = nowEnabled;
     visible = nowVisible;
-    why = nowWhy;
-    hinted = nowHint;
+    // The texts cost far more than the states: made now only for a listener, which must hear
+    // whether they changed; otherwise when next read.
+    static const QMetaMethod reasonSignal = QMetaMethod::fromSignal(&ActionState::reasonChanged);
+    static const QMetaMethod hintSignal = QMetaMethod::fromSignal(&ActionState::hintChanged);
+    bool reasonChanges = false;
+    if (isSignalConnected(reasonSignal)) {
+        const QString nowWhy = reasonNow();
+        reasonChanges = nowWhy != why;
+        why = nowWhy;
+        whyStale = false;
+    } else {
+        whyStale = true;
+    }
+    bool hintChanges = false;
+    if (isSignalConnected(hintSignal)) {
+        const QString nowHint = nowRelated ? followed->hint(name()) : QString();
+        hintChanges = nowHint != hinted;
+        hinted = nowHint;
+        hintStale = false;
+    } else {
+        hintStale = true;
+    }
     if (relatedChanges) {
         emit relatedChanged();
     }

@@ -18,9 +18,12 @@ Q_DECLARE_LOGGING_CATEGORY(lcQml)
 /// Quorvel.reason (the developer's text) and Quorvel.hint (the person's, translated); each
 /// notifies when it changes, and only then, so that a binding (`enabled: Quorvel.enabled`,
 /// `ToolTip.text: Quorvel.hint`, `Accessible.description: Quorvel.hint`) follows the layers. The name is Quorvel.name,
-/// or the object's id when that is not set; the layers are Quorvel.states, or the ActionStates the object's engine made
-/// last. A name that no layer's file relates is warned of once, in lcQml, and given enabled and visible, so that the
-/// object keeps its own state.
+/// or the object's id when that is not set; the layers are Quorvel.states, or those
+/// ActionStates::followedBy() finds: the nearest ActionStates among the object's QML ancestors,
+/// else the first its engine made that is still there. A name that no layer's file relates is
+/// warned of once, in lcQml, and given enabled and visible, so that the object keeps its own
+/// state. The id is looked for once (an id never changes once QML has made the object); the
+/// reason and the hint are made only while something reads them or listens to their change.
 class ActionState : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -41,9 +44,9 @@ public:
     /// Sets Quorvel.name; an empty name stands for the id again.
     void setName(const QString& name);
 
-    /// The layers followed: Quorvel.states, else the ActionStates the engine made last.
+    /// The layers followed: Quorvel.states, else ActionStates::followedBy() the object.
     ActionStates* states() const { return followed; }
-    /// Sets Quorvel.states; null, or layers given that went away, stand for the engine's last again.
+    /// Sets Quorvel.states; null, or layers given that went away, stand for none given again.
     void setStates(ActionStates* states);
 
     /// The enabled state the layers give the name; true when they do not group it.
@@ -51,10 +54,10 @@ public:
     /// The visibility the layers give the name; true when they do not group it.
     bool isVisible() const { return visible; }
     /// ActionStates::explain() of the name.
-    QString reason() const { return why; }
+    QString reason() const;
     /// ActionStates::hint() of the name: why it is off, for people, in their language; empty
     /// while it is on. Follows a change of state, a reload, labels and the language.
-    QString hint() const { return hinted; }
+    QString hint() const;
     /// True when some layer's file relates the name.
     bool isRelated() const { return related; }
 
@@ -67,13 +70,28 @@ signals:
     void hintChanged();
     void relatedChanged();
 
+protected:
+    /// Makes the reason or the hint afresh for their first listener, which hears each change
+    /// from then on.
+    void connectNotify(const QMetaMethod& signal) override;
+
 private:
     void follow();
     void refresh();
     void checkName();
+    const QString& idName() const;
+    QString reasonNow() const;
+    QString hintNow() const;
 
     QPointer<QObject> object;
     QString givenName;
+    mutable QString id;  // the object's id, looked for once
+    mutable bool idKnown = false;
+    const qt::Tag* held = nullptr;  // where `followed` keeps the name's state
+    const ActionStates* heldIn = nullptr;
+    quint64 heldVersion = 0;        // followed's namesVersion() when `held` was looked up
+    mutable bool whyStale = false;  // `why` not made since the last change, as nothing listened
+    mutable bool hintStale = false;
     QPointer<ActionStates> givenStates;
     QPointer<ActionStates> followed;
     QMetaObject::Connection following;
@@ -82,8 +100,8 @@ private:
     bool enabled = true;
     bool visible = true;
     bool related = false;
-    QString why;
-    QString hinted;
+    mutable QString why;
+    mutable QString hinted;
     QString warnedName;  // the name last warned of, so that each is warned of once
     bool warnedUnnamed = false;
     bool checkPending = false;

@@ -11,4 +11,9 @@ bool TagCollection::addTag(const QString& name) {
 
 bool TagCollection::contains(const QString& name) const { return collection.contains(name.toStdString()); }
 
+Tag* TagCollection::element(const QString& name) {
+    const actionGroup::Member<Tag>* const member = collection.tryFind(name.toStdString());
+    return member != nullptr ? member->get() : nullptr;
+}
+
 }  // namespace quorvel::qt

@@ -33,6 +33,9 @@ public:
     /// True when a member has that name.
     bool contains(const QString& name) const;
 
+    /// The tag of that name, or null; it lives as long as its member.
+    Tag* element(const QString& name);
+
     /// The longest silence, in milliseconds, that a read of a sequential device waits for
     /// (readDevice's `waitMsecs`); negative: no limit. 30000 at first.
     int readTimeout() const { return readTimeoutMsecs; }

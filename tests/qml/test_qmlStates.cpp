@@ -22,6 +22,7 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "../qt/writeFile.h"
 
@@ -29,7 +30,8 @@ namespace {
 
 const QString kData = QStringLiteral(QUORVEL_QML_TEST_DATA);
 
-// The messages of one category, while an object of this kind lives.
+// The messages of one category, while an object of this kind lives, and the category and text of
+// every other message, which goes on to the handler before.
 class CategoryMessages {
 public:
     explicit CategoryMessages(const char* category) : wanted(category), previous(install(this)) {}
@@ -43,9 +45,13 @@ public:
     CategoryMessages& operator=(CategoryMessages&&) = delete;
 
     /// How many of them contain `text`.
-    qsizetype count(const QString& text) const {
-        return std::count_if(messages.begin(), messages.end(),
-                             [&text](const QString& each) { return each.contains(text); });
+    qsizetype count(const QString& text) const { return countIn(QString::fromLatin1(wanted), text); }
+
+    /// How many messages of `category`, of this one or another, contain `text`.
+    qsizetype countIn(const QString& category, const QString& text) const {
+        return std::count_if(messages.begin(), messages.end(), [&](const std::pair<QString, QString>& each) {
+            return each.first == category && each.second.contains(text);
+        });
     }
 
 private:
@@ -55,17 +61,17 @@ private:
     }
 
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (current != nullptr && context.category != nullptr && qstrcmp(context.category, current->wanted) == 0) {
-            current->messages << message;
-            return;
+        const QString category = QString::fromLatin1(context.category != nullptr ? context.category : "");
+        current->messages.emplace_back(category, message);
+        if (category != QLatin1String(current->wanted)) {
+            current->previous(type, context, message);
         }
-        current->previous(type, context, message);
     }
 
     static inline CategoryMessages* current = nullptr;
     const char* wanted;
     QtMessageHandler previous = nullptr;
-    QStringList messages;
+    std::vector<std::pair<QString, QString>> messages;
 };
 
 // Writes a QML file at `path` whose layer "mode" reads `source` in state edit, watched, followed by
@@ -116,6 +122,16 @@ private slots:
     void sourcesArePathsOrUrls();
     void aNamedPipeIsReadOnce();
     void exampleButtonShowsTheHintWhileDisabled();
+    void aReadHandlerMayChangeASource_data();
+    void aReadHandlerMayChangeASource();
+    void fileDiagnosticsInTheirCategory_data();
+    void fileDiagnosticsInTheirCategory();
+    void aPanelsLayersTakeNothingOver();
+    void statesFollowedWithoutQuorvelStates_data();
+    void statesFollowedWithoutQuorvelStates();
+    void withoutLayersAmongItsAncestorsTheEnginesFirst();
+    void attachedStatesAsTheLayersExplainThem();
+    void layersPushedAssignedAndReloaded();
 
 private:
     std::unique_ptr<QObject> load(const QUrl& url);
@@ -335,7 +351,7 @@ void QmlStatesTest::liveReload() {
     // A file that cannot be read keeps the relations, with a warning from the engine.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Reload failed: the relations of layer \"mode\" stay"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("File not found or corrupted"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Layer \"mode\": 1 diagnostics"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Layer \"mode\": 1 diagnostic in"));
     writeFile(modes, "");
     QTest::qWait(400);
     QVERIFY(paste->property("enabled").toBool());
@@ -805,6 +821,528 @@ ApplicationWindow {
     root->setProperty("selected", true);
     QVERIFY(button->isEnabled());
     QTRY_VERIFY(!root->property("tipShown").toBool());
+}
+
+// A read's handler that changes a source has the layers read again, each taken once: every layer
+// is in, none is warned of as left out.
+void QmlStatesTest::aReadHandlerMayChangeASource_data() {
+    QTest::addColumn<QString>("modeLayer");
+    QTest::addColumn<QString>("selectionLayer");
+    QTest::newRow("its own source")
+        << QStringLiteral(
+               R"(name: "mode"; source: "missing.txt"; onRead: clean => { if (!clean) source = "modes.txt" })")
+        << QStringLiteral(R"(name: "selection"; source: "selection.txt")");
+    QTest::newRow("a later layer's source")
+        << QStringLiteral(R"(name: "mode"; source: "modes.txt"; onRead: selection.source = "selection.txt")")
+        << QStringLiteral(R"(id: selection; name: "selection"; source: "missing.txt")");
+}
+
+void QmlStatesTest::aReadHandlerMayChangeASource() {
+    QFETCH(QString, modeLayer);
+    QFETCH(QString, selectionLayer);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath("modes.txt"), "edit <+> cut\n");
+    writeFile(folder.filePath("selection.txt"), "hasSelection <+> cut\n");
+    const QString main = writeFile(folder.filePath("main.qml"), QStringLiteral(R"(
+import QtQuick
+import Quorvel
+Item {
+    ActionStates {
+        Layer { %1; active: ["edit"] }
+        Layer { %2; active: ["hasSelection"] }
+    }
+    QtObject { id: cut; objectName: "cut"; property bool enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+}
+)")
+                                                                    .arg(modeLayer, selectionLayer)
+                                                                    .toUtf8());
+    QStringList warnings;
+    engine.setOutputWarningsToStandardError(false);
+    const QMetaObject::Connection collecting =
+        connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError>& each) {
+            for (const QQmlError& error : each) {
+                warnings << error.description();
+            }
+        });
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    disconnect(collecting);
+    engine.setOutputWarningsToStandardError(true);
+    QVERIFY(root != nullptr);
+    QVERIFY2(warnings.filter(QStringLiteral("left out")).isEmpty(), qPrintable(warnings.join('\n')));
+    const QObject* const cut = root->findChild<QObject*>("cut");
+    QCOMPARE(cut->property("reason").toString(),
+             QStringLiteral("cut: enabled\n"
+                            "  mode: allowed by edit (%1/modes.txt:1)\n"
+                            "  selection: allowed by hasSelection (%1/selection.txt:1)")
+                 .arg(folder.path()));
+    QVERIFY(cut->property("enabled").toBool());
+}
+
+// The engine's warnings of a file are printed in the category quorvel.actionfile, none in the
+// default one, a count of one in the singular.
+void QmlStatesTest::fileDiagnosticsInTheirCategory_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("reloadEmptied");  // the file emptied, then reloaded
+    QTest::addColumn<QStringList>("printed");
+    QTest::newRow("two diagnostics") << QByteArray("edit <+> cut\nedit cut\nedit <+>\n") << false
+                                     << QStringList{"Layer \"mode\": 2 diagnostics in",
+                                                    "Parse error at line:2 [edit cut]",
+                                                    "Incomplete statement at line:3 [edit <+>]"};
+    QTest::newRow("one diagnostic") << QByteArray("edit <+> cut\nedit cut\n") << false
+                                    << QStringList{"Layer \"mode\": 1 diagnostic in",
+                                                   "Parse error at line:2 [edit cut]"};
+    QTest::newRow("a failed reload") << QByteArray("edit <+> cut\n") << true
+                                     << QStringList{"Layer \"mode\": 1 diagnostic in", "File not found or corrupted",
+                                                    "Reload failed: the relations of layer \"mode\" stay as they were"};
+}
+
+void QmlStatesTest::fileDiagnosticsInTheirCategory() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, reloadEmptied);
+    QFETCH(QStringList, printed);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString modes = writeFile(folder.filePath("modes.txt"), file);
+    const QString main = writeFile(folder.filePath("main.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    ActionStates {
+        objectName: "states"
+        Layer { name: "mode"; source: "modes.txt"; active: ["edit"] }
+    }
+}
+)");
+    const CategoryMessages messages("quorvel.actionfile");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    if (reloadEmptied) {
+        writeFile(modes, "");
+        bool reloaded = true;
+        QVERIFY(QMetaObject::invokeMethod(root->findChild<QObject*>("states"), "reload", Q_RETURN_ARG(bool, reloaded),
+                                          Q_ARG(QString, "mode")));
+        QVERIFY(!reloaded);
+    }
+    for (const QString& text : printed) {
+        QVERIFY2(messages.count(text) == 1, qPrintable(text));
+        QVERIFY2(messages.countIn(QStringLiteral("default"), text) == 0, qPrintable(text));
+    }
+    QCOMPARE(messages.count(QStringLiteral("1 diagnostics")), 0);
+}
+
+// A panel in a Loader with layers of its own, its buttons naming them: the window's objects follow
+// the window's layers before, while and after it is open, without a warning; the panel's object
+// that names no layers follows the panel's, the nearest.
+void QmlStatesTest::aPanelsLayersTakeNothingOver() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath("modes.txt"), "edit <+> cut\nbrowse <+> paste\nedit <+> zoom\n");
+    writeFile(folder.filePath("panel.txt"), "browse <+> apply\nedit <+> revert\n");
+    const QString main = writeFile(folder.filePath("main.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    id: root
+    property bool panelOpen: false
+    ActionStates {
+        Layer { name: "mode"; source: "modes.txt"; active: ["edit"] }
+    }
+    QtObject { id: cut; objectName: "cut"; property bool enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+    QtObject { id: paste; objectName: "paste"; property bool enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+    Item {
+        Item { id: zoom; objectName: "zoom"; enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+    }
+    Loader {
+        objectName: "loader"
+        active: root.panelOpen
+        sourceComponent: Item {
+            ActionStates {
+                id: panelStates
+                Layer { name: "panel"; source: "panel.txt"; active: ["browse"] }
+            }
+            Item { id: apply; objectName: "apply"; enabled: Quorvel.enabled; Quorvel.states: panelStates }
+            Item { id: revert; objectName: "revert"; enabled: Quorvel.enabled; property string reason: Quorvel.reason }
+        }
+    }
+}
+)");
+    const CategoryMessages messages("quorvel.qml");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    const QStringList window{"cut", "paste", "zoom"};
+    const auto windowStates = [&root, &window] {
+        QStringList states;
+        for (const QString& name : window) {
+            const QObject* const object = root->findChild<QObject*>(name);
+            states << name + (object->property("enabled").toBool() ? " on\n" : " off\n") +
+                          object->property("reason").toString();
+        }
+        return states;
+    };
+    const QStringList closed = windowStates();
+    QCOMPARE(closed.at(0).section('\n', 0, 1), QStringLiteral("cut on\ncut: enabled"));
+    QCOMPARE(closed.at(1).section('\n', 0, 1), QStringLiteral("paste off\npaste: disabled"));
+    struct Step {
+        const char* what;
+        bool open;
+    };
+    for (const Step& step : {Step{"opened", true}, Step{"closed", false}, Step{"opened again", true}}) {
+        root->setProperty("panelOpen", step.open);
+        QTest::qWait(10);
+        QVERIFY2(windowStates() == closed, step.what);
+        if (step.open) {
+            const QObject* const revert = root->findChild<QObject*>("revert");
+            QVERIFY2(revert != nullptr, step.what);
+            QVERIFY2(!revert->property("enabled").toBool(), step.what);
+            QVERIFY2(revert->property("reason").toString().contains(QLatin1String("  panel: not allowed")), step.what);
+            QVERIFY2(root->findChild<QObject*>("apply")->property("enabled").toBool(), step.what);
+        }
+    }
+    QCOMPARE(messages.count(QStringLiteral("no layer's file relates")), 0);
+}
+
+// Which layers an object that does not set Quorvel.states follows: the nearest among its
+// ancestors, the first made of those at one ancestor; each layer's name tells which it is.
+void QmlStatesTest::statesFollowedWithoutQuorvelStates_data() {
+    QTest::addColumn<QString>("objects");  // the file's root, with a "probe" object named cut
+    QTest::addColumn<QString>("followed");
+
+    QTest::newRow("an inner ancestor's over an outer one's") << QStringLiteral(R"(Item {
+    ActionStates { Layer { name: "outer"; source: "modes.txt" } }
+    Item {
+        ActionStates { Layer { name: "inner"; source: "modes.txt" } }
+        Item { QtObject { id: cut; objectName: "probe"; property string reason: Quorvel.reason } }
+    }
+})") << "inner";
+    QTest::newRow("the first made of two at one ancestor") << QStringLiteral(R"(Item {
+    ActionStates { Layer { name: "first"; source: "modes.txt" } }
+    ActionStates { Layer { name: "second"; source: "modes.txt" } }
+    QtObject { id: cut; objectName: "probe"; property string reason: Quorvel.reason }
+})") << "first";
+    QTest::newRow("a window's, through its items, not a sibling item's") << QStringLiteral(R"(Window {
+    ActionStates { Layer { name: "window"; source: "modes.txt" } }
+    Item { Item { QtObject { id: cut; objectName: "probe"; property string reason: Quorvel.reason } } }
+    Item { ActionStates { Layer { name: "sibling"; source: "modes.txt" } } }
+})") << "window";
+    QTest::newRow("the object's own") << QStringLiteral(R"(Item {
+    ActionStates { Layer { name: "outer"; source: "modes.txt" } }
+    Item {
+        id: cut; objectName: "probe"; property string reason: Quorvel.reason
+        ActionStates { Layer { name: "own"; source: "modes.txt" } }
+    }
+})") << "own";
+}
+
+void QmlStatesTest::statesFollowedWithoutQuorvelStates() {
+    QFETCH(QString, objects);
+    QFETCH(QString, followed);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath("modes.txt"), "edit <+> cut\n");
+    const QString main =
+        writeFile(folder.filePath("main.qml"), ("import QtQuick\nimport Quorvel\n" + objects).toUtf8());
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    const QString reason = root->findChild<QObject*>("probe")->property("reason").toString();
+    QVERIFY2(reason.contains("\n  " + followed + ": not allowed"), qPrintable(reason));
+    QCOMPARE(reason.count(QLatin1String(": not allowed")), 1);
+}
+
+// An object with no layers among its ancestors follows the first its engine made that is still
+// there, whichever was made last.
+void QmlStatesTest::withoutLayersAmongItsAncestorsTheEnginesFirst() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath("modes.txt"), "edit <+> cut\n");
+    const auto layers = [&folder](const char* name) {
+        return writeFile(folder.filePath(QStringLiteral("%1.qml").arg(name)), QStringLiteral(R"(
+import QtQuick
+import Quorvel
+ActionStates { Layer { name: "%1"; source: "modes.txt" } }
+)")
+                                                                                  .arg(name)
+                                                                                  .toUtf8());
+    };
+    std::unique_ptr<QObject> first = load(QUrl::fromLocalFile(layers("first")));
+    const std::unique_ptr<QObject> second = load(QUrl::fromLocalFile(layers("second")));
+    const QString probe = writeFile(folder.filePath("probe.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    QtObject { id: cut; objectName: "probe"; property string reason: Quorvel.reason }
+}
+)");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(probe));
+    QVERIFY(first != nullptr && second != nullptr && root != nullptr);
+    const QObject* const object = root->findChild<QObject*>("probe");
+    QVERIFY2(object->property("reason").toString().contains(QLatin1String("\n  first: not allowed")),
+             qPrintable(object->property("reason").toString()));
+    first.reset();
+    QVERIFY2(object->property("reason").toString().contains(QLatin1String("\n  second: not allowed")),
+             qPrintable(object->property("reason").toString()));
+}
+
+// What every object reads after each step of a sequence (switches, a reload that adds and drops
+// names, a rename) is what the layers' own answers give its name afresh: its state read where the
+// layers keep it, its id looked for once and through the index of a context of many, its reason
+// and hint made only for their readers. Each enabled state notifies once where it changed, and
+// only there.
+void QmlStatesTest::attachedStatesAsTheLayersExplainThem() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QByteArray modes =
+        "edit <+> cut  #: Needs editing\nedit <+> paste\ncopy <*> edit\nbrowse <+> zoom\n"
+        "copy <*> browse\nreview <+> comment\nedit <+> undo\nbrowse <+> find\n";
+    const QString modesFile = writeFile(folder.filePath("modes.txt"), modes);
+    writeFile(folder.filePath("selection.txt"), "hasSelection <+> cut\nhasSelection <+> copy #: Select first\n");
+    writeFile(folder.filePath("shown.txt"), "review <+> comment\nreview <+> publish\n");
+    // By id, every property bound; by id, only enabled bound; by Quorvel.name, an id beside; names no file relates.
+    const QStringList named{"cut", "copy", "paste", "zoom", "comment", "undo", "find", "publish", "fresh", "cutt"};
+    QString objects;
+    for (const QString& name : named) {
+        objects +=
+            QStringLiteral(
+                R"(    QtObject { id: %1; objectName: "%1"; property bool enabled: Quorvel.enabled; property bool visible: Quorvel.visible; property string reason: Quorvel.reason; property string hint: Quorvel.hint; property QtObject attached: %1.Quorvel }
+    QtObject { id: %1Enabled; objectName: "%1Enabled"; Quorvel.name: "%1"; property bool enabled: Quorvel.enabled; property QtObject attached: %1Enabled.Quorvel }
+)")
+                .arg(name);
+    }
+    objects += QStringLiteral(
+        R"(    QtObject { id: renamed; objectName: "renamed"; Quorvel.name: "cut"; property bool enabled: Quorvel.enabled; property string reason: Quorvel.reason; property QtObject attached: renamed.Quorvel }
+)");
+    const QString main = writeFile(folder.filePath("main.qml"), QStringLiteral(R"(
+import QtQuick
+import Quorvel
+Item {
+    id: root
+    property string mode: "browse"
+    property bool selected: false
+    ActionStates {
+        id: states
+        objectName: "states"
+        Layer { name: "mode"; source: "modes.txt"; active: root.mode ? [root.mode] : [] }
+        Layer { name: "selection"; source: "selection.txt"; active: root.selected ? ["hasSelection"] : [] }
+        Layer { name: "shown"; source: "shown.txt"; target: Layer.Visible; active: root.mode ? [root.mode] : [] }
+    }
+%1}
+)")
+                                                                    .arg(objects)
+                                                                    .toUtf8());
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    auto* const states = root->findChild<QObject*>("states");
+    QList<QObject*> all;
+    for (const QString& name : named) {
+        all << root->findChild<QObject*>(name) << root->findChild<QObject*>(name + "Enabled");
+    }
+    all << root->findChild<QObject*>("renamed");
+    std::vector<std::unique_ptr<QSignalSpy>> enabledChanges;
+    QList<bool> before;
+    for (QObject* const object : all) {
+        QVERIFY(object != nullptr);
+        enabledChanges.push_back(
+            std::make_unique<QSignalSpy>(object->property("attached").value<QObject*>(), SIGNAL(enabledChanged())));
+        before << object->property("enabled").toBool();
+    }
+    const auto answer = [states](const char* method, const QString& name) {
+        QString text;
+        bool on = false;
+        const bool isText = qstrcmp(method, "explain") == 0 || qstrcmp(method, "hint") == 0;
+        const bool asked =
+            isText ? QMetaObject::invokeMethod(states, method, Q_RETURN_ARG(QString, text), Q_ARG(QString, name))
+                   : QMetaObject::invokeMethod(states, method, Q_RETURN_ARG(bool, on), Q_ARG(QString, name));
+        return asked ? (isText ? QVariant(text) : QVariant(on)) : QVariant();
+    };
+    struct Step {
+        const char* what;
+        const char* mode;
+        bool selected;
+        const char* rewrite;  // the file of layer "mode" written and reloaded, or null
+        const char* rename;   // the Quorvel.name given to "renamed", or null
+    };
+    // Each step changes one thing, so that a state changes at most once in it.
+    const QList<Step> steps{
+        {"edit", "edit", false, nullptr, nullptr},
+        {"edit, selected", "edit", true, nullptr, nullptr},
+        {"review", "review", true, nullptr, nullptr},
+        {"no mode", "", true, nullptr, nullptr},
+        {"browse", "browse", true, nullptr, nullptr},
+        {"browse, unselected", "browse", false, nullptr, nullptr},
+        {"reloaded: fresh related, zoom and find dropped", "browse", false,
+         "edit <+> cut\nedit <+> paste\ncopy <*> edit\nbrowse <+> fresh  #: Fresh in browse\nreview <+> comment\n",
+         nullptr},
+        {"renamed to zoom", "browse", false, nullptr, "zoom"},
+        {"edit after the reload", "edit", false, nullptr, nullptr},
+        {"edit, selected, after the reload", "edit", true, nullptr, nullptr},
+        {"renamed to a name no file relates", "edit", true, nullptr, "cutt"},
+        {"reloaded as at first", "edit", true, modes.constData(), nullptr},
+        {"review again", "review", true, nullptr, nullptr},
+        {"renamed back", "review", true, nullptr, "cut"},
+        {"browse again", "browse", true, nullptr, nullptr},
+    };
+    QString renamedTo = QStringLiteral("cut");
+    for (const Step& step : steps) {
+        root->setProperty("mode", QString::fromLatin1(step.mode));
+        root->setProperty("selected", step.selected);
+        if (step.rewrite != nullptr) {
+            writeFile(modesFile, step.rewrite);
+            bool reloaded = false;
+            QVERIFY(QMetaObject::invokeMethod(states, "reload", Q_RETURN_ARG(bool, reloaded), Q_ARG(QString, "mode")));
+            QVERIFY2(reloaded, step.what);
+        }
+        if (step.rename != nullptr) {
+            renamedTo = QString::fromLatin1(step.rename);
+            QVERIFY(all.last()->property("attached").value<QObject*>()->setProperty("name", renamedTo));
+        }
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            const QObject* const object = all.at(i);
+            const QObject* const attached = object->property("attached").value<QObject*>();
+            const QString name = attached->property("name").toString();
+            const QString where =
+                QStringLiteral("%1, %2 (%3)").arg(QLatin1String(step.what), object->objectName(), name);
+            const QString expected = object->objectName() == QLatin1String("renamed") ? renamedTo
+                                     : object->objectName().endsWith(QLatin1String("Enabled"))
+                                         ? object->objectName().chopped(7)
+                                         : qmlContext(object)->nameForObject(object);
+            QVERIFY2(name == expected, qPrintable(where));
+            const bool related = answer("relates", name).toBool();
+            const bool enabled = !related || answer("isEnabled", name).toBool();
+            QVERIFY2(object->property("enabled").toBool() == enabled, qPrintable(where));
+            QVERIFY2(attached->property("related").toBool() == related, qPrintable(where));
+            QVERIFY2(attached->property("visible").toBool() == (!related || answer("isVisible", name).toBool()),
+                     qPrintable(where));
+            QVERIFY2(attached->property("reason").toString() == answer("explain", name).toString(), qPrintable(where));
+            QVERIFY2(attached->property("hint").toString() == (related ? answer("hint", name).toString() : QString()),
+                     qPrintable(where));
+            if (object->property("reason").isValid()) {
+                QVERIFY2(object->property("reason") == attached->property("reason"), qPrintable(where));
+            }
+            if (object->property("hint").isValid()) {
+                QVERIFY2(object->property("hint") == attached->property("hint"), qPrintable(where));
+            }
+            QVERIFY2(enabledChanges.at(static_cast<std::size_t>(i))->count() == (before.at(i) != enabled ? 1 : 0),
+                     qPrintable(where));
+            enabledChanges.at(static_cast<std::size_t>(i))->clear();
+            before[i] = enabled;
+        }
+    }
+}
+
+// A Layer made outside an ActionStates reads nothing until it is pushed; pushing one, or
+// assigning the list, reads every layer's file again; reload() reads one, and `clean` and
+// read(clean) tell each read.
+void QmlStatesTest::layersPushedAssignedAndReloaded() {
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    writeFile(folder.filePath("modes.txt"), "edit <+> cut\n");
+    writeFile(folder.filePath("selection.txt"), "hasSelection <+> cut\n");
+    const QString main = writeFile(folder.filePath("main.qml"), R"(
+import QtQuick
+import Quorvel
+Item {
+    id: root
+    property int modeReads: 0
+    property int spareReads: 0
+    property bool spareClean: spare.clean
+    ActionStates {
+        id: states
+        Layer { id: mode; name: "mode"; source: "modes.txt"; active: ["edit"]; onRead: root.modeReads += 1 }
+    }
+    Layer { id: spare; name: "selection"; source: "selection.txt"; active: ["hasSelection"]; onRead: root.spareReads += 1 }
+    QtObject { id: cut; objectName: "cut"; property string reason: Quorvel.reason }
+    function push() { states.layers.push(spare) }
+    function assign() { states.layers = [spare] }
+    function reload(layer) { return states.reload(layer) }
+    function modeClean() { return mode.clean }
+}
+)");
+    const std::unique_ptr<QObject> root = load(QUrl::fromLocalFile(main));
+    QVERIFY(root != nullptr);
+    const QString modeLine = QStringLiteral("\n  mode: allowed by edit (%1/modes.txt:1)").arg(folder.path());
+    const QString selectionLine =
+        QStringLiteral("\n  selection: allowed by hasSelection (%1/selection.txt:1)").arg(folder.path());
+    struct Step {
+        const char* what;
+        const char* call;     // a function of the root, or null
+        const char* layer;    // its argument, or null
+        const char* emptied;  // the file emptied first, or null
+        QVariant returned;    // what the call returns
+        QString reason;       // cut's
+        int modeReads;
+        int spareReads;
+        bool modeClean;
+        bool spareClean;
+    };
+    const QList<Step> steps{
+        {"made: the layer outside reads nothing",
+         nullptr,
+         nullptr,
+         nullptr,
+         {},
+         "cut: enabled" + modeLine,
+         1,
+         0,
+         true,
+         false},
+        {"pushed: every layer read",
+         "push",
+         nullptr,
+         nullptr,
+         {},
+         "cut: enabled" + modeLine + selectionLine,
+         2,
+         1,
+         true,
+         true},
+        {"reloaded: that layer alone", "reload", "mode", nullptr, true, "cut: enabled" + modeLine + selectionLine, 3, 1,
+         true, true},
+        {"no such layer", "reload", "none", nullptr, false, "cut: enabled" + modeLine + selectionLine, 3, 1, true,
+         true},
+        {"a failed reload keeps the relations, not clean", "reload", "mode", "modes.txt", false,
+         "cut: enabled" + modeLine + selectionLine, 4, 1, false, true},
+        {"assigned: the list as given",
+         "assign",
+         nullptr,
+         nullptr,
+         {},
+         "cut: enabled" + selectionLine,
+         4,
+         2,
+         false,
+         true},
+    };
+    for (const Step& step : steps) {
+        if (step.emptied != nullptr) {
+            for (const char* const warned : {"1 diagnostic in", "File not found or corrupted", "Reload failed"}) {
+                QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warned));
+            }
+            writeFile(folder.filePath(QString::fromLatin1(step.emptied)), "");
+        }
+        if (step.call != nullptr) {
+            QVariant returned;
+            const bool called =
+                step.layer != nullptr
+                    ? QMetaObject::invokeMethod(root.get(), step.call, Q_RETURN_ARG(QVariant, returned),
+                                                Q_ARG(QVariant, QString::fromLatin1(step.layer)))
+                    : QMetaObject::invokeMethod(root.get(), step.call, Q_RETURN_ARG(QVariant, returned));
+            QVERIFY2(called, step.what);
+            if (step.returned.isValid()) {
+                QVERIFY2(returned.toBool() == step.returned.toBool(), step.what);
+            }
+        }
+        QVERIFY2(root->findChild<QObject*>("cut")->property("reason").toString() == step.reason,
+                 qPrintable(QLatin1String(step.what) + ": " +
+                            root->findChild<QObject*>("cut")->property("reason").toString()));
+        QVERIFY2(root->property("modeReads").toInt() == step.modeReads,
+                 qPrintable(QStringLiteral("%1: %2").arg(step.what).arg(root->property("modeReads").toInt())));
+        QVERIFY2(root->property("spareReads").toInt() == step.spareReads,
+                 qPrintable(QStringLiteral("%1: %2").arg(step.what).arg(root->property("spareReads").toInt())));
+        QVariant modeClean;
+        QVERIFY(QMetaObject::invokeMethod(root.get(), "modeClean", Q_RETURN_ARG(QVariant, modeClean)));
+        QVERIFY2(modeClean.toBool() == step.modeClean, step.what);
+        QVERIFY2(root->property("spareClean").toBool() == step.spareClean, step.what);
+    }
 }
 
 int main(int argc, char* argv[]) {
