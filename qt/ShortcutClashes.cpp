@@ -30,23 +30,19 @@ const QWidget* windowOf(const QAction* action) {
     return window;
 }
 
-// The shortcuts an action counts under now: its non-empty ones, each once, while it lives and is
-// enabled and visible.
-std::vector<QString> keysOf(const QAction* action) {
-    std::vector<QString> keys;
-    if (action == nullptr || !action->isEnabled() || !action->isVisible()) {
-        return keys;
-    }
-    for (const QKeySequence& key : action->shortcuts()) {
+// The action's shortcuts that are not empty, as portable text, each once.
+std::vector<QString> textsOf(const QList<QKeySequence>& shortcuts) {
+    std::vector<QString> texts;
+    for (const QKeySequence& key : shortcuts) {
         if (key.isEmpty()) {
             continue;
         }
         QString text = key.toString(QKeySequence::PortableText);
-        if (std::find(keys.begin(), keys.end(), text) == keys.end()) {
-            keys.push_back(std::move(text));
+        if (std::find(texts.begin(), texts.end(), text) == texts.end()) {
+            texts.push_back(std::move(text));
         }
     }
-    return keys;
+    return texts;
 }
 
 }  // namespace
@@ -71,13 +67,16 @@ QStringList ShortcutClashes::walk() {
     std::map<std::pair<const QWidget*, QString>, QStringList> holders;
     for (const auto& [name, member] : members.getMemberMap()) {
         const QAction* const action = member.get()->action();
-        const std::vector<QString> keys = keysOf(action);
-        if (keys.empty()) {
+        if (action == nullptr || !action->isEnabled() || !action->isVisible()) {
+            continue;
+        }
+        const std::vector<QString> texts = textsOf(action->shortcuts());
+        if (texts.empty()) {
             continue;
         }
         if (const QWidget* const window = windowOf(action)) {
-            for (const QString& key : keys) {
-                holders[{window, key}] << QString::fromStdString(name);
+            for (const QString& text : texts) {
+                holders[{window, text}] << QString::fromStdString(name);
             }
         }
     }
@@ -97,27 +96,34 @@ QStringList ShortcutClashes::check() {
     for (const QObject* const object : unfiltered) {
         recount(held.at(object));
     }
-    // An action destroyed says nothing: the few holders of a shared key are read again, so that a
-    // pair is made of actions as they are now. A recount may leave the key alone.
+    // A destroyed action says nothing, nor one whose shortcuts were all taken away (the filter
+    // lets its change pass unheard): the few actions having a shared key are read again, so that
+    // a pair is made of actions as they are now. A recount may leave the key alone.
     std::vector<Held*> sharing;
-    for (const QString& key : shared) {
-        for (const auto& entry : byKey.at(key)) {
-            sharing.push_back(entry.second);
-        }
+    for (const Key* const key : shared) {
+        sharing.insert(sharing.end(), key->having.begin(), key->having.end());
     }
     for (Held* const each : sharing) {
         recount(*each);
     }
     std::map<std::pair<const QWidget*, QString>, QStringList> holders;
     std::unordered_map<const Held*, const QWidget*> windows;
-    for (const QString& key : shared) {
-        for (const auto& [name, each] : byKey.at(key)) {
+    for (const Key* const key : shared) {
+        std::map<std::string, const Held*> byName;
+        for (const Held* const each : key->having) {
+            if (each->counted) {
+                for (const std::string& name : each->names) {
+                    byName.emplace(name, each);
+                }
+            }
+        }
+        for (const auto& [name, each] : byName) {
             auto window = windows.find(each);
             if (window == windows.end()) {
                 window = windows.emplace(each, windowOf(each->action.data())).first;
             }
             if (window->second != nullptr) {
-                holders[{window->second, key}] << QString::fromStdString(name);
+                holders[{window->second, key->text}] << QString::fromStdString(name);
             }
         }
     }
@@ -125,11 +131,11 @@ QStringList ShortcutClashes::check() {
 }
 
 bool ShortcutClashes::eventFilter(QObject* watched, QEvent* event) {
-    // Every change of an action's state or shortcuts comes as ActionChanged. Most actions have no
-    // shortcut and never counted: nothing of theirs can clash, and the check need not hear of them.
+    // Every change of an action's state or shortcuts comes as ActionChanged. An action without
+    // shortcuts counts under none now; one that lost its last is found by the check when it
+    // matters, so most actions' changes need not be heard of.
     if (event->type() == QEvent::ActionChanged) {
-        const auto* const action = static_cast<const QAction*>(watched);
-        if (!action->shortcuts().isEmpty() || counting.count(watched) != 0) {
+        if (!static_cast<const QAction*>(watched)->shortcuts().isEmpty()) {
             changed.push_back(watched);
         }
     } else if (event->type() == QEvent::ThreadChange) {
@@ -168,10 +174,9 @@ void ShortcutClashes::rescan() {
         }
     }
     held.swap(now);
-    counting.clear();
     changed.clear();
-    byKey.clear();
     shared.clear();
+    byText.clear();
     for (auto& entry : held) {
         recount(entry.second);
     }
@@ -180,40 +185,40 @@ void ShortcutClashes::rescan() {
 }
 
 void ShortcutClashes::recount(Held& each) {
-    std::vector<QString> keys = keysOf(each.action.data());
-    if (keys == each.keys) {
-        return;
+    const QAction* const action = each.action.data();
+    QList<QKeySequence> shortcuts = action != nullptr ? action->shortcuts() : QList<QKeySequence>();
+    const bool counts = action != nullptr && action->isEnabled() && action->isVisible();
+    if (each.counted && (!counts || shortcuts != each.shortcuts)) {
+        count(each, false);
     }
-    count(each, -1);
-    each.keys = std::move(keys);
-    count(each, +1);
-    if (each.keys.empty()) {
-        counting.erase(each.object);
-    } else {
-        counting.insert(each.object);
+    if (shortcuts != each.shortcuts) {
+        for (Key* const key : std::exchange(each.keys, {})) {
+            key->having.erase(std::find(key->having.begin(), key->having.end(), &each));
+        }
+        for (QString& text : textsOf(shortcuts)) {
+            Key& key = byText[text];
+            key.text = std::move(text);
+            key.having.push_back(&each);
+            each.keys.push_back(&key);
+        }
+        each.shortcuts = std::move(shortcuts);
+    }
+    if (!each.counted && counts && !each.keys.empty()) {
+        count(each, true);
     }
 }
 
-// Adds (by +1) or takes out (by -1) the action's names under each of its keys.
-void ShortcutClashes::count(Held& each, int by) {
-    for (const QString& key : each.keys) {
-        Holders& names = byKey[key];
-        for (const std::string& name : each.names) {
-            if (by > 0) {
-                names.emplace(name, &each);
-            } else {
-                names.erase(name);
-            }
-        }
-        if (names.size() >= 2) {
+// Counts the action's names under each of its keys, or takes them out.
+void ShortcutClashes::count(Held& each, bool on) {
+    for (Key* const key : each.keys) {
+        key->counted = on ? key->counted + each.names.size() : key->counted - each.names.size();
+        if (key->counted >= 2) {
             shared.insert(key);
         } else {
             shared.erase(key);
-            if (names.empty()) {
-                byKey.erase(key);
-            }
         }
     }
+    each.counted = on;
 }
 
 QStringList ShortcutClashes::tell(const std::map<std::pair<const QWidget*, QString>, QStringList>& holders) {

@@ -1,6 +1,8 @@
 // ShortcutClashes: the pairs of held actions of one window that share a shortcut, followed as actions change.
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,7 +12,6 @@
 #include <set>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -51,18 +52,28 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // A held action and the shortcuts it counts under while it is enabled and visible.
+    struct Key;
+
+    // A held action, its shortcuts as last read and whether it counts under them.
     struct Held {
         const QObject* object = nullptr;  // the action's address, its key in `held`
         QPointer<QAction> action;
         std::vector<std::string> names;  // its members' names, in name order
-        std::vector<QString> keys;       // distinct, as portable text; none while disabled or hidden
+        QList<QKeySequence> shortcuts;
+        std::vector<Key*> keys;  // those of its shortcuts that are not empty, each once
+        bool counted = false;    // live, enabled and visible, with a key
     };
-    using Holders = std::map<std::string, Held*>;  // by name
+
+    // A shortcut, the held actions that have it, and how many names count under it now.
+    struct Key {
+        QString text;  // as portable text
+        std::vector<Held*> having;
+        std::size_t counted = 0;
+    };
 
     void rescan();
     void recount(Held& each);
-    void count(Held& each, int by);
+    void count(Held& each, bool on);
     QStringList tell(const std::map<std::pair<const QWidget*, QString>, QStringList>& holders);
 
     ActionCollection::Collection& members;
@@ -70,11 +81,10 @@ private:
     bool scanned = false;                           // `held` follows the members
     std::size_t memberCount = 0;                    // as of the last scan
     std::unordered_map<const QObject*, Held> held;  // every live action a member holds
-    std::unordered_set<const QObject*> counting;    // those counted under some shortcut
     std::vector<const QObject*> changed;            // heard of since the last check, maybe twice
     std::vector<const QObject*> unfiltered;         // in another thread: read at every check
-    std::map<QString, Holders> byKey;               // the counted actions' names under each shortcut
-    std::set<QString> shared;                       // the shortcuts with two names or more
+    std::map<QString, Key> byText;
+    std::set<Key*> shared;  // the shortcuts under which two names count or more
     std::set<std::pair<QString, QString>> told;
 };
 
