@@ -135,6 +135,8 @@ bool ShortcutClashes::eventFilter(QObject* watched, QEvent* event) {
     // shortcuts counts under none now; one that lost its last is found by the check when it
     // matters, so most actions' changes need not be heard of.
     if (event->type() == QEvent::ActionChanged) {
+        // Installed on actions alone; a checked cast would cost every switch of every action.
+        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-static-cast-downcast)
         if (!static_cast<const QAction*>(watched)->shortcuts().isEmpty()) {
             changed.push_back(watched);
         }

@@ -40,7 +40,8 @@ enum class Shortcuts { None, OneEach };
 // A shortcut for action i, none the same for i below 26^3: Ctrl with a letter, then two letters.
 QKeySequence shortcutOf(std::size_t i) {
     const auto letter = [](std::size_t n) { return static_cast<int>(Qt::Key_A) + static_cast<int>(n % 26); };
-    return QKeySequence(static_cast<int>(Qt::CTRL) | letter(i), letter(i / 26), letter(i / (26 * 26)));
+    constexpr std::size_t kLetters = 26;
+    return {static_cast<int>(Qt::CTRL) | letter(i), letter(i / kLetters), letter(i / (kLetters * kLetters))};
 }
 
 // S actions under one parent, named a0 .. a(S-1), all enabled; action i serves mode i * G / S.

@@ -39,6 +39,8 @@ public:
         return places[place % 4];
     }
 
+    QWidget* window(std::size_t which) { return which % 2 == 0 ? &first : &second; }
+
     QWidget first;
     QWidget second;
     QMenu* menu;
@@ -166,7 +168,7 @@ private slots:
             {"shown in a window's widget",
              [&] {
                  if (QAction* const action = anyAction()) {
-                     static_cast<QWidget*>(places.at(random() % 2))->addAction(action);
+                     places.window(random())->addAction(action);
                  }
              }},
             {"renamed",
