@@ -6,11 +6,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
-#include <QKeySequence>
 #include <QMenu>
 #include <QMessageLogger>
 #include <QMetaMethod>
-#include <QWidget>
 #include <algorithm>
 #include <cstddef>
 #include <istream>
@@ -20,6 +18,7 @@
 #include <vector>
 
 #include "qt/MenuAccess.h"
+#include "qt/ShortcutClashes.h"
 #include "qt/StdString.h"
 #include "qtcore/DeviceBuffer.h"
 #include "qtcore/Explain.h"
@@ -85,24 +84,6 @@ QString ownToolTip(const QAction* action) {
     return action->toolTip() == plain.toolTip() ? QString() : action->toolTip();
 }
 
-// The window whose shortcuts the action takes part in: that of the nearest widget above it, or of
-// the first widget showing it; a popup (a menu) stands for the window it opens from.
-const QWidget* windowOf(const QAction* action) {
-    const QWidget* widget = nullptr;
-    for (const QObject* up = action->parent(); up != nullptr && widget == nullptr; up = up->parent()) {
-        widget = qobject_cast<const QWidget*>(up);
-    }
-    const QList<QObject*> showing = action->associatedObjects();
-    for (auto shown = showing.begin(); shown != showing.end() && widget == nullptr; ++shown) {
-        widget = qobject_cast<const QWidget*>(*shown);
-    }
-    const QWidget* window = widget != nullptr ? widget->window() : nullptr;
-    while (window != nullptr && window->windowType() == Qt::Popup && window->parentWidget() != nullptr) {
-        window = window->parentWidget()->window();
-    }
-    return window;
-}
-
 }  // namespace
 
 // Holds the layers through a call that may run the program's slots and sinks, and tells afterwards
@@ -122,7 +103,10 @@ ActionStates::Engine::Engine(ActionCollection& collection)
       showing(collection.members(), &ActionElement::setVisible, &ActionElement::isVisible) {}
 
 ActionStates::ActionStates(ActionCollection& collection, QObject* parent)
-    : QObject(parent), actions(collection), engine(std::make_shared<Engine>(collection)) {
+    : QObject(parent),
+      actions(collection),
+      engine(std::make_shared<Engine>(collection)),
+      clashes(std::make_unique<ShortcutClashes>(collection.members())) {
     // The application hears of a new translator or language before any widget does.
     if (QCoreApplication* const application = QCoreApplication::instance()) {
         application->installEventFilter(this);
@@ -580,47 +564,9 @@ void ActionStates::announceUpdate() {
 }
 
 void ActionStates::warnOfShortcutClashes() {
-    // The names of the enabled and visible actions holding each key, by window, in name order.
-    std::map<std::pair<const QWidget*, QString>, QStringList> holders;
-    for (const auto& [name, member] : actions.members().getMemberMap()) {
-        // The cheapest questions first: the state that the update has just switched, then the
-        // shortcuts, and the window (a walk up the parents) last.
-        const QAction* const action = member.get()->action();
-        if (action == nullptr || !action->isEnabled() || !action->isVisible()) {
-            continue;
-        }
-        const QList<QKeySequence> keys = action->shortcuts();
-        if (keys.isEmpty()) {
-            continue;
-        }
-        const QWidget* const window = windowOf(action);
-        if (window == nullptr) {
-            continue;
-        }
-        for (const QKeySequence& key : keys) {
-            if (key.isEmpty()) {
-                continue;
-            }
-            QStringList& names = holders[{window, key.toString(QKeySequence::PortableText)}];
-            if (names.isEmpty() || names.back() != QString::fromStdString(name)) {
-                names << QString::fromStdString(name);
-            }
-        }
+    for (const QString& warning : clashes->check()) {
+        QMessageLogger().warning(lcActionFile).noquote() << warning;
     }
-    std::set<std::pair<QString, QString>> now;
-    for (const auto& [where, names] : holders) {
-        for (qsizetype first = 0; first < names.size(); ++first) {
-            for (qsizetype second = first + 1; second < names.size(); ++second) {
-                const std::pair<QString, QString> pair{names[first], names[second]};
-                if (now.insert(pair).second && clashing.count(pair) == 0) {
-                    QMessageLogger().warning(lcActionFile).noquote()
-                        << QStringLiteral("%1 and %2 share the shortcut %3 and are both enabled and visible")
-                               .arg(pair.first, pair.second, where.second);
-                }
-            }
-        }
-    }
-    clashing.swap(now);
 }
 
 void ActionStates::checkBoundAction(const QString& layer) {

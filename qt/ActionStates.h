@@ -12,7 +12,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +30,7 @@ class QMetaMethod;
 namespace quorvel::qt {
 
 class FileWatch;
+class ShortcutClashes;
 
 /// What a layer switches on its actions.
 enum class Target { Enabled, Visible };
@@ -323,7 +323,7 @@ private:
     std::map<QString, LayerInfo> layerInfo;
     std::unique_ptr<FileWatch> watch;  // made while watching
     QSet<QString> syncing;             // layers being made to agree with their group: they do not follow its echo
-    std::set<std::pair<QString, QString>> clashing;  // pairs of actions told to share a shortcut
+    std::unique_ptr<ShortcutClashes> clashes;  // the pairs of actions told to share a shortcut
 
     // The tips an action had before it showed its hint, given back when it has none.
     struct OwnTips {

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -33,13 +34,27 @@ constexpr int kBatch = 16;
 
 QString modeName(std::size_t g) { return QStringLiteral("mode%1").arg(g); }
 
+// Whether each action has a shortcut of its own.
+enum class Shortcuts { None, OneEach };
+
+// A shortcut for action i, none the same for i below 26^3: Ctrl with a letter, then two letters.
+QKeySequence shortcutOf(std::size_t i) {
+    const auto letter = [](std::size_t n) { return static_cast<int>(Qt::Key_A) + static_cast<int>(n % 26); };
+    constexpr std::size_t kLetters = 26;
+    return {static_cast<int>(Qt::CTRL) | letter(i), letter(i / kLetters), letter(i / (kLetters * kLetters))};
+}
+
 // S actions under one parent, named a0 .. a(S-1), all enabled; action i serves mode i * G / S.
 class Window {
 public:
-    Window(std::size_t actionCount, std::size_t groupCount) : groups(groupCount) {
+    Window(std::size_t actionCount, std::size_t groupCount, Shortcuts shortcuts = Shortcuts::None)
+        : groups(groupCount) {
         for (std::size_t i = 0; i < actionCount; ++i) {
             auto* const action = new QAction(&root);  // owned by root
             action->setObjectName(QStringLiteral("a%1").arg(i));
+            if (shortcuts == Shortcuts::OneEach) {
+                action->setShortcut(shortcutOf(i));
+            }
             actions.push_back(action);
         }
     }
@@ -168,11 +183,11 @@ QByteArray modeFile(const Window& window) {
 
 // As BM_QtActivateAgainstLoop, the adapter's side a layer of ActionStates over the actions and the
 // modes' tags, its relations read from an action file, switched by setting the layer's state.
-void BM_QtLayersAgainstLoop(benchmark::State& state) {
+void layersAgainstLoop(benchmark::State& state, Shortcuts shortcuts) {
     const auto groupCount = static_cast<std::size_t>(state.range(0));
     const auto actionCount = static_cast<std::size_t>(state.range(1));
-    const Window adapted(actionCount, groupCount);
-    const Window handWritten(actionCount, groupCount);
+    const Window adapted(actionCount, groupCount, shortcuts);
+    const Window handWritten(actionCount, groupCount, shortcuts);
     qt::ActionCollection collection;
     collection.addActions(&adapted.parent());
     for (std::size_t g = 0; g < groupCount; ++g) {
@@ -200,6 +215,13 @@ void BM_QtLayersAgainstLoop(benchmark::State& state) {
     });
 }
 
+void BM_QtLayersAgainstLoop(benchmark::State& state) { layersAgainstLoop(state, Shortcuts::None); }
+
+// The same with a shortcut on every action, none shared: each switch changes the enabled state of
+// actions the clash check counts, in both windows alike (Qt grabs and releases their keys). Up to
+// 1,024 actions: Qt finds a key's grab in its map by a walk, so that beyond, the loop measures Qt.
+void BM_QtLayersWithShortcutsAgainstLoop(benchmark::State& state) { layersAgainstLoop(state, Shortcuts::OneEach); }
+
 void shapes(benchmark::internal::Benchmark* bench) {
     for (const int groups : {8, 64, 1024}) {
         for (const int actions : {64, 1024, 16384}) {
@@ -211,12 +233,24 @@ void shapes(benchmark::internal::Benchmark* bench) {
     bench->ArgNames({"G", "S"});
 }
 
+void fewShapes(benchmark::internal::Benchmark* bench) {
+    for (const int actions : {64, 1024}) {
+        bench->Args({8, actions});
+    }
+    bench->ArgNames({"G", "S"});
+}
+
 }  // namespace
 
 // The manual time is one activation of 2 * kBatch made per iteration: a shorter minimum keeps
 // the whole run to seconds.
 BENCHMARK(BM_QtActivateAgainstLoop)->Apply(shapes)->UseManualTime()->MinTime(0.02)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_QtLayersAgainstLoop)->Apply(shapes)->UseManualTime()->MinTime(0.02)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QtLayersWithShortcutsAgainstLoop)
+    ->Apply(fewShapes)
+    ->UseManualTime()
+    ->MinTime(0.02)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace quorvel::bench
 
