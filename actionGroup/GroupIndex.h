@@ -2,10 +2,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <list>
 #include <map>
 #include <memory>
@@ -21,7 +21,8 @@ namespace quorvel::actionGroup {
 
 /// The groups of a list that hold each name, in list order, so that the first group holding a
 /// name is found without a scan. It learns of changes only through its own calls. For each name
-/// a change touches, it costs about the logarithm of the number of groups holding that name.
+/// a change touches, it costs about the logarithm of the number of groups holding that name; a
+/// group moved to the end of the list costs that only for the names that many groups hold.
 template <typename T>
 class GroupIndex {
 public:
@@ -31,22 +32,21 @@ public:
     using Position = typename GroupList::iterator;
     /// What a member is indexed by: its name, none for a handle without element.
     using Key = std::optional<std::string>;
-    /// The groups that hold one name, in list order.
-    class Holders;
 
 private:
+    struct Holders;
+
     // What the index knows of one group, held once for all its members' entries: its rank in the
-    // list order (a later group ranks higher), its entry in the list, how many names it holds and
-    // how many of them another group holds too, the name with many holders that it holds alone
-    // (if so), and the names it shares (each at least once, some perhaps repeated or no longer
-    // shared), so that a move to the end meets those names without asking the group's.
+    // list order (a later group ranks higher), its entry in the list, how many names it holds,
+    // the name with many holders that it holds alone (if so), and every name with many holders
+    // that it holds, whose trees are keyed by rank and so are told of a move at once. The names
+    // with few holders are not told: they read their holders' ranks when asked.
     struct Record {
         std::uint64_t rank = 0;
         Position position;
         std::size_t names = 0;
-        std::size_t shared = 0;
         Holders* aloneIn = nullptr;
-        std::vector<Holders*> sharedIn;
+        std::vector<Holders*> manyIn;
     };
     using Records = std::list<Record>;
 
@@ -66,95 +66,6 @@ public:
         friend class GroupIndex;
         explicit Slot(typename Records::iterator at) : record(at) {}
         typename Records::iterator record;
-    };
-
-    /// The groups that hold one name, in list order.
-    class Holders {
-    public:
-        /// How many groups hold the name.
-        std::size_t size() const noexcept { return many ? many->all.size() : few.size(); }
-        /// True when no group holds it.
-        bool empty() const noexcept { return size() == 0; }
-        /// The first of them in list order; not for an empty one.
-        Slot front() const { return many ? many->all.begin()->second : few.front(); }
-        /// The last of them in list order; not for an empty one.
-        Slot back() const { return many ? many->all.rbegin()->second : few.back(); }
-
-        /// Walks them in list order.
-        class const_iterator {
-        public:
-            /// A forward iterator.
-            using iterator_category = std::forward_iterator_tag;
-            /// Designates a group.
-            using value_type = Slot;
-            /// As for every iterator.
-            using difference_type = std::ptrdiff_t;
-            /// A slot's address.
-            using pointer = const Slot*;
-            /// A slot.
-            using reference = const Slot&;
-
-            /// Designates no holder.
-            const_iterator() = default;
-            /// The holder here.
-            reference operator*() const { return inTree ? tree->second : *few; }
-            /// The holder here.
-            pointer operator->() const { return &**this; }
-            /// On to the next holder.
-            const_iterator& operator++() {
-                if (inTree) {
-                    ++tree;
-                } else {
-                    ++few;
-                }
-                return *this;
-            }
-            /// On to the next holder; answers where it stood.
-            const_iterator operator++(int) {
-                const_iterator before = *this;
-                ++*this;
-                return before;
-            }
-            /// True when both stand at the same holder of the same name.
-            friend bool operator==(const const_iterator& left, const const_iterator& right) {
-                return left.inTree ? left.tree == right.tree : left.few == right.few;
-            }
-            /// True when they stand at different holders.
-            friend bool operator!=(const const_iterator& left, const const_iterator& right) { return !(left == right); }
-
-        private:
-            friend class Holders;
-            typename std::vector<Slot>::const_iterator few{};
-            typename std::map<std::uint64_t, Slot>::const_iterator tree{};
-            bool inTree = false;
-        };
-
-        /// The first of them in list order.
-        const_iterator begin() const { return at(true); }
-        /// Past the last of them.
-        const_iterator end() const { return at(false); }
-
-    private:
-        friend class GroupIndex;
-        // Once a name has many holders: them by rank, and among them those whose group holds
-        // that name alone, so that lastAlone asks no group.
-        struct Many {
-            std::map<std::uint64_t, Slot> all;
-            std::map<std::uint64_t, Slot> alone;
-        };
-        const_iterator at(bool first) const {
-            const_iterator position;
-            position.inTree = many != nullptr;
-            if (many) {
-                position.tree = first ? many->all.begin() : many->all.end();
-            } else {
-                position.few = first ? few.begin() : few.end();
-            }
-            return position;
-        }
-
-        std::vector<Slot> few;  // ascending rank, while there is no tree
-        std::unique_ptr<Many> many;
     };
 
     /// The member's key; asks the name of a handle with element.
@@ -193,9 +104,9 @@ public:
                 ++slot.record->names;
             }
         }
-        countShared(unnamed);
+        growIfMany(unnamed);
         for (auto& entry : named) {
-            countShared(entry.second);
+            growIfMany(entry.second);
         }
         fresh = true;
     }
@@ -203,10 +114,13 @@ public:
     /// The first group in list order that holds the key, or none.
     std::optional<Slot> first(const Key& key) const {
         const Holders* holders = find(*this, key);
-        if (holders == nullptr || holders->empty()) {
+        if (holders == nullptr || holders->size() == 0) {
             return std::nullopt;
         }
-        return holders->front();
+        if (holders->many) {
+            return holders->many->all.begin()->second;
+        }
+        return *std::min_element(holders->few.begin(), holders->few.end(), earlier);
     }
 
     /// The last group in list order that holds the key and nothing else, or none.
@@ -219,13 +133,48 @@ public:
             const auto& alone = holders->many->alone;
             return alone.empty() ? std::nullopt : std::optional<Slot>(alone.rbegin()->second);
         }
-        const auto& few = holders->few;
-        const auto found =
-            std::find_if(few.rbegin(), few.rend(), [](const Slot& slot) { return slot.group()->size() == 1; });
-        if (found == few.rend()) {
-            return std::nullopt;
+        std::optional<Slot> last;
+        for (const Slot& slot : holders->few) {
+            if (slot.group()->size() == 1 && (!last || earlier(*last, slot))) {
+                last = slot;
+            }
         }
-        return *found;
+        return last;
+    }
+
+    /// Calls `visit` with each group that holds the key, in list order; `visit` must not change
+    /// the index.
+    template <typename Visit>
+    void forEachHolder(const Key& key, Visit visit) const {
+        const Holders* holders = find(*this, key);
+        if (holders == nullptr) {
+            return;
+        }
+        if (holders->many) {
+            for (const auto& entry : holders->many->all) {
+                visit(entry.second);
+            }
+            return;
+        }
+        const Slots& few = holders->few;
+        if (few.size() > kOrderedHere) {
+            Slots ordered(few);
+            std::sort(ordered.begin(), ordered.end(), earlier);
+            std::for_each(ordered.begin(), ordered.end(), visit);
+            return;
+        }
+        // A few holders, ordered by their ranks as they are now without changing the index.
+        std::array<std::uint8_t, kOrderedHere> order{};
+        for (std::size_t at = 0; at < few.size(); ++at) {
+            std::size_t into = at;
+            for (; into > 0 && earlier(few[at], few[order[into - 1]]); --into) {
+                order[into] = order[into - 1];
+            }
+            order[into] = static_cast<std::uint8_t>(at);
+        }
+        for (std::size_t at = 0; at < few.size(); ++at) {
+            visit(few[order[at]]);
+        }
     }
 
     /// A slot for a group about to be appended; placed() tells where it went, dropped() that it
@@ -242,23 +191,17 @@ public:
     void dropped(const Slot& slot) noexcept { records.erase(slot.record); }
 
     /// The group's entry has been moved to the end of the list: it ranks last from now on. Only
-    /// the names it shares with other groups have their entries moved, and no name is asked.
+    /// the names with many holders that it holds have their entries moved, and no name is asked.
     void movedToEnd(const Slot& slot) noexcept {
         if (!fresh) {
             return;
         }
         const std::uint64_t rank = nextRank++;
-        if (slot.record->shared != 0) {
-            tidy(slot);
-            for (Holders* holders : slot.record->sharedIn) {
-                toEnd(*holders, slot, rank);
-            }
+        for (Holders* holders : slot.record->manyIn) {
+            toEnd(*holders, slot, rank);
         }
         slot.record->rank = rank;
     }
-
-    /// The groups that hold the key, in list order; null when none does.
-    const Holders* holders(const Key& key) const { return find(*this, key); }
 
     /// Records that the group holds the key; nothing when that is recorded already.
     void added(const Slot& slot, const Key& key) {
@@ -278,12 +221,6 @@ public:
             record.aloneIn->many->alone.erase(record.rank);
             record.aloneIn = nullptr;
         }
-        if (holders.size() == 2) {
-            share(holders.front().record == slot.record ? holders.back() : holders.front(), holders);
-            share(slot, holders);
-        } else if (holders.size() > 2) {
-            share(slot, holders);
-        }
         if (!holders.many && holders.size() > kMany) {
             grow(holders);
         }
@@ -297,16 +234,10 @@ public:
         }
         Record& record = *slot.record;
         --record.names;
-        if (!holders->empty()) {
-            --record.shared;
-        }
-        if (holders->size() == 1) {
-            --holders->front().record->shared;
-        }
         if (record.aloneIn == holders) {
             holders->many->alone.erase(record.rank);
             record.aloneIn = nullptr;
-        } else if (record.names == 1 && record.shared == 1) {
+        } else if (record.names == 1 && !record.manyIn.empty()) {
             aloneAgain(slot);
         }
         if (holders->many && holders->size() < kFew) {
@@ -315,61 +246,82 @@ public:
     }
 
 private:
-    using Slots = std::vector<Slot>;  // ascending rank
+    using Slots = std::vector<Slot>;
+
+    // The groups that hold one name: a few in any order, their ranks read when the order is
+    // asked; once there are many, a tree by rank, and among them those whose group holds that
+    // name alone, so that lastAlone asks no group.
+    struct Holders {
+        struct Many {
+            std::map<std::uint64_t, Slot> all;
+            std::map<std::uint64_t, Slot> alone;
+        };
+        std::size_t size() const noexcept { return many ? many->all.size() : few.size(); }
+
+        Slots few;  // while there is no tree
+        std::unique_ptr<Many> many;
+    };
 
     // A name's holders become a tree when there are more than kMany, and a vector again when
     // fewer than kFew are left: most names have one or two.
     static constexpr std::size_t kMany = 32;
     static constexpr std::size_t kFew = 8;
+    // Holders that forEachHolder orders on the stack; more are only met in a rebuild that failed.
+    static constexpr std::size_t kOrderedHere = 64;
+    static_assert(kMany < kOrderedHere, "a vector of holders is ordered on the stack");
 
-    static typename Slots::iterator lowerBound(Slots& holders, std::uint64_t rank) noexcept {
-        return std::lower_bound(holders.begin(), holders.end(), rank,
-                                [](const Slot& slot, std::uint64_t wanted) { return slot.rank() < wanted; });
+    static bool earlier(const Slot& left, const Slot& right) noexcept { return left.rank() < right.rank(); }
+
+    static typename Slots::iterator at(Slots& few, const Slot& slot) noexcept {
+        return std::find_if(few.begin(), few.end(), [&slot](const Slot& held) { return held.record == slot.record; });
     }
 
     // False when the slot is there already.
     static bool insert(Holders& holders, const Slot& slot) {
         if (holders.many) {
-            return holders.many->all.emplace(slot.rank(), slot).second;
+            slot.record->manyIn.reserve(slot.record->manyIn.size() + 1);
+            const bool fresh = holders.many->all.emplace(slot.rank(), slot).second;
+            if (fresh) {
+                slot.record->manyIn.push_back(&holders);
+            }
+            return fresh;
         }
-        const auto at = lowerBound(holders.few, slot.rank());
-        if (at != holders.few.end() && at->record == slot.record) {
+        if (at(holders.few, slot) != holders.few.end()) {
             return false;
         }
-        holders.few.insert(at, slot);
+        holders.few.push_back(slot);
         return true;
     }
 
     // False when the slot is not there.
     static bool erase(Holders& holders, const Slot& slot) noexcept {
         if (holders.many) {
-            return holders.many->all.erase(slot.rank()) != 0;
+            if (holders.many->all.erase(slot.rank()) == 0) {
+                return false;
+            }
+            forget(slot, holders);
+            return true;
         }
-        const auto at = lowerBound(holders.few, slot.rank());
-        if (at == holders.few.end() || at->record != slot.record) {
+        const auto found = at(holders.few, slot);
+        if (found == holders.few.end()) {
             return false;
         }
-        holders.few.erase(at);
+        holders.few.erase(found);
         return true;
     }
 
-    static bool contains(Holders& holders, const Slot& slot) noexcept {
-        if (holders.many) {
-            return holders.many->all.count(slot.rank()) != 0;
+    // The group no longer counts among the holders of a tree.
+    static void forget(const Slot& slot, Holders& holders) noexcept {
+        std::vector<Holders*>& in = slot.record->manyIn;
+        const auto found = std::find(in.begin(), in.end(), &holders);
+        if (found != in.end()) {
+            *found = in.back();
+            in.pop_back();
         }
-        const auto at = lowerBound(holders.few, slot.rank());
-        return at != holders.few.end() && at->record == slot.record;
     }
 
     // Puts the slot last, at the rank it is about to take; the slot still has its old one.
     static void toEnd(Holders& holders, const Slot& slot, std::uint64_t rank) noexcept {
-        if (!holders.many) {
-            const auto at = lowerBound(holders.few, slot.rank());
-            if (at != holders.few.end() && at->record == slot.record) {
-                std::rotate(at, std::next(at), holders.few.end());
-            }
-            return;
-        }
         const auto rekey = [&slot, rank](std::map<std::uint64_t, Slot>& map) {
             auto node = map.extract(slot.rank());
             if (!node.empty()) {
@@ -383,50 +335,35 @@ private:
         }
     }
 
-    // The group shares the name from now on.
-    void share(const Slot& slot, Holders& holders) {
-        Record& record = *slot.record;
-        ++record.shared;
-        record.sharedIn.push_back(&holders);
-        if (record.sharedIn.size() > 2 * record.shared + kFew) {
-            tidy(slot);
-        }
-    }
-
-    // Leaves each name the group shares once in its list, and no other.
-    static void tidy(const Slot& slot) noexcept {
-        std::vector<Holders*>& in = slot.record->sharedIn;
-        std::sort(in.begin(), in.end(), std::less<Holders*>());
-        in.erase(std::unique(in.begin(), in.end()), in.end());
-        in.erase(std::remove_if(in.begin(), in.end(),
-                                [&slot](Holders* holders) { return holders->size() < 2 || !contains(*holders, slot); }),
-                 in.end());
-    }
-
-    // The group holds one name again, which it shares: where that name has many holders, the
-    // group is one that holds it alone.
+    // The group holds one name again: where that name has many holders, the group is one that
+    // holds it alone.
     void aloneAgain(const Slot& slot) noexcept {
-        tidy(slot);
-        for (Holders* holders : slot.record->sharedIn) {
-            if (holders->many) {
-                try {
-                    holders->many->alone.emplace(slot.rank(), slot);
-                    slot.record->aloneIn = holders;
-                } catch (...) {
-                    fresh = false;
-                }
-            }
+        Holders* holders = slot.record->manyIn.front();
+        try {
+            holders->many->alone.emplace(slot.rank(), slot);
+            slot.record->aloneIn = holders;
+        } catch (...) {
+            fresh = false;
         }
     }
 
-    // The vector becomes a tree; nothing changes when an allocation fails.
+    void growIfMany(Holders& holders) {
+        if (holders.size() > kMany) {
+            grow(holders);
+        }
+    }
+
+    // The vector becomes a tree; when an allocation fails, the index is left to be invalidated.
     static void grow(Holders& holders) {
         auto many = std::make_unique<typename Holders::Many>();
         for (const Slot& slot : holders.few) {
-            many->all.emplace_hint(many->all.end(), slot.rank(), slot);
+            many->all.emplace(slot.rank(), slot);
             if (slot.record->names == 1) {
-                many->alone.emplace_hint(many->alone.end(), slot.rank(), slot);
+                many->alone.emplace(slot.rank(), slot);
             }
+        }
+        for (const Slot& slot : holders.few) {
+            slot.record->manyIn.push_back(&holders);
         }
         for (auto& entry : many->alone) {
             entry.second.record->aloneIn = &holders;
@@ -436,10 +373,15 @@ private:
     }
 
     // The tree becomes a vector again; when that cannot be allocated, the index no longer follows
-    // the list, since the tree's holders would not all share the name.
+    // the list, since the tree's holders would not all be told of their moves.
     void shrink(Holders& holders) noexcept {
         try {
-            Slots few(holders.begin(), holders.end());
+            Slots few;
+            few.reserve(holders.many->all.size());
+            for (const auto& entry : holders.many->all) {
+                few.push_back(entry.second);
+                forget(entry.second, holders);
+            }
             for (auto& entry : holders.many->alone) {
                 entry.second.record->aloneIn = nullptr;
             }
@@ -447,19 +389,6 @@ private:
             holders.few.swap(few);
         } catch (...) {
             fresh = false;
-        }
-    }
-
-    // Each group holding a name that another group holds too counts it once; a name with many
-    // holders gets its tree.
-    void countShared(Holders& holders) {
-        if (holders.size() > 1) {
-            for (const Slot& slot : holders.few) {
-                share(slot, holders);
-            }
-        }
-        if (holders.size() > kMany) {
-            grow(holders);
         }
     }
 
@@ -475,7 +404,14 @@ private:
         return found == index.named.end() ? nullptr : &found->second;
     }
 
-    std::unordered_map<std::string, Holders> named;  // never erased from but all at once: groups point into it
+    // The standard hash, but a type of the index's own: declared not to throw, so that the map
+    // is free not to keep each name's hash in its entry beside the name (asked again on a rehash).
+    struct NameHash {
+        std::size_t operator()(const std::string& name) const noexcept { return std::hash<std::string>()(name); }
+    };
+
+    std::unordered_map<std::string, Holders, NameHash>
+        named;  // never erased from but all at once: groups point into it
     Holders unnamed;
     Records records;  // one for each group of the list
     std::uint64_t nextRank = 0;
