@@ -20,8 +20,12 @@ namespace {
 
 using Manager = actionGroup::GroupManager<Menu>;
 
-// The heap's bytes in use, chunk headers and rounding included.
-std::size_t heapInUse() { return mallinfo2().uordblks; }
+// The heap's bytes in use, chunk headers and rounding included, and the large blocks the
+// allocator maps apart (a hash map's bucket array, say).
+std::size_t heapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
 
 constexpr std::size_t kPanel = 16;
 
