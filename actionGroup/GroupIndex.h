@@ -9,8 +9,10 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -34,7 +36,7 @@ public:
     using Key = std::optional<std::string>;
 
 private:
-    struct Holders;
+    class Holders;
 
     // What the index knows of one group, held once for all its members' entries: its rank in the
     // list order (a later group ranks higher), its entry in the list, how many names it holds,
@@ -85,8 +87,7 @@ public:
     /// Forgets everything: the index of an empty list.
     void clear() noexcept {
         named.clear();
-        unnamed.few.clear();
-        unnamed.many.reset();
+        unnamed.clear();
         records.clear();
         nextRank = 0;
         fresh = true;
@@ -100,7 +101,7 @@ public:
             const Slot slot = reserve();
             placed(slot, position);
             for (const Member<T>& member : **position) {
-                holdersOf(keyOf(member)).few.push_back(slot);
+                holdersOf(keyOf(member)).push_back(slot);
                 ++slot.record->names;
             }
         }
@@ -117,10 +118,10 @@ public:
         if (holders == nullptr || holders->size() == 0) {
             return std::nullopt;
         }
-        if (holders->many) {
-            return holders->many->all.begin()->second;
+        if (holders->many()) {
+            return holders->many()->all.begin()->second;
         }
-        return *std::min_element(holders->few.begin(), holders->few.end(), earlier);
+        return *std::min_element(holders->begin(), holders->end(), earlier);
     }
 
     /// The last group in list order that holds the key and nothing else, or none.
@@ -129,12 +130,12 @@ public:
         if (holders == nullptr) {
             return std::nullopt;
         }
-        if (holders->many) {
-            const auto& alone = holders->many->alone;
+        if (holders->many()) {
+            const auto& alone = holders->many()->alone;
             return alone.empty() ? std::nullopt : std::optional<Slot>(alone.rbegin()->second);
         }
         std::optional<Slot> last;
-        for (const Slot& slot : holders->few) {
+        for (const Slot& slot : *holders) {
             if (slot.group()->size() == 1 && (!last || earlier(*last, slot))) {
                 last = slot;
             }
@@ -150,15 +151,15 @@ public:
         if (holders == nullptr) {
             return;
         }
-        if (holders->many) {
-            for (const auto& entry : holders->many->all) {
+        if (holders->many()) {
+            for (const auto& entry : holders->many()->all) {
                 visit(entry.second);
             }
             return;
         }
-        const Slots& few = holders->few;
+        const Holders& few = *holders;
         if (few.size() > kOrderedHere) {
-            Slots ordered(few);
+            Slots ordered(few.begin(), few.end());
             std::sort(ordered.begin(), ordered.end(), earlier);
             std::for_each(ordered.begin(), ordered.end(), visit);
             return;
@@ -214,14 +215,14 @@ public:
         }
         Record& record = *slot.record;
         ++record.names;
-        if (record.names == 1 && holders.many) {
-            holders.many->alone.emplace(record.rank, slot);
+        if (record.names == 1 && holders.many()) {
+            holders.many()->alone.emplace(record.rank, slot);
             record.aloneIn = &holders;
         } else if (record.names == 2 && record.aloneIn != nullptr) {
-            record.aloneIn->many->alone.erase(record.rank);
+            record.aloneIn->many()->alone.erase(record.rank);
             record.aloneIn = nullptr;
         }
-        if (!holders.many && holders.size() > kMany) {
+        if (!holders.many() && holders.size() > kMany) {
             grow(holders);
         }
     }
@@ -235,12 +236,12 @@ public:
         Record& record = *slot.record;
         --record.names;
         if (record.aloneIn == holders) {
-            holders->many->alone.erase(record.rank);
+            holders->many()->alone.erase(record.rank);
             record.aloneIn = nullptr;
         } else if (record.names == 1 && !record.manyIn.empty()) {
             aloneAgain(slot);
         }
-        if (holders->many && holders->size() < kFew) {
+        if (holders->many() && holders->size() < kFew) {
             shrink(*holders);
         }
     }
@@ -249,17 +250,111 @@ private:
     using Slots = std::vector<Slot>;
 
     // The groups that hold one name: a few in any order, their ranks read when the order is
-    // asked; once there are many, a tree by rank, and among them those whose group holds that
-    // name alone, so that lastAlone asks no group.
-    struct Holders {
+    // asked, the first three of them inside; once there are many, a tree by rank, and among them
+    // those whose group holds that name alone, so that lastAlone asks no group. The three fit in
+    // the room a vector and a pointer to the tree would take: most names have one to three.
+    class Holders {
+    public:
         struct Many {
             std::map<std::uint64_t, Slot> all;
             std::map<std::uint64_t, Slot> alone;
         };
-        std::size_t size() const noexcept { return many ? many->all.size() : few.size(); }
 
-        Slots few;  // while there is no tree
-        std::unique_ptr<Many> many;
+        Holders() = default;
+        Holders(const Holders&) = delete;
+        Holders& operator=(const Holders&) = delete;
+        ~Holders() { clear(); }
+
+        std::size_t size() const noexcept { return state == Tree ? store.tree->all.size() : count; }
+        // The tree, or null while there are few.
+        Many* many() const noexcept { return state == Tree ? store.tree : nullptr; }
+
+        // The few, while there is no tree.
+        Slot* begin() noexcept { return state == Heap ? store.heap.data : store.inside.data(); }
+        Slot* end() noexcept { return begin() + count; }
+        const Slot* begin() const noexcept { return state == Heap ? store.heap.data : store.inside.data(); }
+        const Slot* end() const noexcept { return begin() + count; }
+        const Slot& operator[](std::size_t at) const noexcept { return begin()[at]; }
+
+        void push_back(const Slot& slot) {
+            if (count == (state == Heap ? store.heap.capacity : kInside)) {
+                move(count < 4 ? 4 : count * 2);
+            }
+            new (begin() + count) Slot(slot);
+            ++count;
+        }
+
+        void erase(Slot* at) noexcept {
+            std::copy(at + 1, end(), at);
+            --count;
+        }
+
+        // None left, and the storage given back.
+        void clear() noexcept {
+            if (state == Tree) {
+                delete store.tree;
+            } else if (state == Heap) {
+                std::allocator<Slot>().deallocate(store.heap.data, store.heap.capacity);
+            }
+            state = Inside;
+            count = 0;
+        }
+
+        // The few become the tree's.
+        void becomeTree(std::unique_ptr<Many> many) noexcept {
+            clear();
+            store.tree = many.release();
+            state = Tree;
+        }
+
+        // The tree's holders become the few, in the tree's order; when that cannot be allocated,
+        // the tree stays.
+        void becomeFew() {
+            Many* tree = store.tree;
+            const std::size_t wanted = tree->all.size();
+            Slot* data = wanted > kInside ? std::allocator<Slot>().allocate(wanted) : nullptr;
+            state = data != nullptr ? Heap : Inside;
+            if (data != nullptr) {
+                store.heap.data = data;
+                store.heap.capacity = wanted;
+            }
+            count = 0;
+            for (const auto& entry : tree->all) {
+                new (begin() + count++) Slot(entry.second);
+            }
+            delete tree;
+        }
+
+    private:
+        enum State : std::uint32_t { Inside, Heap, Tree };
+        static constexpr std::size_t kInside = 3;
+        static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_destructible_v<Slot>,
+                      "slots are copied as bytes are");
+
+        // The few into storage for `capacity` of them.
+        void move(std::size_t capacity) {
+            Slot* data = std::allocator<Slot>().allocate(capacity);
+            std::uninitialized_copy(begin(), end(), data);
+            if (state == Heap) {
+                std::allocator<Slot>().deallocate(store.heap.data, store.heap.capacity);
+            }
+            store.heap.data = data;
+            store.heap.capacity = capacity;
+            state = Heap;
+        }
+
+        // The few inside, or where they are, or the tree; which one, `state` tells.
+        union Store {
+            Store() noexcept : heap{nullptr, 0} {}
+            std::array<Slot, kInside> inside;
+            struct {
+                Slot* data;
+                std::size_t capacity;
+            } heap;
+            Many* tree;
+        } store;
+        std::uint32_t count = 0;
+        State state = Inside;
     };
 
     // A name's holders become a tree when there are more than kMany, and a vector again when
@@ -272,41 +367,41 @@ private:
 
     static bool earlier(const Slot& left, const Slot& right) noexcept { return left.rank() < right.rank(); }
 
-    static typename Slots::iterator at(Slots& few, const Slot& slot) noexcept {
+    static Slot* at(Holders& few, const Slot& slot) noexcept {
         return std::find_if(few.begin(), few.end(), [&slot](const Slot& held) { return held.record == slot.record; });
     }
 
     // False when the slot is there already.
     static bool insert(Holders& holders, const Slot& slot) {
-        if (holders.many) {
+        if (holders.many()) {
             slot.record->manyIn.reserve(slot.record->manyIn.size() + 1);
-            const bool fresh = holders.many->all.emplace(slot.rank(), slot).second;
+            const bool fresh = holders.many()->all.emplace(slot.rank(), slot).second;
             if (fresh) {
                 slot.record->manyIn.push_back(&holders);
             }
             return fresh;
         }
-        if (at(holders.few, slot) != holders.few.end()) {
+        if (at(holders, slot) != holders.end()) {
             return false;
         }
-        holders.few.push_back(slot);
+        holders.push_back(slot);
         return true;
     }
 
     // False when the slot is not there.
     static bool erase(Holders& holders, const Slot& slot) noexcept {
-        if (holders.many) {
-            if (holders.many->all.erase(slot.rank()) == 0) {
+        if (holders.many()) {
+            if (holders.many()->all.erase(slot.rank()) == 0) {
                 return false;
             }
             forget(slot, holders);
             return true;
         }
-        const auto found = at(holders.few, slot);
-        if (found == holders.few.end()) {
+        Slot* const found = at(holders, slot);
+        if (found == holders.end()) {
             return false;
         }
-        holders.few.erase(found);
+        holders.erase(found);
         return true;
     }
 
@@ -329,9 +424,9 @@ private:
                 map.insert(map.end(), std::move(node));
             }
         };
-        rekey(holders.many->all);
+        rekey(holders.many()->all);
         if (slot.record->aloneIn == &holders) {
-            rekey(holders.many->alone);
+            rekey(holders.many()->alone);
         }
     }
 
@@ -340,7 +435,7 @@ private:
     void aloneAgain(const Slot& slot) noexcept {
         Holders* holders = slot.record->manyIn.front();
         try {
-            holders->many->alone.emplace(slot.rank(), slot);
+            holders->many()->alone.emplace(slot.rank(), slot);
             slot.record->aloneIn = holders;
         } catch (...) {
             fresh = false;
@@ -356,39 +451,35 @@ private:
     // The vector becomes a tree; when an allocation fails, the index is left to be invalidated.
     static void grow(Holders& holders) {
         auto many = std::make_unique<typename Holders::Many>();
-        for (const Slot& slot : holders.few) {
+        for (const Slot& slot : holders) {
             many->all.emplace(slot.rank(), slot);
             if (slot.record->names == 1) {
                 many->alone.emplace(slot.rank(), slot);
             }
         }
-        for (const Slot& slot : holders.few) {
+        for (const Slot& slot : holders) {
             slot.record->manyIn.push_back(&holders);
         }
         for (auto& entry : many->alone) {
             entry.second.record->aloneIn = &holders;
         }
-        holders.many = std::move(many);
-        Slots().swap(holders.few);
+        holders.becomeTree(std::move(many));
     }
 
     // The tree becomes a vector again; when that cannot be allocated, the index no longer follows
     // the list, since the tree's holders would not all be told of their moves.
     void shrink(Holders& holders) noexcept {
         try {
-            Slots few;
-            few.reserve(holders.many->all.size());
-            for (const auto& entry : holders.many->all) {
-                few.push_back(entry.second);
-                forget(entry.second, holders);
-            }
-            for (auto& entry : holders.many->alone) {
-                entry.second.record->aloneIn = nullptr;
-            }
-            holders.many.reset();
-            holders.few.swap(few);
+            holders.becomeFew();
         } catch (...) {
             fresh = false;
+            return;
+        }
+        for (const Slot& slot : holders) {
+            forget(slot, holders);
+            if (slot.record->aloneIn == &holders) {
+                slot.record->aloneIn = nullptr;
+            }
         }
     }
 

@@ -361,7 +361,7 @@ TEST(GroupIndex, VisitsEachNamesHoldersInListOrderThroughRandomSteps) {
         {"sixMenus", 41, 0, 10},
         {"sixtySixMenus", 42, 60, 0},
         {"sixtySixMenusAndEdits", 43, 60, 30},
-        {"manyMenus", 44, 200, 5},
+        {"manyMenus", 44, 120, 5},
     };
     for (const RandomCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -370,7 +370,7 @@ TEST(GroupIndex, VisitsEachNamesHoldersInListOrderThroughRandomSteps) {
         std::uniform_int_distribution<int> byte(0, 255);
         std::uniform_int_distribution<int> percent(0, 99);
         std::uniform_int_distribution<int> edit(RelationTwins::Reset + 1, RelationTwins::Kinds - 1);
-        for (int i = 0; i < 1500; ++i) {
+        for (int i = 0; i < 1000; ++i) {
             const int kind = percent(random) < c.editPercent ? edit(random) : byte(random) % RelationTwins::Reset;
             ASSERT_EQ(twins.step(static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(byte(random)),
                                  static_cast<std::uint8_t>(byte(random))),

@@ -122,7 +122,7 @@ public:
                 return "the groups holding handle " + std::to_string(at) + " differ";
             }
         }
-        return std::string();
+        return {};
     }
 
     /// The order in which extras() gives the extra menus.
