@@ -2,15 +2,17 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <iterator>
 #include <list>
 #include <map>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -21,7 +23,8 @@ namespace quorvel::actionGroup {
 
 /// The groups of a list that hold each name, in list order, so that the first group holding a
 /// name is found without a scan. It learns of changes only through its own calls. For each name
-/// a change touches, it costs about the logarithm of the number of groups holding that name.
+/// a change touches, it costs about the logarithm of the number of groups holding that name; a
+/// group moved to the end of the list costs that only for the names that many groups hold.
 template <typename T>
 class GroupIndex {
 public:
@@ -31,22 +34,21 @@ public:
     using Position = typename GroupList::iterator;
     /// What a member is indexed by: its name, none for a handle without element.
     using Key = std::optional<std::string>;
-    /// The groups that hold one name, in list order.
-    class Holders;
 
 private:
+    class Holders;
+
     // What the index knows of one group, held once for all its members' entries: its rank in the
-    // list order (a later group ranks higher), its entry in the list, how many names it holds and
-    // how many of them another group holds too, the name with many holders that it holds alone
-    // (if so), and the names it shares (each at least once, some perhaps repeated or no longer
-    // shared), so that a move to the end meets those names without asking the group's.
+    // list order (a later group ranks higher), its entry in the list, how many names it holds,
+    // the name with many holders that it holds alone (if so), and every name with many holders
+    // that it holds, whose trees are keyed by rank and so are told of a move at once. The names
+    // with few holders are not told: they read their holders' ranks when asked.
     struct Record {
         std::uint64_t rank = 0;
         Position position;
         std::size_t names = 0;
-        std::size_t shared = 0;
         Holders* aloneIn = nullptr;
-        std::vector<Holders*> sharedIn;
+        std::vector<Holders*> manyIn;
     };
     using Records = std::list<Record>;
 
@@ -68,95 +70,6 @@ public:
         typename Records::iterator record;
     };
 
-    /// The groups that hold one name, in list order.
-    class Holders {
-    public:
-        /// How many groups hold the name.
-        std::size_t size() const noexcept { return many ? many->all.size() : few.size(); }
-        /// True when no group holds it.
-        bool empty() const noexcept { return size() == 0; }
-        /// The first of them in list order; not for an empty one.
-        Slot front() const { return many ? many->all.begin()->second : few.front(); }
-        /// The last of them in list order; not for an empty one.
-        Slot back() const { return many ? many->all.rbegin()->second : few.back(); }
-
-        /// Walks them in list order.
-        class const_iterator {
-        public:
-            /// A forward iterator.
-            using iterator_category = std::forward_iterator_tag;
-            /// Designates a group.
-            using value_type = Slot;
-            /// As for every iterator.
-            using difference_type = std::ptrdiff_t;
-            /// A slot's address.
-            using pointer = const Slot*;
-            /// A slot.
-            using reference = const Slot&;
-
-            /// Designates no holder.
-            const_iterator() = default;
-            /// The holder here.
-            reference operator*() const { return inTree ? tree->second : *few; }
-            /// The holder here.
-            pointer operator->() const { return &**this; }
-            /// On to the next holder.
-            const_iterator& operator++() {
-                if (inTree) {
-                    ++tree;
-                } else {
-                    ++few;
-                }
-                return *this;
-            }
-            /// On to the next holder; answers where it stood.
-            const_iterator operator++(int) {
-                const_iterator before = *this;
-                ++*this;
-                return before;
-            }
-            /// True when both stand at the same holder of the same name.
-            friend bool operator==(const const_iterator& left, const const_iterator& right) {
-                return left.inTree ? left.tree == right.tree : left.few == right.few;
-            }
-            /// True when they stand at different holders.
-            friend bool operator!=(const const_iterator& left, const const_iterator& right) { return !(left == right); }
-
-        private:
-            friend class Holders;
-            typename std::vector<Slot>::const_iterator few{};
-            typename std::map<std::uint64_t, Slot>::const_iterator tree{};
-            bool inTree = false;
-        };
-
-        /// The first of them in list order.
-        const_iterator begin() const { return at(true); }
-        /// Past the last of them.
-        const_iterator end() const { return at(false); }
-
-    private:
-        friend class GroupIndex;
-        // Once a name has many holders: them by rank, and among them those whose group holds
-        // that name alone, so that lastAlone asks no group.
-        struct Many {
-            std::map<std::uint64_t, Slot> all;
-            std::map<std::uint64_t, Slot> alone;
-        };
-        const_iterator at(bool first) const {
-            const_iterator position;
-            position.inTree = many != nullptr;
-            if (many) {
-                position.tree = first ? many->all.begin() : many->all.end();
-            } else {
-                position.few = first ? few.begin() : few.end();
-            }
-            return position;
-        }
-
-        std::vector<Slot> few;  // ascending rank, while there is no tree
-        std::unique_ptr<Many> many;
-    };
-
     /// The member's key; asks the name of a handle with element.
     static Key keyOf(const Member<T>& member) {
         if (member.get() == nullptr) {
@@ -174,8 +87,7 @@ public:
     /// Forgets everything: the index of an empty list.
     void clear() noexcept {
         named.clear();
-        unnamed.few.clear();
-        unnamed.many.reset();
+        unnamed.clear();
         records.clear();
         nextRank = 0;
         fresh = true;
@@ -189,13 +101,13 @@ public:
             const Slot slot = reserve();
             placed(slot, position);
             for (const Member<T>& member : **position) {
-                holdersOf(keyOf(member)).few.push_back(slot);
+                holdersOf(keyOf(member)).push_back(slot);
                 ++slot.record->names;
             }
         }
-        countShared(unnamed);
+        growIfMany(unnamed);
         for (auto& entry : named) {
-            countShared(entry.second);
+            growIfMany(entry.second);
         }
         fresh = true;
     }
@@ -203,10 +115,13 @@ public:
     /// The first group in list order that holds the key, or none.
     std::optional<Slot> first(const Key& key) const {
         const Holders* holders = find(*this, key);
-        if (holders == nullptr || holders->empty()) {
+        if (holders == nullptr || holders->size() == 0) {
             return std::nullopt;
         }
-        return holders->front();
+        if (holders->many()) {
+            return holders->many()->all.begin()->second;
+        }
+        return *std::min_element(holders->begin(), holders->end(), earlier);
     }
 
     /// The last group in list order that holds the key and nothing else, or none.
@@ -215,17 +130,52 @@ public:
         if (holders == nullptr) {
             return std::nullopt;
         }
-        if (holders->many) {
-            const auto& alone = holders->many->alone;
+        if (holders->many()) {
+            const auto& alone = holders->many()->alone;
             return alone.empty() ? std::nullopt : std::optional<Slot>(alone.rbegin()->second);
         }
-        const auto& few = holders->few;
-        const auto found =
-            std::find_if(few.rbegin(), few.rend(), [](const Slot& slot) { return slot.group()->size() == 1; });
-        if (found == few.rend()) {
-            return std::nullopt;
+        std::optional<Slot> last;
+        for (const Slot& slot : *holders) {
+            if (slot.group()->size() == 1 && (!last || earlier(*last, slot))) {
+                last = slot;
+            }
         }
-        return *found;
+        return last;
+    }
+
+    /// Calls `visit` with each group that holds the key, in list order; `visit` must not change
+    /// the index.
+    template <typename Visit>
+    void forEachHolder(const Key& key, Visit visit) const {
+        const Holders* holders = find(*this, key);
+        if (holders == nullptr) {
+            return;
+        }
+        if (holders->many()) {
+            for (const auto& entry : holders->many()->all) {
+                visit(entry.second);
+            }
+            return;
+        }
+        const Holders& few = *holders;
+        if (few.size() > kOrderedHere) {
+            Slots ordered(few.begin(), few.end());
+            std::sort(ordered.begin(), ordered.end(), earlier);
+            std::for_each(ordered.begin(), ordered.end(), visit);
+            return;
+        }
+        // A few holders, ordered by their ranks as they are now without changing the index.
+        std::array<std::uint8_t, kOrderedHere> order{};
+        for (std::size_t at = 0; at < few.size(); ++at) {
+            std::size_t into = at;
+            for (; into > 0 && earlier(few[at], few[order[into - 1]]); --into) {
+                order[into] = order[into - 1];
+            }
+            order[into] = static_cast<std::uint8_t>(at);
+        }
+        for (std::size_t at = 0; at < few.size(); ++at) {
+            visit(few[order[at]]);
+        }
     }
 
     /// A slot for a group about to be appended; placed() tells where it went, dropped() that it
@@ -242,23 +192,17 @@ public:
     void dropped(const Slot& slot) noexcept { records.erase(slot.record); }
 
     /// The group's entry has been moved to the end of the list: it ranks last from now on. Only
-    /// the names it shares with other groups have their entries moved, and no name is asked.
+    /// the names with many holders that it holds have their entries moved, and no name is asked.
     void movedToEnd(const Slot& slot) noexcept {
         if (!fresh) {
             return;
         }
         const std::uint64_t rank = nextRank++;
-        if (slot.record->shared != 0) {
-            tidy(slot);
-            for (Holders* holders : slot.record->sharedIn) {
-                toEnd(*holders, slot, rank);
-            }
+        for (Holders* holders : slot.record->manyIn) {
+            toEnd(*holders, slot, rank);
         }
         slot.record->rank = rank;
     }
-
-    /// The groups that hold the key, in list order; null when none does.
-    const Holders* holders(const Key& key) const { return find(*this, key); }
 
     /// Records that the group holds the key; nothing when that is recorded already.
     void added(const Slot& slot, const Key& key) {
@@ -271,20 +215,14 @@ public:
         }
         Record& record = *slot.record;
         ++record.names;
-        if (record.names == 1 && holders.many) {
-            holders.many->alone.emplace(record.rank, slot);
+        if (record.names == 1 && holders.many()) {
+            holders.many()->alone.emplace(record.rank, slot);
             record.aloneIn = &holders;
         } else if (record.names == 2 && record.aloneIn != nullptr) {
-            record.aloneIn->many->alone.erase(record.rank);
+            record.aloneIn->many()->alone.erase(record.rank);
             record.aloneIn = nullptr;
         }
-        if (holders.size() == 2) {
-            share(holders.front().record == slot.record ? holders.back() : holders.front(), holders);
-            share(slot, holders);
-        } else if (holders.size() > 2) {
-            share(slot, holders);
-        }
-        if (!holders.many && holders.size() > kMany) {
+        if (!holders.many() && holders.size() > kMany) {
             grow(holders);
         }
     }
@@ -297,79 +235,188 @@ public:
         }
         Record& record = *slot.record;
         --record.names;
-        if (!holders->empty()) {
-            --record.shared;
-        }
-        if (holders->size() == 1) {
-            --holders->front().record->shared;
-        }
         if (record.aloneIn == holders) {
-            holders->many->alone.erase(record.rank);
+            holders->many()->alone.erase(record.rank);
             record.aloneIn = nullptr;
-        } else if (record.names == 1 && record.shared == 1) {
+        } else if (record.names == 1 && !record.manyIn.empty()) {
             aloneAgain(slot);
         }
-        if (holders->many && holders->size() < kFew) {
+        if (holders->many() && holders->size() < kFew) {
             shrink(*holders);
         }
     }
 
 private:
-    using Slots = std::vector<Slot>;  // ascending rank
+    using Slots = std::vector<Slot>;
+
+    // The groups that hold one name: a few in any order, their ranks read when the order is
+    // asked, the first three of them inside; once there are many, a tree by rank, and among them
+    // those whose group holds that name alone, so that lastAlone asks no group. The three fit in
+    // the room a vector and a pointer to the tree would take: most names have one to three.
+    class Holders {
+    public:
+        struct Many {
+            std::map<std::uint64_t, Slot> all;
+            std::map<std::uint64_t, Slot> alone;
+        };
+
+        Holders() = default;
+        Holders(const Holders&) = delete;
+        Holders& operator=(const Holders&) = delete;
+        ~Holders() { clear(); }
+
+        std::size_t size() const noexcept { return state == Tree ? store.tree->all.size() : count; }
+        // The tree, or null while there are few.
+        Many* many() const noexcept { return state == Tree ? store.tree : nullptr; }
+
+        // The few, while there is no tree.
+        Slot* begin() noexcept { return state == Heap ? store.heap.data : store.inside.data(); }
+        Slot* end() noexcept { return begin() + count; }
+        const Slot* begin() const noexcept { return state == Heap ? store.heap.data : store.inside.data(); }
+        const Slot* end() const noexcept { return begin() + count; }
+        const Slot& operator[](std::size_t at) const noexcept { return begin()[at]; }
+
+        void push_back(const Slot& slot) {
+            if (count == (state == Heap ? store.heap.capacity : kInside)) {
+                move(count < 4 ? 4 : count * 2);
+            }
+            new (begin() + count) Slot(slot);
+            ++count;
+        }
+
+        void erase(Slot* at) noexcept {
+            std::copy(at + 1, end(), at);
+            --count;
+        }
+
+        // None left, and the storage given back.
+        void clear() noexcept {
+            if (state == Tree) {
+                delete store.tree;
+            } else if (state == Heap) {
+                std::allocator<Slot>().deallocate(store.heap.data, store.heap.capacity);
+            }
+            state = Inside;
+            count = 0;
+        }
+
+        // The few become the tree's.
+        void becomeTree(std::unique_ptr<Many> many) noexcept {
+            clear();
+            store.tree = many.release();
+            state = Tree;
+        }
+
+        // The tree's holders become the few, in the tree's order; when that cannot be allocated,
+        // the tree stays.
+        void becomeFew() {
+            Many* tree = store.tree;
+            const std::size_t wanted = tree->all.size();
+            Slot* data = wanted > kInside ? std::allocator<Slot>().allocate(wanted) : nullptr;
+            state = data != nullptr ? Heap : Inside;
+            if (data != nullptr) {
+                store.heap.data = data;
+                store.heap.capacity = wanted;
+            }
+            count = 0;
+            for (const auto& entry : tree->all) {
+                new (begin() + count++) Slot(entry.second);
+            }
+            delete tree;
+        }
+
+    private:
+        enum State : std::uint32_t { Inside, Heap, Tree };
+        static constexpr std::size_t kInside = 3;
+        static_assert(std::is_trivially_copyable_v<Slot> && std::is_trivially_destructible_v<Slot>,
+                      "slots are copied as bytes are");
+
+        // The few into storage for `capacity` of them.
+        void move(std::size_t capacity) {
+            Slot* data = std::allocator<Slot>().allocate(capacity);
+            std::uninitialized_copy(begin(), end(), data);
+            if (state == Heap) {
+                std::allocator<Slot>().deallocate(store.heap.data, store.heap.capacity);
+            }
+            store.heap.data = data;
+            store.heap.capacity = capacity;
+            state = Heap;
+        }
+
+        // The few inside, or where they are, or the tree; which one, `state` tells.
+        union Store {
+            Store() noexcept : heap{nullptr, 0} {}
+            std::array<Slot, kInside> inside;
+            struct {
+                Slot* data;
+                std::size_t capacity;
+            } heap;
+            Many* tree;
+        } store;
+        std::uint32_t count = 0;
+        State state = Inside;
+    };
 
     // A name's holders become a tree when there are more than kMany, and a vector again when
     // fewer than kFew are left: most names have one or two.
     static constexpr std::size_t kMany = 32;
     static constexpr std::size_t kFew = 8;
+    // Holders that forEachHolder orders on the stack; more are only met in a rebuild that failed.
+    static constexpr std::size_t kOrderedHere = 64;
+    static_assert(kMany < kOrderedHere, "a vector of holders is ordered on the stack");
 
-    static typename Slots::iterator lowerBound(Slots& holders, std::uint64_t rank) noexcept {
-        return std::lower_bound(holders.begin(), holders.end(), rank,
-                                [](const Slot& slot, std::uint64_t wanted) { return slot.rank() < wanted; });
+    static bool earlier(const Slot& left, const Slot& right) noexcept { return left.rank() < right.rank(); }
+
+    static Slot* at(Holders& few, const Slot& slot) noexcept {
+        return std::find_if(few.begin(), few.end(), [&slot](const Slot& held) { return held.record == slot.record; });
     }
 
     // False when the slot is there already.
     static bool insert(Holders& holders, const Slot& slot) {
-        if (holders.many) {
-            return holders.many->all.emplace(slot.rank(), slot).second;
+        if (holders.many()) {
+            slot.record->manyIn.reserve(slot.record->manyIn.size() + 1);
+            const bool fresh = holders.many()->all.emplace(slot.rank(), slot).second;
+            if (fresh) {
+                slot.record->manyIn.push_back(&holders);
+            }
+            return fresh;
         }
-        const auto at = lowerBound(holders.few, slot.rank());
-        if (at != holders.few.end() && at->record == slot.record) {
+        if (at(holders, slot) != holders.end()) {
             return false;
         }
-        holders.few.insert(at, slot);
+        holders.push_back(slot);
         return true;
     }
 
     // False when the slot is not there.
     static bool erase(Holders& holders, const Slot& slot) noexcept {
-        if (holders.many) {
-            return holders.many->all.erase(slot.rank()) != 0;
+        if (holders.many()) {
+            if (holders.many()->all.erase(slot.rank()) == 0) {
+                return false;
+            }
+            forget(slot, holders);
+            return true;
         }
-        const auto at = lowerBound(holders.few, slot.rank());
-        if (at == holders.few.end() || at->record != slot.record) {
+        Slot* const found = at(holders, slot);
+        if (found == holders.end()) {
             return false;
         }
-        holders.few.erase(at);
+        holders.erase(found);
         return true;
     }
 
-    static bool contains(Holders& holders, const Slot& slot) noexcept {
-        if (holders.many) {
-            return holders.many->all.count(slot.rank()) != 0;
+    // The group no longer counts among the holders of a tree.
+    static void forget(const Slot& slot, Holders& holders) noexcept {
+        std::vector<Holders*>& in = slot.record->manyIn;
+        const auto found = std::find(in.begin(), in.end(), &holders);
+        if (found != in.end()) {
+            *found = in.back();
+            in.pop_back();
         }
-        const auto at = lowerBound(holders.few, slot.rank());
-        return at != holders.few.end() && at->record == slot.record;
     }
 
     // Puts the slot last, at the rank it is about to take; the slot still has its old one.
     static void toEnd(Holders& holders, const Slot& slot, std::uint64_t rank) noexcept {
-        if (!holders.many) {
-            const auto at = lowerBound(holders.few, slot.rank());
-            if (at != holders.few.end() && at->record == slot.record) {
-                std::rotate(at, std::next(at), holders.few.end());
-            }
-            return;
-        }
         const auto rekey = [&slot, rank](std::map<std::uint64_t, Slot>& map) {
             auto node = map.extract(slot.rank());
             if (!node.empty()) {
@@ -377,89 +424,62 @@ private:
                 map.insert(map.end(), std::move(node));
             }
         };
-        rekey(holders.many->all);
+        rekey(holders.many()->all);
         if (slot.record->aloneIn == &holders) {
-            rekey(holders.many->alone);
+            rekey(holders.many()->alone);
         }
     }
 
-    // The group shares the name from now on.
-    void share(const Slot& slot, Holders& holders) {
-        Record& record = *slot.record;
-        ++record.shared;
-        record.sharedIn.push_back(&holders);
-        if (record.sharedIn.size() > 2 * record.shared + kFew) {
-            tidy(slot);
-        }
-    }
-
-    // Leaves each name the group shares once in its list, and no other.
-    static void tidy(const Slot& slot) noexcept {
-        std::vector<Holders*>& in = slot.record->sharedIn;
-        std::sort(in.begin(), in.end(), std::less<Holders*>());
-        in.erase(std::unique(in.begin(), in.end()), in.end());
-        in.erase(std::remove_if(in.begin(), in.end(),
-                                [&slot](Holders* holders) { return holders->size() < 2 || !contains(*holders, slot); }),
-                 in.end());
-    }
-
-    // The group holds one name again, which it shares: where that name has many holders, the
-    // group is one that holds it alone.
+    // The group holds one name again: where that name has many holders, the group is one that
+    // holds it alone.
     void aloneAgain(const Slot& slot) noexcept {
-        tidy(slot);
-        for (Holders* holders : slot.record->sharedIn) {
-            if (holders->many) {
-                try {
-                    holders->many->alone.emplace(slot.rank(), slot);
-                    slot.record->aloneIn = holders;
-                } catch (...) {
-                    fresh = false;
-                }
-            }
-        }
-    }
-
-    // The vector becomes a tree; nothing changes when an allocation fails.
-    static void grow(Holders& holders) {
-        auto many = std::make_unique<typename Holders::Many>();
-        for (const Slot& slot : holders.few) {
-            many->all.emplace_hint(many->all.end(), slot.rank(), slot);
-            if (slot.record->names == 1) {
-                many->alone.emplace_hint(many->alone.end(), slot.rank(), slot);
-            }
-        }
-        for (auto& entry : many->alone) {
-            entry.second.record->aloneIn = &holders;
-        }
-        holders.many = std::move(many);
-        Slots().swap(holders.few);
-    }
-
-    // The tree becomes a vector again; when that cannot be allocated, the index no longer follows
-    // the list, since the tree's holders would not all share the name.
-    void shrink(Holders& holders) noexcept {
+        Holders* holders = slot.record->manyIn.front();
         try {
-            Slots few(holders.begin(), holders.end());
-            for (auto& entry : holders.many->alone) {
-                entry.second.record->aloneIn = nullptr;
-            }
-            holders.many.reset();
-            holders.few.swap(few);
+            holders->many()->alone.emplace(slot.rank(), slot);
+            slot.record->aloneIn = holders;
         } catch (...) {
             fresh = false;
         }
     }
 
-    // Each group holding a name that another group holds too counts it once; a name with many
-    // holders gets its tree.
-    void countShared(Holders& holders) {
-        if (holders.size() > 1) {
-            for (const Slot& slot : holders.few) {
-                share(slot, holders);
-            }
-        }
+    void growIfMany(Holders& holders) {
         if (holders.size() > kMany) {
             grow(holders);
+        }
+    }
+
+    // The vector becomes a tree; when an allocation fails, the index is left to be invalidated.
+    static void grow(Holders& holders) {
+        auto many = std::make_unique<typename Holders::Many>();
+        for (const Slot& slot : holders) {
+            many->all.emplace(slot.rank(), slot);
+            if (slot.record->names == 1) {
+                many->alone.emplace(slot.rank(), slot);
+            }
+        }
+        for (const Slot& slot : holders) {
+            slot.record->manyIn.push_back(&holders);
+        }
+        for (auto& entry : many->alone) {
+            entry.second.record->aloneIn = &holders;
+        }
+        holders.becomeTree(std::move(many));
+    }
+
+    // The tree becomes a vector again; when that cannot be allocated, the index no longer follows
+    // the list, since the tree's holders would not all be told of their moves.
+    void shrink(Holders& holders) noexcept {
+        try {
+            holders.becomeFew();
+        } catch (...) {
+            fresh = false;
+            return;
+        }
+        for (const Slot& slot : holders) {
+            forget(slot, holders);
+            if (slot.record->aloneIn == &holders) {
+                slot.record->aloneIn = nullptr;
+            }
         }
     }
 
@@ -475,7 +495,14 @@ private:
         return found == index.named.end() ? nullptr : &found->second;
     }
 
-    std::unordered_map<std::string, Holders> named;  // never erased from but all at once: groups point into it
+    // The standard hash, but a type of the index's own: declared not to throw, so that the map
+    // is free not to keep each name's hash in its entry beside the name (asked again on a rehash).
+    struct NameHash {
+        std::size_t operator()(const std::string& name) const noexcept { return std::hash<std::string>()(name); }
+    };
+
+    std::unordered_map<std::string, Holders, NameHash>
+        named;  // never erased from but all at once: groups point into it
     Holders unnamed;
     Records records;  // one for each group of the list
     std::uint64_t nextRank = 0;

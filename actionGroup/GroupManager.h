@@ -148,11 +148,8 @@ public:
             }
             return;
         }
-        if (const auto* holders = index.holders(GroupIndex<T>::keyOf(member))) {
-            for (const auto& slot : *holders) {
-                visit(static_cast<const Group<T>*>(slot.group()));
-            }
-        }
+        index.forEachHolder(GroupIndex<T>::keyOf(member),
+                            [&visit](const Slot& slot) { visit(static_cast<const Group<T>*>(slot.group())); });
     }
 
     /// Relation "+": puts both members into one group, merging their groups.
@@ -285,11 +282,8 @@ public:
             index.rebuild(groups);
         }
         const Key key = GroupIndex<T>::keyOf(target);
-        const auto* holders = index.holders(key);
-        if (holders == nullptr) {
-            return;
-        }
-        const std::vector<Slot> holding(holders->begin(), holders->end());  // the removals change the index's own
+        std::vector<Slot> holding;  // the removals change the index's own
+        index.forEachHolder(key, [&holding](const Slot& slot) { holding.push_back(slot); });
         try {
             // A group that this empties leaves the list at once, so that an exception from a
             // later comparison cannot leave a deleted group behind.
@@ -710,11 +704,9 @@ private:
         decideInto(work, exclusive, fresh.runs, [&](const auto& visitMember) {
             for (const Key& key : fresh.keys) {
                 numberEach(work, visitMember, [&](const auto& visit) {
-                    if (const auto* holders = index.holders(key)) {
-                        for (const auto& slot : *holders) {
-                            visit(static_cast<const Group<T>*>(slot.group()));
-                        }
-                    }
+                    index.forEachHolder(key, [&visit](const Slot& slot) {
+                        visit(static_cast<const Group<T>*>(slot.group()));
+                    });
                 });
             }
         });

@@ -254,6 +254,32 @@ void BM_PathOneMemberGroupFirst(benchmark::State& state) {
     finish(state, groups);
 }
 
+// N statements, four at a time: a member given a group of its own and included into a group
+// that grows, then that group joined with another one-member group, which merges it and moves
+// it to the end of the list. The growing group shares more names with the groups behind it at
+// each join.
+void BM_PathOverlappingJoins(benchmark::State& state) {
+    const std::size_t rounds = sizeOf(state) / 4;
+    const Menus menus(2 * rounds + 1);
+    const auto& handles = menus.handles();
+    const MenuMember& grown = handles[2 * rounds];
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        Manager manager;
+        manager.separate(grown, grown);
+        for (std::size_t i = 0; i < rounds; ++i) {
+            const MenuMember& shared = handles[2 * i];
+            const MenuMember& merged = handles[2 * i + 1];
+            manager.separate(shared, shared);
+            manager.include(shared, grown);
+            manager.separate(merged, merged);
+            manager.join(grown, merged);
+        }
+        groups = std::as_const(manager).getGroups().size();
+    }
+    finish(state, groups);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PathJoinsReadBetween)
@@ -299,6 +325,7 @@ BENCHMARK(BM_PathMergeGroupsOfAMember)
     ->Arg(100000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PathOverlappingJoins)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PathOneMemberGroupFirst)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace quorvel::bench

@@ -271,4 +271,114 @@ TEST(GroupIndex, AGroupLeftAloneWithANameCountsItAsNoLongerShared) {
     }
 }
 
+// A group that grows by joins, each merging a one-member group into it and so moving it to the
+// end of the list, while it shares more and more names with the one-member groups behind and
+// before it: each round gives an extra menu a group of its own, includes it into the growing
+// group, and joins that group with the next extra menu's own group. Variants join the growing
+// group second, take shared members out of it again, and have a name held by many groups in it,
+// whose holders follow every move; random steps after the rounds mostly name the shared menus.
+// After every step, each name's holders are visited in list order.
+TEST(GroupIndex, MovesAGroupSharingManyNamesAsThePlainScansDo) {
+    struct OverlapCase {
+        const char* name;
+        bool grownSecond;  // join(merged, grown) instead of join(grown, merged)
+        int excludeEvery;  // a shared member leaves the growing group every so many rounds; 0 never
+        bool manyHolders;  // "m1" included into every extra menu's group first, and into the growing one
+        std::uint32_t seed;
+    };
+    const OverlapCase cases[] = {
+        {"grownFirst", false, 0, false, 31},
+        {"grownSecond", true, 0, false, 32},
+        {"sharedMembersLeave", false, 3, false, 33},
+        {"nameWithManyHolders", false, 0, true, 34},
+        {"nameWithManyHoldersGrownSecond", true, 4, true, 35},
+    };
+    for (const OverlapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelationTwins twins(false, 120);
+        const std::vector<std::uint8_t> extras = twins.extras(RelationTwins::Order::Ascending, 0);
+        const std::uint8_t grown = extras.back();
+        std::vector<Step> steps = {{Separate, grown, grown}};
+        if (c.manyHolders) {
+            for (std::size_t i = 0; i + 1 < extras.size(); ++i) {
+                steps.push_back({Separate, extras[i], extras[i]});
+                steps.push_back({Include, kM1, extras[i]});
+            }
+            steps.push_back({Include, kM1, grown});
+        }
+        for (std::size_t i = 0; i + 2 < extras.size(); i += 2) {
+            const std::uint8_t shared = extras[i];
+            const std::uint8_t merged = extras[i + 1];
+            steps.push_back({Separate, shared, shared});
+            steps.push_back({Include, shared, grown});
+            steps.push_back({Separate, merged, merged});
+            steps.push_back(c.grownSecond ? Step{Join, merged, grown} : Step{Join, grown, merged});
+            if (c.excludeEvery != 0 && (i / 2) % static_cast<std::size_t>(c.excludeEvery) == 0) {
+                steps.push_back({Exclude, shared, grown});
+                steps.push_back({Separate, shared, shared});
+            }
+        }
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            ASSERT_EQ(twins.step(steps[i].code, steps[i].a, steps[i].b), "") << "step " << i;
+            ASSERT_EQ(twins.holdersDiffer(), "") << "step " << i;
+        }
+        std::mt19937 random(c.seed);
+        std::uniform_int_distribution<std::size_t> anyExtra(0, extras.size() - 1);
+        std::uniform_int_distribution<int> byte(0, 255);
+        std::uniform_int_distribution<int> percent(0, 99);
+        for (int i = 0; i < 300; ++i) {
+            const std::uint8_t extra = extras[anyExtra(random)];
+            const auto code = static_cast<std::uint8_t>(byte(random) % 4);
+            const int roll = percent(random);
+            std::string differs;
+            if (roll < 50) {
+                differs = twins.step(code, extra, percent(random) < 50 ? grown : extras[anyExtra(random)]);
+            } else if (roll < 75) {
+                differs = twins.step(code, percent(random) < 50 ? kM1 : grown, extra);
+            } else if (roll < 90) {
+                differs = twins.step(percent(random) < 50 ? Separate : Include, extra, extra);
+            } else {
+                differs =
+                    twins.step(static_cast<std::uint8_t>(byte(random)), extra, static_cast<std::uint8_t>(byte(random)));
+            }
+            ASSERT_EQ(differs, "") << "random step " << i;
+            ASSERT_EQ(twins.holdersDiffer(), "") << "random step " << i;
+        }
+    }
+}
+
+// Random relations and edits, each name's holders visited after every step: the order of the few
+// holders of a name is read from their ranks when asked, so every move that a relation makes
+// must show there.
+TEST(GroupIndex, VisitsEachNamesHoldersInListOrderThroughRandomSteps) {
+    struct RandomCase {
+        const char* name;
+        std::uint32_t seed;
+        std::size_t extra;
+        int editPercent;
+    };
+    const RandomCase cases[] = {
+        {"sixMenus", 41, 0, 10},
+        {"sixtySixMenus", 42, 60, 0},
+        {"sixtySixMenusAndEdits", 43, 60, 30},
+        {"manyMenus", 44, 120, 5},
+    };
+    for (const RandomCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelationTwins twins(false, c.extra);
+        std::mt19937 random(c.seed);
+        std::uniform_int_distribution<int> byte(0, 255);
+        std::uniform_int_distribution<int> percent(0, 99);
+        std::uniform_int_distribution<int> edit(RelationTwins::Reset + 1, RelationTwins::Kinds - 1);
+        for (int i = 0; i < 1000; ++i) {
+            const int kind = percent(random) < c.editPercent ? edit(random) : byte(random) % RelationTwins::Reset;
+            ASSERT_EQ(twins.step(static_cast<std::uint8_t>(kind), static_cast<std::uint8_t>(byte(random)),
+                                 static_cast<std::uint8_t>(byte(random))),
+                      "")
+                << "step " << i;
+            ASSERT_EQ(twins.holdersDiffer(), "") << "step " << i;
+        }
+    }
+}
+
 }  // namespace

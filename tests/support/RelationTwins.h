@@ -106,6 +106,25 @@ public:
         return got == want ? std::string() : "indexed:\n" + got + "\nscan:\n" + want;
     }
 
+    /// Empty when, for every handle, the indexed manager's forEachGroupHolding visits the groups
+    /// of its own list that hold that name, in list order; else the first handle that differs.
+    std::string holdersDiffer() const {
+        const GroupList& groups = std::as_const(indexed).getGroups();
+        for (std::size_t at = 0; at < handles.size(); ++at) {
+            std::vector<const actionGroup::Group<Menu>*> visited;
+            indexed.forEachGroupHolding(handles[at], [&visited](const actionGroup::Group<Menu>* group) {
+                visited.push_back(group);
+            });
+            std::vector<const actionGroup::Group<Menu>*> holding;
+            std::copy_if(groups.begin(), groups.end(), std::back_inserter(holding),
+                         [&](const actionGroup::Group<Menu>* group) { return group->contains(handles[at]); });
+            if (visited != holding) {
+                return "the groups holding handle " + std::to_string(at) + " differ";
+            }
+        }
+        return {};
+    }
+
     /// The order in which extras() gives the extra menus.
     enum class Order { Ascending, Descending, Shuffled };
 
