@@ -70,13 +70,64 @@ const char* skipBlanks(const char* first, const char* last) {
     return first;
 }
 
-// The text between first and last without the blanks at either end.
-std::string_view trimmed(const char* first, const char* last) {
-    first = skipBlanks(first, last);
+// The high bit of each byte that is not a blank; exact in every byte.
+std::uint64_t nonBlanks(std::uint64_t word) {
+    const std::uint64_t differ = word ^ (kOnes * static_cast<unsigned char>(' '));
+    return (((differ & ~kHighs) + ~kHighs) | differ) & kHighs;
+}
+
+// The eight characters before `last`, the last in the lowest byte whatever the byte order.
+std::uint64_t wordBefore(const char* last) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, last - kWord, sizeof word);
+    if (isLittleEndian()) {
+        word = (word & 0x00000000ffffffffU) << 32U | word >> 32U;
+        word = (word & 0x0000ffff0000ffffU) << 16U | (word >> 16U & 0x0000ffff0000ffffU);
+        word = (word & 0x00ff00ff00ff00ffU) << 8U | (word >> 8U & 0x00ff00ff00ff00ffU);
+    }
+    return word;
+}
+
+// The blanks that open a word, its first character in the lowest byte: 0 to 8.
+std::ptrdiff_t blanksOf(std::uint64_t word) {
+    const std::uint64_t flags = nonBlanks(word);
+    return flags == 0 ? kWord : lowestByte(flags);
+}
+
+// The memory a line lies in (the stream buffer's read area, or the line's own string): the words
+// read around a name may reach past the name, never past these bounds.
+struct Area {
+    const char* first;
+    const char* last;
+};
+
+// The blanks around a name are counted a word at a time rather than passed one by one: their
+// runs differ in length from line to line, which a loop over characters pays for in branches it
+// cannot foresee. The first character of [first, last) that is not a blank, or last.
+const char* skipNameBlanks(const char* first, const char* last, Area area) {
+    while (area.last - first >= kWord) {
+        const std::ptrdiff_t blanks = blanksOf(wordAt(first));
+        first += blanks;
+        if (blanks != kWord || first >= last) {
+            return first < last ? first : last;
+        }
+    }
+    return skipBlanks(first, last);
+}
+
+// The end of [first, last) without its trailing blanks, counted as skipNameBlanks counts.
+const char* dropNameBlanks(const char* first, const char* last, Area area) {
+    while (last - area.first >= kWord) {
+        const std::ptrdiff_t blanks = blanksOf(wordBefore(last));
+        last -= blanks;
+        if (blanks != kWord || last <= first) {
+            return last > first ? last : first;
+        }
+    }
     while (last != first && *(last - 1) == ' ') {
         --last;
     }
-    return {first, static_cast<std::size_t>(last - first)};
+    return last;
 }
 
 // The first `one` or `other` in [first, last), or last.
@@ -129,6 +180,7 @@ void clearToken(ParseClusters::ActionToken& token) {
 // are formed in a derived class, which may name the protected members.
 class ReadArea : public std::streambuf {
 public:
+    static const char* start(const std::streambuf& in) { return (in.*&ReadArea::eback)(); }
     static const char* next(const std::streambuf& in) { return (in.*&ReadArea::gptr)(); }
     static const char* end(const std::streambuf& in) { return (in.*&ReadArea::egptr)(); }
     /// Moves the next character on by `count`, which must not pass the end of the read area.
@@ -154,36 +206,63 @@ void setStateQuietly(std::istream& stream, std::ios_base::iostate bits) {
     }
 }
 
+// Appends [first, last) to `text`. A short piece is copied as 16 characters and cut to its
+// length, where the area holds them: the copy then takes the same steps whatever the length of
+// the name, which would otherwise pick among the copy's branches anew at each line.
+void appendName(std::string& text, const char* first, const char* last, const char* areaLast) {
+    constexpr std::ptrdiff_t kPiece = 16;
+    const std::ptrdiff_t length = last - first;
+    if (length <= kPiece && areaLast - first >= kPiece) {
+        const std::size_t kept = text.size();
+        text.append(first, kPiece);
+        text.erase(kept + static_cast<std::size_t>(length));
+    } else {
+        text.append(first, static_cast<std::size_t>(length));
+    }
+}
+
 // The steps of parseLine on the line's characters, into a token whose strings are empty: names
-// are appended, so that a token used again keeps its buffers. Returns false for a blank or
-// comment line, which names no operator.
-inline bool parseLineInto(std::string_view line, const char* hash, int lineNumber, ParseClusters::ActionToken& token) {
-    // `hash` is the line's first "#", or its end: the "<" and the ">" only count before it.
+// are appended, so that a token used again keeps its buffers. `hash` is the line's first "#", or
+// its end: the "<" and the ">" only count before it. Returns false for a blank or comment line,
+// which names no operator; a comment line's text is kept only where `commentLinesHeard`, since
+// the comment handler alone reads it.
+inline bool parseLineInto(std::string_view line, const char* hash, Area area, bool commentLinesHeard, int lineNumber,
+                          ParseClusters::ActionToken& token) {
     const char* const end = line.data() + line.size();
     const char* const text = skipBlanks(line.data(), hash);
     if (text == end) {
         return false;
     }
+    if (text == hash) {
+        if (commentLinesHeard) {
+            token.comment.append(hash, static_cast<std::size_t>(end - hash));
+        }
+        return false;
+    }
     if (hash != end) {
         token.comment.append(hash, static_cast<std::size_t>(end - hash));
-    }
-    if (text == hash) {
-        return false;
     }
     const char* const open = findEither(text, hash, '<', '<');
     if (open == hash) {
         throw parseError(line, lineNumber);
     }
-    const char* const close = findEither(open + 1, hash, '>', '>');
-    if (close == hash) {
-        throw parseError(line, lineNumber);
-    }
-    const int code = operatorCodeOf({open, static_cast<std::size_t>(close - open + 1)});
+    // An operator of three characters is the rule, read where it stands; any other text is
+    // searched as the general case, to the same result.
+    int code = hash - open > 2 && open[2] == '>' ? kOperatorCodes[static_cast<unsigned char>(open[1])] : -1;
+    const char* close = open + 2;
     if (code < 0) {
-        throw parseError(line, lineNumber);
+        close = findEither(open + 1, hash, '>', '>');
+        if (close == hash) {
+            throw parseError(line, lineNumber);
+        }
+        code = operatorCodeOf({open, static_cast<std::size_t>(close - open + 1)});
+        if (code < 0) {
+            throw parseError(line, lineNumber);
+        }
     }
-    token.left.append(trimmed(text, open));
-    token.right.append(trimmed(close + 1, hash));
+    appendName(token.left, text, dropNameBlanks(text, open, area), area.last);
+    const char* const right = skipNameBlanks(close + 1, hash, area);
+    appendName(token.right, right, dropNameBlanks(right, hash, area), area.last);
     token.operatorCode = code;
     return true;
 }
@@ -237,6 +316,8 @@ inline std::string_view ParseClusters::nextLine() {
             if (*hash == '\n') {
                 hash = feed;
             }
+            areaFirst = ReadArea::start(*in);
+            areaLast = last;
             const auto length = static_cast<std::size_t>(feed - first);
             ReadArea::consume(*in, length + 1);
             return {first, length};
@@ -359,7 +440,7 @@ std::string ParseClusters::trim(std::string text) {
 // NOLINTNEXTLINE(performance-unnecessary-value-param): by value, as the interface has it
 ParseClusters::ActionToken* ParseClusters::parseLine(std::string line, int lineNumber) {
     auto token = std::make_unique<ActionToken>();
-    parseLineInto(line, firstHash(line), lineNumber, *token);
+    parseLineInto(line, firstHash(line), {line.data(), line.data() + line.size()}, true, lineNumber, *token);
     return token.release();
 }
 
@@ -453,7 +534,12 @@ bool ParseClusters::iterator::readNext() {
         clearToken(*token);
         bool named = false;
         try {
-            named = parseLineInto(text, reader->hash != nullptr ? reader->hash : firstHash(text), lineNumber, *token);
+            // A line found in the read area comes with its first "#" and the area's bounds.
+            const bool inArea = reader->hash != nullptr;
+            named = parseLineInto(text, inArea ? reader->hash : firstHash(text),
+                                  inArea ? Area{reader->areaFirst, reader->areaLast}
+                                         : Area{text.data(), text.data() + text.size()},
+                                  static_cast<bool>(reader->onComment), lineNumber, *token);
         } catch (const ParseError& error) {
             // The whole message, not what(): a NUL byte in the line must not cut it short.
             reader->sink.report(

@@ -116,10 +116,12 @@ private:
     std::istream* source;  // `input`, or the caller's stream
     DiagnosticSink sink;
     CommentHandler onComment;
-    std::string spill;                 // a line that runs past the end of the stream's buffer
-    bool spilling = false;             // `spill` holds the start of the line being read
-    Next ending = Next::End;           // why the last nextLine() found no line
-    const char* hash = nullptr;        // the first "#" of the last line, or its end; null when not looked for
+    std::string spill;                // a line that runs past the end of the stream's buffer
+    bool spilling = false;            // `spill` holds the start of the line being read
+    Next ending = Next::End;          // why the last nextLine() found no line
+    const char* hash = nullptr;       // the first "#" of the last line, or its end; null when not looked for
+    const char* areaFirst = nullptr;  // the read area the last line lies in, while `hash` is set
+    const char* areaLast = nullptr;
     const iterator* viewer = nullptr;  // the iterator whose line is a view
 };
 

@@ -142,7 +142,7 @@ void checkForms(const std::string& content, const std::string& path) {
                     [&](const DiagnosticSink& sink) { return std::make_unique<ParseClusters>(stream, path, sink); },
                     withSkipped) == want,
                 "the stream form reads as the getline loop");
-        const std::size_t chunk = content.empty() ? 0 : static_cast<unsigned char>(content[0]) % 9;
+        const std::size_t chunk = content.empty() ? 0 : static_cast<unsigned char>(content[0]) % 33;
         ChunkedBuffer buffer(content, chunk);
         std::istream chunked(&buffer);
         require(readerEvents(

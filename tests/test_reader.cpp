@@ -263,6 +263,26 @@ struct Content {
     std::string bytes;
 };
 
+// Statements whose names, of lengths about a word and about the piece a name is copied in, stand
+// among runs of blanks of every length up to past two words, with and without a comment.
+std::string blankRunsAroundNames() {
+    const std::size_t lengths[] = {0, 1, 7, 8, 9, 15, 16, 17, 31};
+    const char* const operators[] = {"<+>", "<->", "<*>", "<%>"};
+    std::string text;
+    for (std::size_t blanks = 0; blanks <= 18; ++blanks) {
+        for (const std::size_t length : lengths) {
+            const std::string run(blanks, ' ');
+            const std::string other((blanks * 7 + length) % 19, ' ');
+            const std::string left = std::string(length, 'l') + "x";
+            const std::string right = "r" + std::string(length, 'r');
+            const char* const op = operators[(blanks + length) % 4];
+            text += run + left + other + op + run + right + other + "\n";
+            text += other + left.substr(1) + run + op + other + right.substr(1) + run + "# note" + run + "\n";
+        }
+    }
+    return text;
+}
+
 // Inputs at the edges of how the reader finds its lines: in the read area, across its end, longer
 // than it, and at the end of the input.
 const Content kEdgeContents[] = {
@@ -280,6 +300,10 @@ const Content kEdgeContents[] = {
     {"a blank line over 64 KiB", std::string(66000, ' ') + "\nm1 <+> m2\n"},
     {"many lines across the read area's end", repeated("m1 <+> m2 # across\n# c\n\nbad line\nm3<*>m4\n", 5000)},
     {"a last line without line feed after 64 KiB", repeated("m1 <+> m2\n", 7000) + "m3 <-> m4"},
+    {"blank runs of every length around names", blankRunsAroundNames()},
+    {"operators that are not three characters",
+     "a <+>> b\na <> b\na <++> b\na <+\na <#> b\na <+># b\na > b < c\na<+>\n<+>b\na<+>b#c\na <<+> b\na <+>\n"},
+    {"short statements from the first character on", "a<+>b\nc<->d\n e <*> f\n"},
 };
 
 // Each content through every form, compared with the getline loop on the same bytes.
@@ -308,7 +332,8 @@ TEST(ReaderForms, MatchTheGetlineLoopByteForByte) {
                           withSkipped),
                       want)
                 << "the stream form";
-            for (const std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{4096}}) {
+            for (const std::size_t chunk : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{16},
+                                            std::size_t{23}, std::size_t{4096}}) {
                 ChunkedBuffer buffer(c.bytes, chunk);
                 std::istream chunked(&buffer);
                 EXPECT_EQ(readerEvents(
