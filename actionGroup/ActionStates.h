@@ -23,6 +23,7 @@
 #include "actionGroup/Member.h"
 #include "actionGroup/MemberCollection.h"
 #include "actionGroup/ParseClusters.h"
+#include "actionGroup/StatementRecord.h"
 
 namespace quorvel::actionGroup {
 
@@ -577,8 +578,6 @@ public:
     }
 
 private:
-    using Statements = std::map<std::string, std::vector<StatementSource>>;
-
     // Without blanks, tabs and the carriage return of a CRLF file at either end: a hint is read by
     // people, who see none of them.
     static std::string trimmedHint(const std::string& text) {
@@ -607,19 +606,14 @@ private:
     // What a layer's reading recorded for explain(): by member name, each statement under both
     // its names, with the statements' hints; and the states its comment lines declared.
     struct Recorded {
-        Statements statements;
-        std::map<std::string, std::vector<std::string>> hints;
+        detail::StatementRecord statements;
         std::map<std::string, std::string> labels;
 
         void swap(Recorded& other) noexcept {
             statements.swap(other.statements);
-            hints.swap(other.hints);
             labels.swap(other.labels);
         }
-        void forget(const std::string& name) {
-            statements.erase(name);
-            hints.erase(name);
-        }
+        void forget(const std::string& name) { statements.forget(name); }
     };
 
     struct Layer {
@@ -723,10 +717,7 @@ private:
                 if (name == &statement.right && statement.right == statement.left) {
                     break;
                 }
-                recorded.statements[*name].push_back({source, line});
-                if (!hint.empty()) {
-                    recorded.hints[*name].push_back(hint);
-                }
+                recorded.statements.add(*name, source, line, hint);
             }
         };
     }
@@ -835,10 +826,9 @@ private:
             reason.layer = layer.name;
             reason.allowedBy = namesIn(context.activeGroups, holding);
             std::sort(reason.allowedBy.begin(), reason.allowedBy.end());
-            const auto recorded = layer.recorded.statements.find(name);
-            if (recorded != layer.recorded.statements.end()) {
-                reason.statements = recorded->second;
-            }
+            layer.recorded.statements.forEachPlace(name, [&reason](std::string_view source, int line) {
+                reason.statements.push_back({std::string(source), line});
+            });
             if (!reason.allowed()) {
                 blockedIn(context, name, holding, reason);
             }
@@ -862,14 +852,11 @@ private:
                 reason.enabledByLabels.push_back(label);
             }
         }
-        const auto hinted = context.layer->recorded.hints.find(name);
-        if (hinted != context.layer->recorded.hints.end()) {
-            for (const std::string& hint : hinted->second) {
-                if (std::find(reason.hints.begin(), reason.hints.end(), hint) == reason.hints.end()) {
-                    reason.hints.push_back(hint);
-                }
+        context.layer->recorded.statements.forEachHint(name, [&reason](std::string_view hint) {
+            if (std::find(reason.hints.begin(), reason.hints.end(), hint) == reason.hints.end()) {
+                reason.hints.emplace_back(hint);
             }
-        }
+        });
     }
 
     Layer* find(const std::string& layer) const {
