@@ -78,9 +78,8 @@ void BM_LayersAddedOneByOne(benchmark::State& state) {
     state.SetComplexityN(static_cast<std::int64_t>(layers));
     state.counters["layers"] = static_cast<double>(layers);
     state.counters["stateCalls"] = stateCallsOf(layers);
-    state.counters["nsPerStateCall"] =
-        benchmark::Counter(stateCallsOf(layers) * static_cast<double>(state.iterations()) / 1e9,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["stateCallsPerSecond"] =
+        benchmark::Counter(stateCallsOf(layers) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // explain() of one action, and explainAll(), over L layers as above.
