@@ -4,8 +4,10 @@
 #include <malloc.h>
 
 #include <cstddef>
-#include <cstdio>
 #include <cstdlib>
+#include <exception>
+#include <iomanip>
+#include <iostream>
 #include <memory>
 #include <new>
 #include <string>
@@ -22,6 +24,7 @@ std::size_t liveBytes = 0;
 
 }  // namespace
 
+// NOLINTBEGIN(cppcoreguidelines-no-malloc,misc-new-delete-overloads): replacing the global forms
 // Every allocation of the program counted at the size the allocator gives it, as the heap holds it.
 void* operator new(std::size_t size) {
     void* memory = std::malloc(size == 0 ? 1 : size);
@@ -47,7 +50,8 @@ void operator delete(void* memory) noexcept {
 #pragma GCC diagnostic pop
 #endif
 
-void operator delete(void* memory, std::size_t) noexcept { operator delete(memory); }
+void operator delete(void* memory, std::size_t /*size*/) noexcept { operator delete(memory); }
+// NOLINTEND(cppcoreguidelines-no-malloc,misc-new-delete-overloads)
 
 namespace {
 
@@ -124,19 +128,30 @@ void report(std::size_t n) {
     };
     const std::size_t layer = layered(false);
     const std::size_t recordedLayer = layered(true);
-    const auto per = [memberships](std::size_t bytes) { return static_cast<double>(bytes) / memberships; };
-    std::printf("%9zu %11zu %10.1f %12.1f %12.1f %18.1f %16.1f\n", n, memberships, per(handMap), per(grouped - members),
-                per(layer - members), per(recordedLayer - members), per(recordedLayer - layer));
+    const auto per = [memberships](std::size_t bytes) {
+        return static_cast<double>(bytes) / static_cast<double>(memberships);
+    };
+    std::cout << std::setw(9) << n << std::setw(12) << memberships << std::fixed << std::setprecision(1)
+              << std::setw(11) << per(handMap) << std::setw(13) << per(grouped - members) << std::setw(13)
+              << per(layer - members) << std::setw(19) << per(recordedLayer - members) << std::setw(17)
+              << per(recordedLayer - layer) << "\n";
 }
 
 }  // namespace
 
 int main() {
-    std::printf("bytes per membership (N members in panels of 16, one membership each)\n");
-    std::printf("%9s %11s %10s %12s %12s %18s %16s\n", "N", "memberships", "hand map", "collection", "layer",
-                "layer, recorded", "the records");
-    for (const std::size_t n : {1000U, 10000U, 100000U}) {
-        report(n);
+    try {
+        std::cout << "bytes per membership (N members in panels of 16, one membership each)\n";
+        std::cout << std::setw(9) << "N" << std::setw(12) << "memberships" << std::setw(11) << "hand map"
+                  << std::setw(13) << "collection" << std::setw(13) << "layer" << std::setw(19) << "layer, recorded"
+                  << std::setw(17) << "the records"
+                  << "\n";
+        for (const std::size_t n : {1000U, 10000U, 100000U}) {
+            report(n);
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "quorvel-bench-memory: " << error.what() << "\n";
+        return 1;
     }
     return 0;
 }
