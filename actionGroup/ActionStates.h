@@ -27,6 +27,24 @@
 
 namespace quorvel::actionGroup {
 
+namespace detail {
+
+// What a layer's part of an ActionStates plan was made of, and the planned groups that held its
+// active members when they were last looked up.
+template <typename T>
+struct LayerPlan {
+    std::uint64_t version = 0;       // the layer's version planned
+    std::size_t elementsBefore = 0;  // the elements first met in the layers before it
+    // The active members' groups as numbers, each once, found for `activeVersion` with
+    // the collection at `mapGeneration`; 0 while none is kept.
+    std::uint64_t activeVersion = 0;
+    std::uint64_t mapGeneration = 0;
+    std::vector<const Member<T>*> resolved;  // per active name, null for no member
+    std::vector<std::size_t> allowing;
+};
+
+}  // namespace detail
+
 /// The four relations, by the operator codes of an action file.
 enum class Relation {
     Join = 0,      ///< "<+>": one group for both, merging their groups.
@@ -651,18 +669,7 @@ private:
     // groups' memberships as positions into them, and how many layers group each element. An
     // update then marks what the active members' groups allow and makes the calls.
     struct Plan {
-        // What a layer's part of the plan was made of, and the groups its active members' stood
-        // for when they were last looked up.
-        struct LayerPlan {
-            std::uint64_t version = 0;       // the layer's version planned
-            std::size_t elementsBefore = 0;  // the elements first met in the layers before it
-            // The active members' groups as numbers, each once, found for `activeVersion` with
-            // the collection at `mapGeneration`; 0 while none is kept.
-            std::uint64_t activeVersion = 0;
-            std::uint64_t mapGeneration = 0;
-            std::vector<const Member<T>*> resolved;  // per active name, null for no member
-            std::vector<std::size_t> allowing;
-        };
+        using LayerPlan = detail::LayerPlan<T>;
         std::uint64_t removals = 0;                                // the removals when it was made
         std::vector<LayerPlan> layerPlans;                         // per layer planned, in layer order
         std::vector<const Group<T>*> groups;                       // group g
