@@ -23,8 +23,27 @@
 #include "actionGroup/Member.h"
 #include "actionGroup/MemberCollection.h"
 #include "actionGroup/ParseClusters.h"
+#include "actionGroup/StatementRecord.h"
 
 namespace quorvel::actionGroup {
+
+namespace detail {
+
+// What a layer's part of an ActionStates plan was made of, and the planned groups that held its
+// active members when they were last looked up.
+template <typename T>
+struct LayerPlan {
+    std::uint64_t version = 0;       // the layer's version planned
+    std::size_t elementsBefore = 0;  // the elements first met in the layers before it
+    // The active members' groups as numbers, each once, found for `activeVersion` with
+    // the collection at `mapGeneration`; 0 while none is kept.
+    std::uint64_t activeVersion = 0;
+    std::uint64_t mapGeneration = 0;
+    std::vector<const Member<T>*> resolved;  // per active name, null for no member
+    std::vector<std::size_t> allowing;
+};
+
+}  // namespace detail
 
 /// The four relations, by the operator codes of an action file.
 enum class Relation {
@@ -216,7 +235,11 @@ public:
         made->name = layer;
         made->manager.setLog(members.getLog());
         made->manager.setVerbose(members.isLogging());
+        made->version = ++stamps;
+        made->activeVersion = ++stamps;
+        byName.reserve(layers.size() + 1);
         layers.push_back(std::move(made));
+        byName.emplace(layers.back()->name, layers.back().get());
         changedGroups();
         return true;
     }
@@ -230,6 +253,7 @@ public:
         if (found == layers.end()) {
             return false;
         }
+        byName.erase((*found)->name);
         layers.erase(found);
         changedGroups();
         update();
@@ -268,7 +292,7 @@ public:
         if (found == nullptr) {
             return false;
         }
-        const Changing changing(*this);
+        const Changing changing(*this, *found);
         ParseClusters reader(fileName, sink);
         readInto(found->manager, reader, found->recorded);
         return true;
@@ -282,7 +306,7 @@ public:
         if (found == nullptr) {
             return false;
         }
-        const Changing changing(*this);
+        const Changing changing(*this, *found);
         ParseClusters reader(input, name, sink);
         readInto(found->manager, reader, found->recorded);
         return true;
@@ -325,7 +349,7 @@ public:
         if (!whole) {
             return Replace::Kept;
         }
-        const Changing changing(*this);
+        const Changing changing(*this, *found);
         found->manager = std::move(fresh);
         found->recorded.swap(recorded);
         return clean ? Replace::Replaced : Replace::ReplacedWithDiagnostics;
@@ -345,7 +369,7 @@ public:
         statement.right = b.getName();
         statement.operatorCode = static_cast<int>(relation);
         statement.comment = comment;
-        const Changing changing(*this);
+        const Changing changing(*this, *found);
         found->manager.applyStatement(statement.operatorCode, a, b);
         recorder(found->recorded)(source, line, statement);
         return true;
@@ -369,6 +393,7 @@ public:
             return false;
         }
         found->active = uniqueNames(names);
+        found->activeVersion = ++stamps;
         update();
         return true;
     }
@@ -387,6 +412,7 @@ public:
         }
         for (auto& [found, names] : chosen) {
             found->active.swap(names);
+            found->activeVersion = ++stamps;
         }
         update();
         return true;
@@ -402,6 +428,7 @@ public:
         const bool present = std::find(found->active.begin(), found->active.end(), name) != found->active.end();
         if (!present) {
             found->active.push_back(name);
+            found->activeVersion = ++stamps;
         }
         if (!present || !applied) {
             update();
@@ -417,6 +444,7 @@ public:
             return false;
         }
         found->active.clear();
+        found->activeVersion = ++stamps;
         update();
         return true;
     }
@@ -458,18 +486,63 @@ public:
     /// Why the member of that name is on or off under the layers' groups and active members as
     /// they are now; for a name that is no member of the collection, `member` is false.
     Explanation explain(const std::string& name) const {
-        const std::vector<LayerContext> contexts = contextsOfLayers();
-        return explainWith(name, members.tryFind(name), contexts);
+        const Member<T>* member = std::as_const(members).tryFind(name);
+        std::vector<std::size_t> holding;  // the layers whose groups hold it
+        if (member != nullptr) {
+            for (std::size_t number = 0; number < layers.size(); ++number) {
+                bool held = false;
+                layers[number]->manager.forEachGroupHolding(*member, [&held](const Group<T>*) { held = true; });
+                if (held) {
+                    holding.push_back(number);
+                }
+            }
+        }
+        std::vector<LayerContext> contexts;
+        contexts.reserve(holding.size());
+        std::vector<const LayerContext*> asked;
+        for (const std::size_t number : holding) {
+            contexts.push_back(contextOf(*layers[number]));
+            asked.push_back(&contexts.back());
+        }
+        return explainWith(name, member, asked);
     }
 
     /// explain() of every member of the collection, in name order: what a list of every command
     /// shows (its state, its hints, the states that would turn it on).
     std::vector<Explanation> explainAll() const {
-        const std::vector<LayerContext> contexts = contextsOfLayers();
+        std::vector<LayerContext> contexts;
+        contexts.reserve(layers.size());
+        for (const auto& layer : layers) {
+            contexts.push_back(contextOf(*layer));
+        }
+        // The layers whose groups hold an element of each name, in layer order, found in one
+        // walk of every group, so that each member asks only the layers that hold it.
+        std::unordered_map<std::string, std::vector<std::size_t>> layersOf;
+        for (std::size_t number = 0; number < layers.size(); ++number) {
+            for (const Group<T>* group : std::as_const(layers[number]->manager).getGroups()) {
+                for (const Member<T>& element : *group) {
+                    if (element.get() == nullptr) {
+                        continue;  // answers no name
+                    }
+                    std::vector<std::size_t>& found = layersOf[element.getName()];
+                    if (found.empty() || found.back() != number) {
+                        found.push_back(number);
+                    }
+                }
+            }
+        }
         std::vector<Explanation> all;
-        all.reserve(members.getMemberMap().size());
-        for (const auto& [name, member] : members.getMemberMap()) {
-            all.push_back(explainWith(name, &member, contexts));
+        all.reserve(std::as_const(members).getMemberMap().size());
+        std::vector<const LayerContext*> asked;
+        for (const auto& [name, member] : std::as_const(members).getMemberMap()) {
+            asked.clear();
+            const auto found = layersOf.find(member.getName());
+            if (found != layersOf.end()) {
+                for (const std::size_t number : found->second) {
+                    asked.push_back(&contexts[number]);
+                }
+            }
+            all.push_back(explainWith(name, &member, asked));
         }
         return all;
     }
@@ -523,8 +596,6 @@ public:
     }
 
 private:
-    using Statements = std::map<std::string, std::vector<StatementSource>>;
-
     // Without blanks, tabs and the carriage return of a CRLF file at either end: a hint is read by
     // people, who see none of them.
     static std::string trimmedHint(const std::string& text) {
@@ -553,19 +624,14 @@ private:
     // What a layer's reading recorded for explain(): by member name, each statement under both
     // its names, with the statements' hints; and the states its comment lines declared.
     struct Recorded {
-        Statements statements;
-        std::map<std::string, std::vector<std::string>> hints;
+        detail::StatementRecord statements;
         std::map<std::string, std::string> labels;
 
         void swap(Recorded& other) noexcept {
             statements.swap(other.statements);
-            hints.swap(other.hints);
             labels.swap(other.labels);
         }
-        void forget(const std::string& name) {
-            statements.erase(name);
-            hints.erase(name);
-        }
+        void forget(const std::string& name) { statements.forget(name); }
     };
 
     struct Layer {
@@ -576,21 +642,26 @@ private:
         std::map<std::string, std::string> declared;  // the program's states and their labels
         // The manager's generation as the last update heard of it.
         std::uint64_t heardAt = 0;
+        // Stamps, unique over the object's life: `version` moved by every change to the layer's
+        // groups, `activeVersion` by every setter of its active members.
+        std::uint64_t version = 0;
+        std::uint64_t activeVersion = 0;
     };
 
     // Moves the version of the layers' groups on both sides of a change that may call out (a
     // sink, an element's name), so that an update started from there plans nothing kept.
     class Changing {
     public:
-        explicit Changing(ActionStates& owner) : states(owner) { states.changedGroups(); }
+        Changing(ActionStates& owner, Layer& changed) : states(owner), layer(changed) { states.changedGroups(layer); }
         Changing(const Changing&) = delete;
         Changing& operator=(const Changing&) = delete;
         Changing(Changing&&) = delete;
         Changing& operator=(Changing&&) = delete;
-        ~Changing() { states.changedGroups(); }
+        ~Changing() { states.changedGroups(layer); }
 
     private:
         ActionStates& states;
+        Layer& layer;
     };
 
     // The layers' groups as an update walks them, valid while the version it was made for
@@ -598,7 +669,10 @@ private:
     // groups' memberships as positions into them, and how many layers group each element. An
     // update then marks what the active members' groups allow and makes the calls.
     struct Plan {
-        std::uint64_t version = 0;                                 // of the layers' groups planned; 0 for none
+        using LayerPlan = detail::LayerPlan<T>;
+        std::uint64_t removals = 0;                                // the removals when it was made
+        std::vector<LayerPlan> layerPlans;                         // per layer planned, in layer order
+        std::vector<const Group<T>*> groups;                       // group g
         std::vector<T*> elements;                                  // the grouped elements, by address once each
         std::vector<std::uint32_t> memberships;                    // every layer's groups' members as positions
         std::vector<std::size_t> ends;                             // group g's memberships end at ends[g]
@@ -609,7 +683,7 @@ private:
         std::vector<std::uint64_t> elementMark;                    // per element: the last mark given
         std::vector<std::uint64_t> groupMark;                      // per group: the last mark given
         std::uint64_t mark = 0;                                    // one for each layer of each update
-        detail::PositionTable<T> positions;  // an element at or past elements.size() is no planned one
+        detail::PositionTable<T> positions;                        // placed among `elements`
         // The priors that the plan does not group, by index into priors, in their order: found
         // among priors[0, priorsChecked) while no prior was forgotten since priorsEpoch.
         std::vector<std::size_t> outside;
@@ -650,10 +724,7 @@ private:
                 if (name == &statement.right && statement.right == statement.left) {
                     break;
                 }
-                recorded.statements[*name].push_back({source, line});
-                if (!hint.empty()) {
-                    recorded.hints[*name].push_back(hint);
-                }
+                recorded.statements.add(*name, source, line, hint);
             }
         };
     }
@@ -667,7 +738,7 @@ private:
                 recorded.labels[std::move(state)] = std::move(label);
             }
         });
-        manager.applyActionFile(members.getMemberMap(), reader, recorder(recorded));
+        manager.applyActionFile(std::as_const(members).getMemberMap(), reader, recorder(recorded));
     }
 
     // "%1" in `pattern` replaced by `first`, "%2" by `second`, each once.
@@ -707,30 +778,24 @@ private:
         std::vector<std::pair<const Group<T>*, const std::string*>> stateGroups;  // states in byte order
     };
 
-    std::vector<LayerContext> contextsOfLayers() const {
-        std::vector<LayerContext> contexts;
-        contexts.reserve(layers.size());
-        for (const auto& each : layers) {
-            LayerContext context;
-            context.layer = each.get();
-            const Layer& layer = *each;
-            const auto groupsOf = [this, &layer](const std::string& name, auto& into) {
-                if (const Member<T>* member = members.tryFind(name)) {
-                    layer.manager.forEachGroupHolding(*member, [&into, &name](const Group<T>* group) {
-                        into.emplace_back(group, &name);
-                    });
-                }
-            };
-            for (const std::string& name : layer.active) {
-                groupsOf(name, context.activeGroups);
+    LayerContext contextOf(const Layer& layer) const {
+        LayerContext context;
+        context.layer = &layer;
+        const auto groupsOf = [this, &layer](const std::string& name, auto& into) {
+            if (const Member<T>* member = std::as_const(members).tryFind(name)) {
+                layer.manager.forEachGroupHolding(*member, [&into, &name](const Group<T>* group) {
+                    into.emplace_back(group, &name);
+                });
             }
-            context.labels = labelsOf(layer);
-            for (const auto& entry : context.labels) {
-                groupsOf(entry.first, context.stateGroups);
-            }
-            contexts.push_back(std::move(context));
+        };
+        for (const std::string& name : layer.active) {
+            groupsOf(name, context.activeGroups);
         }
-        return contexts;
+        context.labels = labelsOf(layer);
+        for (const auto& entry : context.labels) {
+            groupsOf(entry.first, context.stateGroups);
+        }
+        return context;
     }
 
     // The names of `named` whose group is one of `holding`, each once, in the order of `named`.
@@ -747,7 +812,7 @@ private:
     }
 
     Explanation explainWith(const std::string& name, const Member<T>* member,
-                            const std::vector<LayerContext>& contexts) const {
+                            const std::vector<const LayerContext*>& contexts) const {
         Explanation explanation;
         explanation.name = name;
         if (member == nullptr) {
@@ -756,7 +821,8 @@ private:
         explanation.member = true;
         bool on = true;
         std::vector<const Group<T>*> holding;
-        for (const LayerContext& context : contexts) {
+        for (const LayerContext* asked : contexts) {
+            const LayerContext& context = *asked;
             const Layer& layer = *context.layer;
             holding.clear();
             layer.manager.forEachGroupHolding(*member, [&holding](const Group<T>* group) { holding.push_back(group); });
@@ -767,10 +833,9 @@ private:
             reason.layer = layer.name;
             reason.allowedBy = namesIn(context.activeGroups, holding);
             std::sort(reason.allowedBy.begin(), reason.allowedBy.end());
-            const auto recorded = layer.recorded.statements.find(name);
-            if (recorded != layer.recorded.statements.end()) {
-                reason.statements = recorded->second;
-            }
+            layer.recorded.statements.forEachPlace(name, [&reason](std::string_view source, int line) {
+                reason.statements.push_back({std::string(source), line});
+            });
             if (!reason.allowed()) {
                 blockedIn(context, name, holding, reason);
             }
@@ -794,24 +859,16 @@ private:
                 reason.enabledByLabels.push_back(label);
             }
         }
-        const auto hinted = context.layer->recorded.hints.find(name);
-        if (hinted != context.layer->recorded.hints.end()) {
-            for (const std::string& hint : hinted->second) {
-                if (std::find(reason.hints.begin(), reason.hints.end(), hint) == reason.hints.end()) {
-                    reason.hints.push_back(hint);
-                }
+        context.layer->recorded.statements.forEachHint(name, [&reason](std::string_view hint) {
+            if (std::find(reason.hints.begin(), reason.hints.end(), hint) == reason.hints.end()) {
+                reason.hints.emplace_back(hint);
             }
-        }
+        });
     }
 
-    const Layer* find(const std::string& layer) const { return findIn(layers, layer); }
-    Layer* find(const std::string& layer) { return findIn(layers, layer); }
-
-    template <typename Layers>
-    static auto findIn(Layers& all, const std::string& layer) -> decltype(all.front().get()) {
-        const auto found =
-            std::find_if(all.begin(), all.end(), [&layer](const auto& each) { return each->name == layer; });
-        return found != all.end() ? found->get() : nullptr;
+    Layer* find(const std::string& layer) const {
+        const auto found = byName.find(layer);
+        return found != byName.end() ? found->second : nullptr;
     }
 
     bool allMembers(const std::vector<std::string>& names) const {
@@ -841,6 +898,7 @@ private:
         }
         forgetPrior(removed.get());
         ++generation;
+        ++removals;
         changedGroups();
     }
 
@@ -854,6 +912,10 @@ private:
     }
 
     void changedGroups() noexcept { ++groupsVersion; }
+    void changedGroups(Layer& layer) noexcept {
+        ++groupsVersion;
+        layer.version = ++stamps;
+    }
 
     // True while a list that the layer's manager handed out to a caller may still be edited.
     static bool listOut(const Layer& layer) noexcept { return layer.manager.isListHandedOut(); }
@@ -866,7 +928,7 @@ private:
             const std::uint64_t now = layer->manager.getGeneration();
             if (now != layer->heardAt || listOut(*layer)) {
                 layer->heardAt = now;
-                changedGroups();
+                changedGroups(*layer);
             }
         }
     }
@@ -888,20 +950,54 @@ private:
         return made;
     }
 
+    // The kept plan, made afresh from the first layer whose groups changed since it was made,
+    // so that a layer added or read last costs its own part. When every layer's part of a plan
+    // is to be made again, the first update after the change decides directly (a plan made for
+    // one update costs more than it saves); the first plan is made at once.
     std::unique_ptr<Plan> planFor() {
         hearOfManagers();
-        return detail::takePlan(plan, lastDecided, groupsVersion, &Plan::version,
-                                [this](Plan& work) { buildPlan(work); });
+        const bool repeated = lastDecided == groupsVersion;
+        lastDecided = groupsVersion;
+        const std::size_t standing = plan ? layersStanding(*plan) : 0;
+        if (plan && standing == layers.size() && standing == plan->layerPlans.size()) {
+            return std::move(plan);
+        }
+        if (standing == 0 && !repeated && plan && !plan->layerPlans.empty()) {
+            return nullptr;
+        }
+        std::unique_ptr<Plan> work = plan ? std::move(plan) : std::make_unique<Plan>();
+        if (standing == 0) {
+            buildPlan(*work);
+        } else {
+            truncatePlan(*work, standing);
+            extendPlan(*work, standing);
+        }
+        return work;
+    }
+
+    // How many layers, from the first, stand as the plan has them.
+    std::size_t layersStanding(const Plan& work) const noexcept {
+        if (work.removals != removals) {
+            return 0;
+        }
+        const std::size_t planned = std::min(work.layerPlans.size(), layers.size());
+        std::size_t standing = 0;
+        while (standing < planned && work.layerPlans[standing].version == layers[standing]->version) {
+            ++standing;
+        }
+        return standing;
     }
 
     void buildPlan(Plan& work) {
-        work.version = 0;  // until it is whole
+        work.layerPlans.clear();
+        work.groups.clear();
         work.elements.clear();
         work.memberships.clear();
         work.ends.clear();
         work.layerEnds.clear();
         work.groupAt.clear();
         work.layersGrouping.clear();
+        work.priorKnown.clear();
         std::size_t memberships = 0;
         for (const auto& layer : layers) {
             for (const Group<T>* group : std::as_const(layer->manager).getGroups()) {
@@ -910,12 +1006,62 @@ private:
         }
         work.positions.reset(memberships);
         work.memberships.reserve(memberships);
-        for (const auto& layer : layers) {
+        work.removals = removals;
+        extendPlan(work, 0);
+    }
+
+    // The plan without the parts of the layers from `kept` on: their groups, their memberships,
+    // the elements first met in them, and what they count of the elements met before.
+    void truncatePlan(Plan& work, std::size_t kept) {
+        const std::size_t keptGroups = kept == 0 ? 0 : work.layerEnds[kept - 1];
+        const std::size_t keptMemberships = membershipsBefore(work, keptGroups);
+        const std::size_t keptElements =
+            kept < work.layerPlans.size() ? work.layerPlans[kept].elementsBefore : work.elements.size();
+        for (std::size_t layer = kept; layer < work.layerPlans.size(); ++layer) {
+            const std::uint64_t mark = ++work.mark;
+            const std::size_t end = membershipsBefore(work, work.layerEnds[layer]);
+            for (std::size_t at = membershipsBefore(work, layer == 0 ? 0 : work.layerEnds[layer - 1]); at < end; ++at) {
+                const std::uint32_t position = work.memberships[at];
+                if (position < keptElements && work.elementMark[position] != mark) {
+                    work.elementMark[position] = mark;
+                    --work.layersGrouping[position];
+                }
+            }
+        }
+        for (std::size_t group = keptGroups; group < work.groups.size(); ++group) {
+            work.groupAt.erase(work.groups[group]);
+        }
+        work.layerPlans.resize(kept);
+        work.groups.resize(keptGroups);
+        work.ends.resize(keptGroups);
+        work.layerEnds.resize(kept);
+        work.memberships.resize(keptMemberships);
+        work.elements.resize(keptElements);
+        work.layersGrouping.resize(keptElements);
+        work.priorKnown.resize(keptElements);
+        work.positions.truncate(keptElements);
+        work.outside.clear();
+        work.priorsChecked = 0;
+    }
+
+    // The memberships of the groups before group `group`.
+    static std::size_t membershipsBefore(const Plan& work, std::size_t group) noexcept {
+        return group == 0 ? 0 : work.ends[group - 1];
+    }
+
+    // Plans the layers from `first` on after the plan's part of the layers before.
+    void extendPlan(Plan& work, std::size_t first) {
+        for (std::size_t number = first; number < layers.size(); ++number) {
+            const Layer& layer = *layers[number];
+            typename Plan::LayerPlan part;
+            part.version = layer.version;
+            part.elementsBefore = work.elements.size();
             const std::size_t firstMembership = work.memberships.size();
-            for (const Group<T>* group : std::as_const(layer->manager).getGroups()) {
+            for (const Group<T>* group : std::as_const(layer.manager).getGroups()) {
                 work.groupAt.emplace(group, work.ends.size());
+                work.groups.push_back(group);
                 for (const Member<T>& element : *group) {
-                    const auto [position, fresh] = work.positions.place(element.get());
+                    const auto [position, fresh] = work.positions.placeAmong(element.get(), work.elements);
                     if (fresh) {
                         work.elements.push_back(element.get());
                         work.layersGrouping.push_back(0);
@@ -926,22 +1072,22 @@ private:
             }
             work.layerEnds.push_back(work.ends.size());
             // Each element this layer groups, once.
-            work.elementMark.assign(work.elements.size(), 0);
+            work.elementMark.resize(work.elements.size(), 0);
+            const std::uint64_t mark = ++work.mark;
             for (std::size_t at = firstMembership; at < work.memberships.size(); ++at) {
                 const std::uint32_t position = work.memberships[at];
-                work.layersGrouping[position] += work.elementMark[position] == 0 ? 1 : 0;
-                work.elementMark[position] = 1;
+                work.layersGrouping[position] += work.elementMark[position] == mark ? 0 : 1;
+                work.elementMark[position] = mark;
             }
+            work.layerPlans.push_back(std::move(part));
         }
-        work.layersAllowing.assign(work.elements.size(), 0);
-        work.elementMark.assign(work.elements.size(), 0);
-        work.groupMark.assign(work.ends.size(), 0);
-        work.mark = 0;
+        work.layersAllowing.resize(work.elements.size(), 0);
+        work.elementMark.resize(work.elements.size(), 0);
+        work.groupMark.resize(work.ends.size(), 0);
         work.outside.clear();
         work.priorsChecked = 0;
         work.priorsEpoch = priorsEpoch;
-        work.priorKnown.assign(work.elements.size(), 0);
-        work.version = groupsVersion;
+        work.priorKnown.resize(work.elements.size(), 0);
     }
 
     // The rule from the plan: per layer, each group holding an active member once, each element
@@ -950,34 +1096,21 @@ private:
     // priors' elements that the plan does not group, made after those.
     void decidePlanned(Plan& work, Switches& switches) {
         std::fill(work.layersAllowing.begin(), work.layersAllowing.end(), 0);
-        std::size_t layerNumber = 0;
-        for (const auto& each : layers) {
-            const Layer& layer = *each;
+        for (std::size_t layerNumber = 0; layerNumber < layers.size(); ++layerNumber) {
+            typename Plan::LayerPlan& part = work.layerPlans[layerNumber];
+            if (!allowingStands(part, *layers[layerNumber])) {
+                findAllowing(work, layerNumber);
+            }
             const std::uint64_t mark = ++work.mark;
-            const std::size_t firstGroup = layerNumber == 0 ? 0 : work.layerEnds[layerNumber - 1];
-            const std::size_t endGroup = work.layerEnds[layerNumber++];
-            for (const std::string& name : layer.active) {
-                const Member<T>* member = members.tryFind(name);
-                if (member == nullptr) {
-                    continue;
+            for (const std::size_t number : part.allowing) {
+                const std::size_t end = work.ends[number];
+                for (std::size_t at = membershipsBefore(work, number); at < end; ++at) {
+                    const std::uint32_t position = work.memberships[at];
+                    if (work.elementMark[position] != mark) {
+                        work.elementMark[position] = mark;
+                        ++work.layersAllowing[position];
+                    }
                 }
-                layer.manager.forEachGroupHolding(*member, [&](const Group<T>* group) {
-                    const auto found = work.groupAt.find(group);
-                    if (found == work.groupAt.end() || found->second < firstGroup || found->second >= endGroup ||
-                        work.groupMark[found->second] == mark) {
-                        return;
-                    }
-                    const std::size_t number = found->second;
-                    work.groupMark[number] = mark;
-                    const std::size_t end = work.ends[number];
-                    for (std::size_t at = number == 0 ? 0 : work.ends[number - 1]; at < end; ++at) {
-                        const std::uint32_t position = work.memberships[at];
-                        if (work.elementMark[position] != mark) {
-                            work.elementMark[position] = mark;
-                            ++work.layersAllowing[position];
-                        }
-                    }
-                });
             }
         }
         keepPriors();
@@ -987,15 +1120,67 @@ private:
             work.priorsEpoch = priorsEpoch;
         }
         for (; work.priorsChecked < priors.size(); ++work.priorsChecked) {
-            if (work.positions.place(priors[work.priorsChecked].element).first >= work.elements.size()) {
+            if (work.positions.positionAmong(priors[work.priorsChecked].element, work.elements) >=
+                work.elements.size()) {
                 work.outside.push_back(work.priorsChecked);
             }
         }
         switches.clear();
         switches.reserve(work.outside.size());
-        priors.reserve(priors.size() + work.elements.size());
+        roomForPriors(work.elements.size());
         for (const std::size_t at : work.outside) {
             switches.push_back({priors[at].element, priors[at].state, true});
+        }
+    }
+
+    // True when the groups kept for the layer's active members are those a lookup would find
+    // now: the same names set, the same members under them (nothing added or removed, no
+    // reference handed out to edit them), and each member still answering its name.
+    bool allowingStands(const typename Plan::LayerPlan& part, const Layer& layer) const {
+        if (part.activeVersion != layer.activeVersion || part.mapGeneration != members.getMapGeneration() ||
+            members.isMapHandedOut()) {
+            return false;
+        }
+        for (std::size_t at = 0; at < part.resolved.size(); ++at) {
+            if (part.resolved[at] != nullptr && !part.resolved[at]->answersName(layer.active[at])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The planned groups of the layer that hold one of its active members, each once, in the
+    // order met; kept for the next update where the members answer their names.
+    void findAllowing(Plan& work, std::size_t layerNumber) {
+        const Layer& layer = *layers[layerNumber];
+        typename Plan::LayerPlan& part = work.layerPlans[layerNumber];
+        part.activeVersion = 0;
+        part.allowing.clear();
+        part.resolved.clear();
+        const std::uint64_t mark = ++work.mark;
+        const std::size_t firstGroup = layerNumber == 0 ? 0 : work.layerEnds[layerNumber - 1];
+        const std::size_t endGroup = work.layerEnds[layerNumber];
+        bool answering = true;
+        for (const std::string& name : layer.active) {
+            const Member<T>* member = std::as_const(members).tryFind(name);
+            part.resolved.push_back(member);
+            if (member == nullptr) {
+                continue;
+            }
+            answering = answering && member->answersName(name);
+            layer.manager.forEachGroupHolding(*member, [&](const Group<T>* group) {
+                const auto found = work.groupAt.find(group);
+                if (found == work.groupAt.end() || found->second < firstGroup || found->second >= endGroup ||
+                    work.groupMark[found->second] == mark) {
+                    return;
+                }
+                work.groupMark[found->second] = mark;
+                part.allowing.push_back(found->second);
+            });
+        }
+        if (answering) {
+            part.activeVersion = layer.activeVersion;
+            part.mapGeneration = members.getMapGeneration();
         }
     }
 
@@ -1020,7 +1205,7 @@ private:
             allowing.clear();
             spareMet.clear();
             for (const std::string& name : layer.active) {
-                if (const Member<T>* member = members.tryFind(name)) {
+                if (const Member<T>* member = std::as_const(members).tryFind(name)) {
                     layer.manager.forEachGroupHolding(*member, [this, &allowing](const Group<T>* group) {
                         if (spareMet.insert(group).second) {
                             allowing.push_back(group);
@@ -1057,7 +1242,7 @@ private:
             switches.push_back({element, !table[element].has(Table::Denied), false});
         }
         keepPriors();
-        priors.reserve(priors.size() + order.size());
+        roomForPriors(order.size());
         for (const Prior& prior : priors) {
             if (!table[prior.element].has(Table::Seen)) {
                 switches.push_back({prior.element, prior.state, true});
@@ -1129,6 +1314,14 @@ private:
         return true;
     }
 
+    // Room in priors for `more`, growing geometrically: an update reserves for all it may switch.
+    void roomForPriors(std::size_t more) {
+        const std::size_t needed = priors.size() + more;
+        if (priors.capacity() < needed) {
+            priors.reserve(std::max(needed, 2 * priors.capacity()));
+        }
+    }
+
     // The element's state from before the layers first switched it, read and kept unless it is.
     void keepPrior(T* element) {
         if (priorAt.count(element) == 0) {
@@ -1167,6 +1360,7 @@ private:
     // Held by the collection weakly: it goes with this object, whichever of the two goes first.
     std::shared_ptr<typename MemberCollection<T>::RemovalHook> removalHook;
     std::vector<std::unique_ptr<Layer>> layers;
+    std::unordered_map<std::string_view, Layer*> byName;  // keys the layers' own names
     // In the order first switched; priorAt finds an element's entry.
     std::vector<Prior> priors;
     std::unordered_map<const T*, std::size_t> priorAt;
@@ -1187,6 +1381,8 @@ private:
     std::uint64_t groupsVersion = 1;
     std::uint64_t lastDecided = 0;
     std::uint64_t priorsEpoch = 0;  // moved by every prior forgotten
+    std::uint64_t stamps = 0;       // the last stamp given to a layer
+    std::uint64_t removals = 0;     // moved by every member the collection removes
     std::unique_ptr<Plan> plan;
 };
 

@@ -3,6 +3,7 @@
 // when a plan is kept, made or left out.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -170,6 +171,7 @@ public:
     void reset(std::size_t expected) {
         resize(AddressHashing::capacityFor(expected));
         count = 0;
+        used = 0;
         nullPosition = kNone;
     }
 
@@ -193,7 +195,51 @@ public:
         }
         keys[at] = address;
         positions[at] = count;
+        ++used;
         return {count++, true};
+    }
+
+    /// Forgets the positions from `kept` on; the elements placed there are met afresh.
+    void truncate(std::size_t kept) {
+        count = std::min(count, kept);
+        if (nullPosition != kNone && nullPosition >= count) {
+            nullPosition = kNone;
+        }
+    }
+
+    /// As place(), where `placed` holds the element of each position, as many as are placed: a
+    /// cell left from before a truncate() is taken again.
+    std::pair<std::size_t, bool> placeAmong(const T* element, const std::vector<T*>& placed) {
+        if (element == nullptr) {
+            return place(element);
+        }
+        if ((used + 1) * 4 > keys.size() * 3) {
+            rebuild(placed);
+        }
+        const std::uintptr_t address = AddressHashing::addressOf(element);
+        const std::size_t at = find(address);
+        if (keys[at] != 0) {
+            const std::size_t position = positions[at];
+            if (position < count && placed[position] == element) {
+                return {position, false};
+            }
+        } else {
+            keys[at] = address;
+            ++used;
+        }
+        positions[at] = count;
+        return {count++, true};
+    }
+
+    /// The element's position where placeAmong() placed it and no truncate() forgot it since,
+    /// else one past any (the largest std::size_t).
+    std::size_t positionAmong(const T* element, const std::vector<T*>& placed) const {
+        if (element == nullptr) {
+            return nullPosition;
+        }
+        const std::size_t at = find(AddressHashing::addressOf(element));
+        const std::size_t position = positions[at];
+        return keys[at] != 0 && position < count && placed[position] == element ? position : kNone;
     }
 
 private:
@@ -228,10 +274,25 @@ private:
         }
     }
 
+    // Room for twice the placed ones, the cells left from before a truncate() dropped.
+    void rebuild(const std::vector<T*>& placed) {
+        resize(AddressHashing::capacityFor(2 * count + 2));
+        used = 0;
+        for (std::size_t position = 0; position < count; ++position) {
+            if (placed[position] != nullptr) {
+                const std::size_t at = find(AddressHashing::addressOf(placed[position]));
+                keys[at] = AddressHashing::addressOf(placed[position]);
+                positions[at] = position;
+                ++used;
+            }
+        }
+    }
+
     std::vector<std::uintptr_t> keys;  // 0 free
     std::vector<std::size_t> positions;
     AddressHashing hashing;
     std::size_t count = 0;
+    std::size_t used = 0;  // cells taken, some perhaps left from before a truncate()
     std::size_t nullPosition = kNone;
 };
 

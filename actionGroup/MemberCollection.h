@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <istream>
 #include <map>
@@ -55,6 +56,7 @@ public:
         }
         groupManager = std::move(groups);
         members.swap(copy);
+        ++mapGeneration;
         return *this;
     }
 
@@ -84,8 +86,22 @@ public:
     /// The collection's own group manager.
     GroupManager<T>& getGroupManager() { return groupManager; }
 
-    /// The name-to-member map itself.
-    MemberMap& getMemberMap() { return members; }
+    /// The name-to-member map itself. From then on isMapHandedOut() is true: the caller may edit it.
+    MemberMap& getMemberMap() {
+        mapHandedOut = true;
+        return members;
+    }
+
+    /// The name-to-member map, to read.
+    const MemberMap& getMemberMap() const { return members; }
+
+    /// Moves with every member added or removed and every assignment; the members stored under
+    /// each name stand while it stays, unless isMapHandedOut().
+    std::uint64_t getMapGeneration() const noexcept { return mapGeneration; }
+
+    /// True once a reference that edits the map or a stored handle was handed out (the non-const
+    /// getMemberMap(), find() and tryFind()): then getMapGeneration() does not tell every change.
+    bool isMapHandedOut() const noexcept { return mapHandedOut; }
 
     /// Applies an action file's relations to the collection's own manager for its own members,
     /// as getGroupManager().applyActionFile(getMemberMap(), fileName, sink) does.
@@ -118,6 +134,7 @@ public:
         if (members.find(name) != members.end()) {
             throw std::domain_error("#Error: Already member in collection!");
         }
+        ++mapGeneration;
         return members.insert(std::make_pair(std::move(name), member));
     }
 
@@ -132,11 +149,13 @@ public:
         }
         groupManager.removeFromGroups(member);
         tellRemoved(found->second);
+        ++mapGeneration;
         members.erase(found);
     }
 
     /// The stored handle of that name; throws std::domain_error when there is none.
     Member<T>& find(const std::string& name) {
+        mapHandedOut = true;
         const auto found = members.find(name);
         if (found == members.end()) {
             throw std::domain_error("#Error: Member not found in collection!");
@@ -149,6 +168,7 @@ public:
 
     /// The stored handle of that name, or null when there is none; never throws.
     Member<T>* tryFind(const std::string& name) {
+        mapHandedOut = true;
         const auto found = members.find(name);
         return found == members.end() ? nullptr : &found->second;
     }
@@ -219,6 +239,8 @@ private:
 
     int id = 0;
     MemberMap members;
+    std::uint64_t mapGeneration = 0;
+    bool mapHandedOut = false;
     GroupManager<T> groupManager;
     std::vector<std::weak_ptr<RemovalHook>> removalHooks;
 

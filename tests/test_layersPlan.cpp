@@ -629,4 +629,122 @@ TEST(LayersPlan, HandedOutManagersKeepAPlan) {
     }
 }
 
+// Layers added one by one, each with its relations and then its active members, as a program
+// that opens a panel at a time does: each update plans the new layer's part alone, and keeps the
+// groups found for the other layers' active members while the collection stands. Against the
+// world that decides afresh at every update, every state call in its order and every log line
+// the same, over random relations, whatever each case brings in between; only lookups that read
+// are made, so that the collection's map is never handed out, but where a case hands it out.
+TEST(LayersPlan, LayersAddedOneByOneSwitchAsDecidedAfresh) {
+    struct Case {
+        const char* name;
+        // Run after layer `l` is added, related and given its active members.
+        std::function<void(World&, Steps&, int l)> between;
+    };
+    const auto member = [](World& w, const std::string& name) { return std::as_const(w.collection).tryFind(name); };
+    const auto relate = [member](World& w, const std::string& layer, int relation, const std::string& a,
+                                 const std::string& b) {
+        const Member<Lamp>* first = member(w, a);
+        const Member<Lamp>* second = member(w, b);
+        return first != nullptr && second != nullptr &&
+               w.states.applyStatement(layer, relation, *first, *second, "f", 1);
+    };
+    const auto name = [](int l) { return "layer" + std::to_string(l); };
+    const Case cases[] = {
+        {"nothing", [](World&, Steps&, int) {}},
+        {"an update with nothing changed", [](World& w, Steps&, int) { w.states.update(); }},
+        {"a relation in an earlier layer",
+         [&](World& w, Steps& steps, int l) {
+             relate(w, name(steps.pick(l + 1)), steps.pick(4), steps.lamp(), steps.lamp());
+         }},
+        {"an earlier layer's active members set",
+         [&](World& w, Steps& steps, int l) {
+             std::vector<std::string> chosen;
+             for (const std::string& each : steps.names()) {
+                 if (member(w, each) != nullptr) {
+                     chosen.push_back(each);
+                 }
+             }
+             w.states.setActive(name(steps.pick(l + 1)), chosen);
+         }},
+        {"an earlier layer removed",
+         [&](World& w, Steps& steps, int l) {
+             if (steps.pick(3) == 0) {
+                 w.states.removeLayer(name(steps.pick(l + 1)));
+             }
+         }},
+        {"an earlier layer's relations replaced",
+         [&](World& w, Steps& steps, int l) {
+             std::istringstream file(steps.lamp() + " <+> " + steps.lamp() + "\n" + steps.lamp() + " <*> " +
+                                     steps.lamp());
+             w.states.replaceRelations(name(steps.pick(l + 1)), file, "r");
+         }},
+        {"a relation through an earlier layer's manager",
+         [&](World& w, Steps& steps, int l) {
+             const Member<Lamp>* first = member(w, steps.lamp());
+             const Member<Lamp>* second = member(w, steps.lamp());
+             if (Manager* manager = w.states.groupManager(name(steps.pick(l + 1)));
+                 manager != nullptr && first != nullptr && second != nullptr) {
+                 manager->join(*first, *second);
+             }
+         }},
+        {"an active member removed, later added again",
+         [&](World& w, Steps& steps, int l) {
+             const std::string lamp = "m" + std::to_string(l % Steps::kLamps);
+             if (const Member<Lamp>* held = member(w, lamp); held != nullptr && steps.pick(2) == 0) {
+                 w.collection.remove(Member<Lamp>(*held));
+                 w.lamps.erase(lamp);
+             } else if (held == nullptr) {
+                 w.addLamp(lamp);
+             }
+         }},
+        {"a lamp added that later relations name",
+         [&](World& w, Steps&, int l) {
+             const std::string lamp = "m" + std::to_string(Steps::kLamps + l % 2);
+             if (member(w, lamp) == nullptr) {
+                 w.addLamp(lamp);
+             }
+         }},
+        {"the map handed out", [](World& w, Steps&, int) { static_cast<void>(w.collection.getMemberMap()); }},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(each.name);
+        for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+            SCOPED_TRACE(seed);
+            World afresh(Managers::ListsOut, Steps::kLamps);
+            World kept(Managers::Kept, Steps::kLamps);
+            Steps steps(seed);
+            for (int l = 0; l < 12; ++l) {
+                SCOPED_TRACE("layer " + std::to_string(l));
+                // The random choices of one step are drawn once and made in both worlds.
+                std::vector<std::pair<int, std::pair<std::string, std::string>>> relations;
+                for (int n = 1 + steps.pick(4); n > 0; --n) {
+                    relations.push_back({steps.pick(4), {steps.lamp(), steps.lamp()}});
+                }
+                const std::vector<std::string> active{steps.lamp(), steps.lamp()};
+                const std::uint32_t betweenSeed = seed * 100 + static_cast<std::uint32_t>(l);
+                for (World* world : {&afresh, &kept}) {
+                    ASSERT_TRUE(world->addLayer(name(l)));
+                    for (const auto& [relation, pair] : relations) {
+                        relate(*world, name(l), relation, pair.first, pair.second);
+                    }
+                    std::vector<std::string> present;
+                    for (const std::string& lamp : active) {
+                        if (member(*world, lamp) != nullptr) {
+                            present.push_back(lamp);
+                        }
+                    }
+                    ASSERT_TRUE(world->states.setActive(name(l), present));
+                    Steps betweenSteps(betweenSeed);
+                    each.between(*world, betweenSteps, l);
+                    world->states.update();
+                }
+                const auto seen = afresh.take();
+                ASSERT_EQ(kept.take(), seen);
+                ASSERT_EQ(kept.states.isApplied(), afresh.states.isApplied());
+            }
+        }
+    }
+}
+
 }  // namespace
