@@ -255,8 +255,11 @@ private:
     // the room a vector and a pointer to the tree would take: most names have one to three.
     class Holders {
     public:
+        /// A name's many holders, by rank.
         struct Many {
+            /// Every one of them.
             std::map<std::uint64_t, Slot> all;
+            /// Those whose group holds this name and no other.
             std::map<std::uint64_t, Slot> alone;
         };
 
