@@ -20,6 +20,8 @@
 #include <ctime>
 #include <memory>
 
+#include "bench/QtMain.h"
+
 namespace quorvel::bench {
 
 namespace {
@@ -260,17 +262,4 @@ BENCHMARK(BM_QmlStartUp)->Apply(shapes)->UseManualTime()->MinTime(0.05)->Unit(be
 
 }  // namespace quorvel::bench
 
-int main(int argc, char** argv) {
-    // A benchmark shows nothing, so it needs no display unless one is asked for.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    const QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return quorvel::bench::runQtBenchmarks<QGuiApplication>(argc, argv); }

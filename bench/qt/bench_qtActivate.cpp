@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/QtMain.h"
 #include "qt/ActionCollection.h"
 #include "qt/ActionStates.h"
 
@@ -254,17 +255,4 @@ BENCHMARK(BM_QtLayersWithShortcutsAgainstLoop)
 
 }  // namespace quorvel::bench
 
-int main(int argc, char** argv) {
-    // A benchmark shows nothing, so it needs no display unless one is asked for.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    const QGuiApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return quorvel::bench::runQtBenchmarks<QGuiApplication>(argc, argv); }

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "bench/QtMain.h"
 #include "qt/ActionCollection.h"
 #include "qt/ActionStates.h"
 #include "qt/CommandPalette.h"
@@ -109,17 +110,4 @@ BENCHMARK(BM_QtPaletteUpdateWhileOpen)->Arg(1000)->Arg(10000)->Unit(benchmark::k
 
 }  // namespace quorvel::bench
 
-int main(int argc, char** argv) {
-    // A benchmark shows nothing, so it needs no display unless one is asked for.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    const QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return quorvel::bench::runQtBenchmarks<QApplication>(argc, argv); }

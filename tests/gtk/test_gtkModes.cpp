@@ -14,25 +14,11 @@
 #include <vector>
 
 #include "ModesWindow.h"
+#include "tests/gtk/MainLoop.h"
 
 namespace {
 
 GtkApplication* application = nullptr;
-
-// Runs GTK's main loop for `msecs`, so that the window is drawn and a menu opens.
-void settle(guint msecs) {
-    bool done = false;
-    g_timeout_add(
-        msecs,
-        [](gpointer flag) -> gboolean {
-            *static_cast<bool*>(flag) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &done);
-    while (!done) {
-        g_main_context_iteration(nullptr, TRUE);
-    }
-}
 
 constexpr std::array<const char*, 12> kGrouped{"open", "zoom-in", "zoom-out", "copy",    "save",     "undo",
                                                "cut",  "paste",   "delete",   "comment", "comments", "export"};

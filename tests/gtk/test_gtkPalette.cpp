@@ -13,24 +13,11 @@
 
 #include "ModesWindow.h"
 #include "gtk/CommandPalette.h"
+#include "tests/gtk/MainLoop.h"
 
 namespace {
 
 GtkApplication* application = nullptr;
-
-void settle(guint msecs) {
-    bool done = false;
-    g_timeout_add(
-        msecs,
-        [](gpointer flag) -> gboolean {
-            *static_cast<bool*>(flag) = true;
-            return G_SOURCE_REMOVE;
-        },
-        &done);
-    while (!done) {
-        g_main_context_iteration(nullptr, TRUE);
-    }
-}
 
 // The first widget under `root`, itself included, that matches.
 template <typename Match>
